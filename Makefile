@@ -1,0 +1,36 @@
+# The two commands a new user needs: `make play` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: play test deps configure build sanitize fuzz bench clean
+
+play: build
+	bash scripts/play.sh $(BUILD)
+
+test: build
+	bash scripts/run-tests.sh $(BUILD)
+
+deps:
+	bash scripts/install-deps.sh
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DGREATGULP_SANITIZE=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+
+# The libFuzzer targets, built with clang in a folder of their own.
+fuzz: deps
+	CXX=clang++ cmake -S . -B build-fuzz -DGREATGULP_FUZZ=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j $(JOBS)
+
+bench: build
+	@ls $(BUILD)/bench/ 2>/dev/null; echo "Benchmarks are in $(BUILD)/bin: run any *_bench binary."
+
+clean:
+	rm -rf build build-asan build-fuzz

@@ -1,0 +1,18 @@
+#ifndef VORN_VECTORMATH_HPP
+#define VORN_VECTORMATH_HPP
+
+#include <SFML/System/Vector2.hpp>
+
+namespace vorn
+{
+
+/// Square root of x² + y², in single precision.
+float Length(const sf::Vector2f& v);
+
+/// Scales v to unit length and returns its former length. A vector shorter than 0.00001
+/// becomes (0, 0) and 0 is returned, so nothing is ever divided by zero.
+float Normalize(sf::Vector2f& v);
+
+} // namespace vorn
+
+#endif

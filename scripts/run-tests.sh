@@ -3,7 +3,13 @@
 # without DISPLAY the tests run on a virtual X server, and OpenAL always uses its null driver.
 set -euo pipefail
 build=${1:-build}
+here=$(cd "$(dirname "$0")/.." && pwd)
 export ALSOFT_DRIVERS=null
+# Sanitizer builds: stop at the first report, and leave the leaks of system libraries
+# (GL drivers, X11, OpenAL) out of the leak check.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:halt_on_error=1:detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0}
 ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "${ctest_cmd[@]}"

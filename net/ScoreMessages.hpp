@@ -1,0 +1,63 @@
+#ifndef GREATGULP_SCOREMESSAGES_HPP
+#define GREATGULP_SCOREMESSAGES_HPP
+
+#include "net/BasicPacket.hpp"
+
+#include <SFML/Config.hpp>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Message types of the score protocol (the `id` of a BasicPacket).
+constexpr sf::Int32 PACKET_PAGE_REQUEST = 1;   ///< client: first rank, last rank
+constexpr sf::Int32 PACKET_PAGE_ANSWER = 2;    ///< server: one skipped int32, then 24-byte records
+constexpr sf::Int32 PACKET_COUNT_REQUEST = 3;  ///< client: the int32 1
+constexpr sf::Int32 PACKET_COUNT_ANSWER = 4;   ///< server: number of entries of the online table
+constexpr sf::Int32 PACKET_SUBMIT_SCORE = 5;   ///< client: score, zero-terminated player name
+constexpr sf::Int32 PACKET_RANK_ANSWER = 6;    ///< server: world rank of the submitted score
+
+/// Entries listed on one page of the online table.
+constexpr int SCORE_PAGE_SIZE = 10;
+/// Bytes of one page record: score (int32) and a 20-byte name field.
+constexpr std::size_t SCORE_RECORD_SIZE = 24;
+constexpr std::size_t SCORE_NAME_FIELD_SIZE = 20;
+
+/// One entry of the online table as received.
+struct ScoreRecord
+{
+    sf::Int32 score = 0;
+    std::string name;
+};
+
+/// The request for ranks page × 10 − 9 to page × 10 (page 0 asks for −9 to 0). Ranks outside the
+/// int32 range are clamped to it.
+BasicPacket MakePageRequest(int page);
+
+/// The request for the number of entries of the online table.
+BasicPacket MakeCountRequest();
+
+/// The submission of `score` under `playerName` (sent as its bytes and one zero byte).
+BasicPacket MakeScoreSubmission(sf::Int32 score, const std::string& playerName);
+
+/// The int32 value of an answer of type `expectedId`; nothing when the type differs or the
+/// payload holds fewer than 4 bytes.
+std::optional<sf::Int32> ReadAnswerValue(const BasicPacket& answer, sf::Int32 expectedId);
+
+/// The records of a page answer in the order received; nothing when the type differs or the
+/// payload lacks the leading int32. A partial last record is dropped.
+std::optional<std::vector<ScoreRecord>> ReadPageAnswer(const BasicPacket& answer);
+
+/// Decodes page records from the payload bytes that follow the skipped int32.
+std::vector<ScoreRecord> DecodeScoreRecords(const char* bytes, std::size_t size);
+
+/// A name field made fit for display and for the highscore file: cut at the first zero byte and
+/// at 20 bytes, whitespace and control bytes removed.
+std::string CleanPlayerName(const char* field, std::size_t size);
+
+/// The line shown after a rank answer: "No Rank received" below 1, "You are the best ! For
+/// now..." for 1, "Rank : <rank>" otherwise.
+std::string RankMessage(sf::Int32 rank);
+
+#endif

@@ -1,0 +1,188 @@
+#include "net/SessionClient.hpp"
+
+#include "gui/HighscoreTable.hpp"
+#include "net/AnswerFrame.hpp"
+#include "net/HostResolver.hpp"
+
+#include <SFML/Network/IpAddress.hpp>
+#include <SFML/Network/SocketSelector.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <algorithm>
+#include <iostream>
+#include <utility>
+
+SessionClient* SessionClient::Instance()
+{
+    static SessionClient* instance = new SessionClient(ScoreServerAddress::FromEnvironment());
+    return instance;
+}
+
+SessionClient::SessionClient(ScoreServerAddress server) : m_server(std::move(server))
+{
+}
+
+void SessionClient::LogRead()
+{
+    std::cout << "[ Read ]" << std::endl;
+}
+
+void SessionClient::LogWrite()
+{
+    std::cout << "[ Write ]" << std::endl;
+}
+
+void SessionClient::SetTimeouts(sf::Time connectTimeout, sf::Time answerTimeout)
+{
+    m_connectTimeout = connectTimeout;
+    m_answerTimeout = answerTimeout;
+}
+
+sf::Socket::Status SessionClient::Connect()
+{
+    if (connected)
+        return sf::Socket::Done;
+
+    // The connect timeout covers the name lookup and the connection together.
+    const sf::Clock clock;
+    sf::IpAddress address;
+    switch (HostResolver::Resolve(m_server.host, m_connectTimeout, address))
+    {
+    case HostResolver::Outcome::Resolved:
+        break;
+    case HostResolver::Outcome::Unknown:
+        std::cout << "Unknown score server host " << m_server.host << std::endl;
+        return sf::Socket::Error;
+    case HostResolver::Outcome::TimedOut:
+        std::cout << "No address for score server host " << m_server.host << " in time" << std::endl;
+        return sf::Socket::NotReady;
+    }
+    const sf::Time remaining = m_connectTimeout - clock.getElapsedTime();
+    if (remaining <= sf::Time::Zero)
+        return sf::Socket::NotReady;
+    // The library bounds the attempt only on a blocking socket; exchanges then run non-blocking
+    // so that sending and receiving are bounded too.
+    setBlocking(true);
+    const sf::Socket::Status status = connect(address, m_server.port, remaining);
+    setBlocking(false);
+    if (status == sf::Socket::Done)
+        OnConnected();
+    else
+        disconnect();
+    return status;
+}
+
+bool SessionClient::Exchange(BasicPacket& packet)
+{
+    if (!connected)
+        return false;
+    const sf::Clock clock;
+    AnswerFrame frame;
+    const bool whole = SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
+    packet.clear();
+    if (!whole)
+    {
+        Disconnect();
+        return false;
+    }
+    if (!frame.Body().empty())
+        packet.onReceive(frame.Body().data(), frame.Body().size());
+    return true;
+}
+
+bool SessionClient::SendAll(const std::vector<char>& bytes, const sf::Clock& clock)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        std::size_t sent = 0;
+        const sf::Socket::Status status = send(bytes.data() + done, bytes.size() - done, sent);
+        done += sent;
+        if (status == sf::Socket::Done)
+            return true;
+        if (status != sf::Socket::Partial && status != sf::Socket::NotReady)
+            return false;
+        if (clock.getElapsedTime() >= m_answerTimeout)
+            return false;
+        // The send buffer is full: the server is not reading. Give it a moment.
+        sf::sleep(sf::milliseconds(1));
+    }
+    return true;
+}
+
+bool SessionClient::ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock)
+{
+    char buffer[4096];
+    while (frame.Missing() > 0)
+    {
+        std::size_t received = 0;
+        const sf::Socket::Status status =
+            receive(buffer, std::min(frame.Missing(), sizeof(buffer)), received);
+        if (status == sf::Socket::Done)
+            frame.Append(buffer, received);
+        else if (status != sf::Socket::NotReady || !WaitUntilReadable(clock))
+            return false;
+    }
+    return frame.IsComplete();
+}
+
+bool SessionClient::WaitUntilReadable(const sf::Clock& clock)
+{
+    const sf::Time remaining = m_answerTimeout - clock.getElapsedTime();
+    // A zero timeout would make the selector wait forever.
+    if (remaining <= sf::Time::Zero)
+        return false;
+    sf::SocketSelector selector;
+    selector.add(*this);
+    return selector.wait(remaining);
+}
+
+std::optional<sf::Int32> SessionClient::RequestScoreCount()
+{
+    BasicPacket packet = MakeCountRequest();
+    Exchange(packet);
+    return ReadAnswerValue(packet, PACKET_COUNT_ANSWER);
+}
+
+std::optional<std::vector<ScoreRecord>> SessionClient::RequestScorePage(int page)
+{
+    BasicPacket packet = MakePageRequest(page);
+    Exchange(packet);
+    return ReadPageAnswer(packet);
+}
+
+std::string SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
+                                       const std::string& playerName)
+{
+    BasicPacket packet = MakeScoreSubmission(finalScore, playerName);
+    if (connectStatus == sf::Socket::NotReady)
+        return "Socket isn't ready";
+    if (connectStatus == sf::Socket::Disconnected || connectStatus == sf::Socket::Error)
+        return "Connection with server failed";
+    Exchange(packet);
+    const std::optional<sf::Int32> rank = ReadAnswerValue(packet, PACKET_RANK_ANSWER);
+    if (!rank)
+        return "Havn't received server answer";
+    return RankMessage(*rank);
+}
+
+void SessionClient::FetchScoreCount(HighscoreTable& table)
+{
+    // From here until the local table is loaded again, the table stands for the online one and
+    // must not be written to the highscore file.
+    table.MarkOnline();
+    if (const std::optional<sf::Int32> count = RequestScoreCount())
+        table.SetOnlineEntryCount(*count);
+    FetchScorePage(table, 1);
+}
+
+void SessionClient::FetchScorePage(HighscoreTable& table, int page)
+{
+    table.SetCurrentPage(page);
+    const std::optional<std::vector<ScoreRecord>> records = RequestScorePage(page);
+    if (!records)
+        return;
+    table.BeginOnlinePage();
+    for (const ScoreRecord& record : *records)
+        table.Insert(record.score, record.name);
+}

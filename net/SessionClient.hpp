@@ -1,0 +1,82 @@
+#ifndef GREATGULP_SESSIONCLIENT_HPP
+#define GREATGULP_SESSIONCLIENT_HPP
+
+#include "net/BasicPacket.hpp"
+#include "net/ISession.hpp"
+#include "net/ScoreMessages.hpp"
+#include "net/ScoreServerAddress.hpp"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class AnswerFrame;
+class HighscoreTable;
+
+/// The game's connection to the online score server. It stays open across exchanges until
+/// `Disconnect()`. Every wait is bounded: a server that is down, slow or silent costs the frame
+/// loop at most the connect timeout or the answer timeout, never more.
+class SessionClient : public ISession
+{
+public:
+    static constexpr float CONNECT_TIMEOUT_SECONDS = 3.f;
+    static constexpr float ANSWER_TIMEOUT_SECONDS = 5.f;
+
+    /// The game's client, created on first use with the address from GREATGULP_SERVER. It lives
+    /// until the process ends.
+    static SessionClient* Instance();
+
+    /// A client of the server at `server`; not connected yet.
+    explicit SessionClient(ScoreServerAddress server);
+
+    void LogRead() override;
+    void LogWrite() override;
+
+    /// Opens the connection unless it is open: Done when it was open or has just opened
+    /// (`OnConnected` ran), otherwise NotReady (timed out), Disconnected or Error.
+    sf::Socket::Status Connect();
+
+    /// Sends `packet` and receives the answer into it (bytes cleared first; `id` changes only when
+    /// an answer arrives whole). False when nothing arrived whole within the answer timeout; the
+    /// connection is then closed, since the stream may hold the rest of a stale answer.
+    bool Exchange(BasicPacket& packet);
+
+    /// The number of entries of the online table, or nothing without a valid answer.
+    std::optional<sf::Int32> RequestScoreCount();
+
+    /// The records of the online table's page `page`, or nothing without a valid answer.
+    std::optional<std::vector<ScoreRecord>> RequestScorePage(int page);
+
+    /// Submits a finished game's score and returns the line to show: "Socket isn't ready" or
+    /// "Connection with server failed" when `connectStatus` (the result of `Connect()`) says the
+    /// connection failed, "Havn't received server answer" without a rank answer, else the rank's
+    /// message (`RankMessage`).
+    std::string SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
+                            const std::string& playerName);
+
+    /// Asks for the online entry count (kept in `table` when answered) and then fetches page 1.
+    void FetchScoreCount(HighscoreTable& table);
+
+    /// Makes `page` the table's current page and, when the server answers with a page, replaces
+    /// the table's entries with the received records; without an answer the entries stay.
+    void FetchScorePage(HighscoreTable& table, int page);
+
+    /// Bounds for connecting and for one exchange (send and answer together).
+    void SetTimeouts(sf::Time connectTimeout, sf::Time answerTimeout);
+
+    const ScoreServerAddress& Server() const { return m_server; }
+
+private:
+    bool SendAll(const std::vector<char>& bytes, const sf::Clock& clock);
+    bool ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock);
+    bool WaitUntilReadable(const sf::Clock& clock);
+
+    ScoreServerAddress m_server;
+    sf::Time m_connectTimeout = sf::seconds(CONNECT_TIMEOUT_SECONDS);
+    sf::Time m_answerTimeout = sf::seconds(ANSWER_TIMEOUT_SECONDS);
+};
+
+#endif

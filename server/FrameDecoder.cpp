@@ -1,0 +1,44 @@
+#include "server/FrameDecoder.hpp"
+
+#include "server/Protocol.hpp"
+
+namespace scoreserver {
+
+void FrameDecoder::Append(const std::uint8_t* data, std::size_t size)
+{
+    Compact();
+    m_buffer.insert(m_buffer.end(), data, data + size);
+}
+
+FrameDecoder::Status FrameDecoder::Next(Frame& frame)
+{
+    if (Buffered() < kLengthPrefixSize)
+        return Status::NeedMore;
+    const std::uint8_t* prefix = m_buffer.data() + m_readPos;
+    const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) << 24 |
+                                 static_cast<std::uint32_t>(prefix[1]) << 16 |
+                                 static_cast<std::uint32_t>(prefix[2]) << 8 | static_cast<std::uint32_t>(prefix[3]);
+    if (length > kMaxFrameBody)
+        return Status::TooLarge;
+    if (length < 4)
+        return Status::TooSmall;
+    if (Buffered() < kLengthPrefixSize + length)
+        return Status::NeedMore;
+
+    const std::uint8_t* body = prefix + kLengthPrefixSize;
+    frame.id = ReadInt32LE(body);
+    frame.payload.assign(body + 4, body + length);
+    m_readPos += kLengthPrefixSize + length;
+    return Status::FrameReady;
+}
+
+void FrameDecoder::Compact()
+{
+    // Frames are consumed from the front; drop them before the buffer grows again.
+    if (m_readPos == 0)
+        return;
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<std::ptrdiff_t>(m_readPos));
+    m_readPos = 0;
+}
+
+} // namespace scoreserver

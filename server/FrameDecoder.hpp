@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace scoreserver {
+
+/// One message as it came off the wire: its type code and the bytes after it.
+struct Frame {
+    std::int32_t id = 0;
+    std::vector<std::uint8_t> payload;
+};
+
+/// Cuts a byte stream into frames (4-byte big-endian length, then that many bytes, the first 4 of
+/// them a little-endian id). Bytes may arrive in any chunks; a length outside 4..kMaxFrameBody is
+/// reported as soon as the prefix is complete, before any of the body is buffered.
+class FrameDecoder {
+public:
+    enum class Status {
+        NeedMore,   ///< no whole frame buffered yet
+        FrameReady, ///< `Next` filled its argument
+        TooLarge,   ///< the announced length exceeds kMaxFrameBody
+        TooSmall,   ///< the announced length leaves no room for the id
+    };
+
+    /// Buffers received bytes. After an error the decoder is spent: the caller drops the stream.
+    void Append(const std::uint8_t* data, std::size_t size);
+
+    /// Takes the next whole frame out of the buffer, if there is one.
+    Status Next(Frame& frame);
+
+    /// Bytes received and not yet returned as a frame.
+    std::size_t Buffered() const { return m_buffer.size() - m_readPos; }
+
+private:
+    void Compact();
+
+    std::vector<std::uint8_t> m_buffer;
+    std::size_t m_readPos = 0;
+};
+
+} // namespace scoreserver

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ServerProcess.hpp"
+#include "TestClient.hpp"
+
+/// Runs the real server on a free loopback port with a database in a temporary folder.
+class ServerFixture : public ::testing::Test {
+protected:
+    void StartServer(std::vector<std::string> extraArgs = {})
+    {
+        m_server = std::make_unique<ServerProcess>(DatabasePath(), std::move(extraArgs));
+        ASSERT_TRUE(m_server->Start()) << m_server->Log();
+    }
+
+    std::string DatabasePath() const { return m_folder.File("scores.db"); }
+
+    ServerProcess& Server() { return *m_server; }
+
+    /// A client connected to the running server.
+    std::unique_ptr<TestClient> Connect()
+    {
+        auto client = std::make_unique<TestClient>();
+        EXPECT_TRUE(client->Connect(m_server->Port()));
+        return client;
+    }
+
+    TemporaryFolder m_folder;
+    std::unique_ptr<ServerProcess> m_server;
+};

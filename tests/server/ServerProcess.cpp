@@ -1,0 +1,176 @@
+#include "ServerProcess.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+extern char** environ;
+
+ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> extraArgs)
+    : m_databasePath(std::move(databasePath)), m_extraArgs(std::move(extraArgs))
+{
+}
+
+ServerProcess::~ServerProcess()
+{
+    Stop();
+}
+
+bool ServerProcess::Spawn()
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return false;
+    std::vector<std::string> args = {GREATGULP_SERVER_BINARY, "--bind", "127.0.0.1", "--port", "0", "--db",
+                                     m_databasePath};
+    args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    const int result = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (result != 0) {
+        close(pipeFds[0]);
+        m_pid = -1;
+        return false;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.clear();
+        m_logClosed = false;
+    }
+    m_reader = std::thread([this, fd = pipeFds[0]] { ReadLog(fd); });
+    return true;
+}
+
+bool ServerProcess::Start()
+{
+    if (!Spawn())
+        return false;
+    const std::string marker = "listening on 127.0.0.1:";
+    std::unique_lock<std::mutex> lock(m_mutex);
+    const bool listening = m_logChanged.wait_for(lock, std::chrono::seconds(20), [&] {
+        return m_log.find(marker) != std::string::npos || m_logClosed;
+    });
+    const std::size_t at = m_log.find(marker);
+    if (!listening || at == std::string::npos)
+        return false;
+    m_port = static_cast<std::uint16_t>(std::atoi(m_log.c_str() + at + marker.size()));
+    return m_port != 0;
+}
+
+int ServerProcess::RunToExit()
+{
+    if (!Spawn())
+        return -1;
+    const int status = Reap(true);
+    m_reader.join();
+    return status;
+}
+
+int ServerProcess::Stop()
+{
+    if (m_pid <= 0)
+        return -1;
+    kill(m_pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = -1;
+    while ((status = Reap(false)) == -2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (status == -2) {
+        kill(m_pid, SIGKILL);
+        status = Reap(true);
+    }
+    if (m_reader.joinable())
+        m_reader.join();
+    return status;
+}
+
+void ServerProcess::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    kill(m_pid, SIGKILL);
+    Reap(true);
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+int ServerProcess::Reap(bool block)
+{
+    int status = 0;
+    const pid_t result = waitpid(m_pid, &status, block ? 0 : WNOHANG);
+    if (result == 0)
+        return -2; // still running
+    m_pid = -1;
+    if (result < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void ServerProcess::ReadLog(int fd)
+{
+    char buffer[4096];
+    ssize_t size;
+    while ((size = read(fd, buffer, sizeof buffer)) > 0) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_log.append(buffer, static_cast<std::size_t>(size));
+        m_logChanged.notify_all();
+    }
+    close(fd);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_logClosed = true;
+    m_logChanged.notify_all();
+}
+
+std::string ServerProcess::Log() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_log;
+}
+
+int ServerProcess::CountLogLines(const std::string& text) const
+{
+    std::istringstream lines(Log());
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += line.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+bool ServerProcess::WaitForLogLines(const std::string& text, int count, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (CountLogLines(text) < count) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TemporaryFolder::TemporaryFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "greatgulp-server-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr)
+        m_path = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder()
+{
+    std::error_code ignored;
+    if (!m_path.empty())
+        std::filesystem::remove_all(m_path, ignored);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+/// The real greatgulp-server, started for one test on a free loopback port. Its standard error is
+/// collected so that tests can look at the log. The destructor always stops it.
+class ServerProcess {
+public:
+    ServerProcess(std::string databasePath, std::vector<std::string> extraArgs = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    /// Starts the binary and waits until it listens; false if it exits or takes too long.
+    bool Start();
+    /// Runs the binary to its end (for a server that is expected to refuse to start).
+    int RunToExit();
+    /// SIGTERM, then SIGKILL if it has not stopped after a few seconds. Returns the exit status.
+    int Stop();
+    /// SIGKILL at once: the crash of the process.
+    void Kill();
+
+    std::uint16_t Port() const { return m_port; }
+    std::string Log() const;
+    /// Number of log lines that contain `text`.
+    int CountLogLines(const std::string& text) const;
+    /// Waits until at least `count` log lines contain `text`.
+    bool WaitForLogLines(const std::string& text, int count,
+                         std::chrono::milliseconds timeout = std::chrono::milliseconds(5000)) const;
+
+private:
+    bool Spawn();
+    void ReadLog(int fd);
+    int Reap(bool block);
+
+    std::string m_databasePath;
+    std::vector<std::string> m_extraArgs;
+    pid_t m_pid = -1;
+    std::uint16_t m_port = 0;
+    std::thread m_reader;
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_logChanged;
+    std::string m_log;
+    bool m_logClosed = false;
+};
+
+/// A fresh folder under the system's temporary folder, removed with everything in it at the end.
+class TemporaryFolder {
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};

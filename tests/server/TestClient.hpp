@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// A blocking loopback client with time limits, speaking raw bytes or whole requests.
+class TestClient {
+public:
+    TestClient() = default;
+    ~TestClient();
+    TestClient(const TestClient&) = delete;
+    TestClient& operator=(const TestClient&) = delete;
+
+    bool Connect(std::uint16_t port);
+    bool Send(const std::vector<std::uint8_t>& bytes);
+    /// One whole frame (length prefix included), or nothing if none arrives in time.
+    std::optional<std::vector<std::uint8_t>> ReceiveFrame(int timeoutMs = 5000);
+    /// True when the server closes the connection within the time, sending nothing first.
+    bool WaitClosed(int timeoutMs = 5000);
+    void Close();
+
+    // Whole exchanges; nothing when the answer is missing or of the wrong type.
+    std::optional<std::int32_t> Submit(std::int32_t score, const std::string& name);
+    std::optional<std::int32_t> Count();
+    struct Page {
+        std::int32_t firstRank = 0;
+        std::vector<std::pair<std::int32_t, std::string>> records;
+    };
+    std::optional<Page> FetchPage(std::int32_t firstRank, std::int32_t lastRank);
+
+private:
+    std::optional<std::vector<std::uint8_t>> Exchange(const std::vector<std::uint8_t>& request, std::int32_t answerId);
+    bool ReadExactly(std::uint8_t* data, std::size_t size, int timeoutMs);
+
+    int m_fd = -1;
+};

@@ -76,6 +76,15 @@ bool SessionClient::Exchange(BasicPacket& packet)
 {
     if (!connected)
         return false;
+    // The server closes connections that stay idle (a player reading the online table); find
+    // that out before sending, so that the request goes over a fresh connection instead of
+    // getting lost.
+    if (HasGoneStale())
+    {
+        Disconnect();
+        if (Connect() != sf::Socket::Done)
+            return false;
+    }
     const sf::Clock clock;
     AnswerFrame frame;
     const bool whole = SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
@@ -87,6 +96,22 @@ bool SessionClient::Exchange(BasicPacket& packet)
     }
     if (!frame.Body().empty())
         packet.onReceive(frame.Body().data(), frame.Body().size());
+    return true;
+}
+
+bool SessionClient::HasGoneStale()
+{
+    sf::SocketSelector selector;
+    selector.add(*this);
+    // Between exchanges nothing is due from the server: a quiet socket is a healthy one.
+    // (A zero timeout would make the selector wait forever.)
+    if (!selector.wait(sf::microseconds(1)))
+        return false;
+    // Readable means the server hung up or sent bytes nobody asked for: either way the stream
+    // cannot be trusted any more.
+    char byte = 0;
+    std::size_t received = 0;
+    receive(&byte, 1, received);
     return true;
 }
 

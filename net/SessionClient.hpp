@@ -41,7 +41,8 @@ public:
 
     /// Sends `packet` and receives the answer into it (bytes cleared first; `id` changes only when
     /// an answer arrives whole). False when nothing arrived whole within the answer timeout; the
-    /// connection is then closed, since the stream may hold the rest of a stale answer.
+    /// connection is then closed, since the stream may hold the rest of a stale answer. A
+    /// connection that the server closed since the last exchange is opened afresh first.
     bool Exchange(BasicPacket& packet);
 
     /// The number of entries of the online table, or nothing without a valid answer.
@@ -70,6 +71,9 @@ public:
     const ScoreServerAddress& Server() const { return m_server; }
 
 private:
+    /// True when the server has closed the open connection or sent unasked bytes since the
+    /// last exchange.
+    bool HasGoneStale();
     bool SendAll(const std::vector<char>& bytes, const sf::Clock& clock);
     bool ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock);
     bool WaitUntilReadable(const sf::Clock& clock);

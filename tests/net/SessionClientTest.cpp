@@ -191,6 +191,22 @@ TEST(SessionClientWire, ClosedConnectionIsNoAnswerAndTheNextRequestReconnects)
     EXPECT_EQ(server.Connections(), 2);
 }
 
+TEST(SessionClientWire, ConnectionClosedBetweenExchangesIsOpenedAfresh)
+{
+    // The server answers, then drops the idle connection: the next request must still get
+    // through, over a new connection.
+    ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close},
+                           {Answer(PACKET_RANK_ANSWER, {6})}});
+    ClientOf session(server);
+    ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
+    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 6");
+    EXPECT_TRUE(session.client.IsConnected());
+    EXPECT_EQ(server.Connections(), 2);
+}
+
 TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)
 {
     // The second case sends half of a rank answer and then nothing: the rest must not be read

@@ -1,6 +1,28 @@
 #include "game/GameManager.hpp"
 
+#include "engine/DataManager.hpp"
+#include "engine/Random.hpp"
 #include "engine/SFMLManager.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Text.hpp"
+#include "game/CAga.hpp"
+#include "game/CBig.hpp"
+#include "game/CLittle.hpp"
+#include "game/LoadingAnimationTable.hpp"
+#include "game/Map.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/PlayCodes.hpp"
+#include "gui/Gui_Manager.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+
+#include <cmath>
+#include <iostream>
+
+namespace
+{
+/// The loading screen's progress row runs along this height above the bottom of the field.
+constexpr float ProgressRowLift = 100.f;
+}
 
 GameManager& GameManager::Instance()
 {
@@ -8,18 +30,297 @@ GameManager& GameManager::Instance()
     return instance;
 }
 
-void GameManager::Update(float)
+GameManager::GameManager()
+    : m_scoreText(std::make_unique<vorn::Text>())
+    , m_timeLine(std::make_unique<vorn::Text>())
+    , m_scoreLine(std::make_unique<vorn::Text>())
+    , m_clockText(std::make_unique<vorn::Text>(0.0, vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.f,
+                                               sf::Color(255, 255, 255, 255)))
+{
+}
+
+// At process exit the engine is gone: the shell has already let go of the creatures
+// (ClearCreatures), so only plain data is left to release here.
+GameManager::~GameManager() = default;
+
+// ---- Game flow -----------------------------------------------------------------------------------
+
+void GameManager::Update(float dt)
 {
     if (m_state != m_previousState)
     {
-        m_previousState = m_state;
+        const int entered = m_state;
+        Enter(entered);
+        m_previousState = entered;
         return;
     }
-    if (m_state == Quit)
-        vorn::SFMLManager::Instance()->GetWindow()->close();
+    RunFrame(m_state, dt);
 }
 
 void GameManager::SetState(int next)
 {
+    if (next == m_state)
+        return;
+    Exit(m_state);
     m_state = next;
+}
+
+void GameManager::Enter(int state)
+{
+    switch (state)
+    {
+    case MainMenu:
+        EnterMainMenu();
+        break;
+    case Loading:
+        EnterLoading();
+        break;
+    case Play:
+        PlaySetup();
+        break;
+    case GameOver:
+        EnterGameOver();
+        break;
+    case Quit:
+        m_highscores.Save();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::RunFrame(int state, float dt)
+{
+    switch (state)
+    {
+    case Start:
+        SetState(MainMenu);
+        break;
+    case MainMenu:
+        MenuFrame();
+        break;
+    case Loading:
+        LoadingStep();
+        break;
+    case Play:
+        PlayUpdate(dt);
+        break;
+    case GameOver:
+        GameOverFrame();
+        break;
+    case Quit:
+        if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
+            window->close();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::Exit(int state)
+{
+    switch (state)
+    {
+    case Start:
+        m_highscores.Load();
+        break;
+    case MainMenu:
+        CPhysics_Datas_Mgr::Instance().ClearCategories();
+        break;
+    case Loading:
+        ExitLoading();
+        break;
+    case Play:
+        ExitPlay();
+        break;
+    case GameOver:
+        ExitGameOver();
+        break;
+    default:
+        break;
+    }
+}
+
+void GameManager::EnterMainMenu()
+{
+    StartMusic("menu");
+    Gui_Manager::Instance().ShowScreen(Gui_Manager::MainMenuScreen);
+    m_level = 2;
+}
+
+void GameManager::MenuFrame()
+{
+    Gui_Manager& gui = Gui_Manager::Instance();
+    gui.GuiStep();
+    gui.DrawScreen();
+    if (gui.IsScoresScreen())
+        m_highscores.Draw();
+}
+
+void GameManager::EnterLoading()
+{
+    // Each game plays the music of its level: level1.ogg (easy) to level3.ogg (hard). The last
+    // game's music was stopped when its play state was left.
+    const std::string file = "../media/sounds/level" + std::to_string(m_level - 1) + ".ogg";
+    if (!vorn::DataManager::Instance()->ReplaceMusic("bgmusic", file))
+        std::cout << "Error while loading music " << file << "!" << std::endl;
+    m_progressSprite = std::make_unique<vorn::Sprite>();
+    m_progressSprite->setPosition(10.f, static_cast<float>(vorn::SFMLManager::Instance()->GetHeight()) - ProgressRowLift);
+}
+
+void GameManager::LoadingStep()
+{
+    const int index = m_loadIndex++;
+    if (index >= LoadingAnimationCount)
+    {
+        SetState(Play);
+        return;
+    }
+
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    const std::string folder = LoadingAnimationTable[index];
+    if (!data->LoadAnimation(folder))
+        std::cout << "Error while loading animation " << folder << "!" << std::endl;
+
+    if (!LoadingStepShowsProgress(index) || !m_progressSprite)
+        return;
+    // The window is not cleared while loading: each step adds a picture to a row along the bottom.
+    const std::string name = folder.substr(folder.find_last_of('/') + 1);
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    m_progressSprite->SetAnimation(data->GetAnimation(name));
+    m_progressSprite->setPosition(m_progressSprite->getPosition().x + 20.f,
+                                  static_cast<float>(render->GetHeight()) - ProgressRowLift);
+    if (sf::RenderWindow* window = render->GetWindow())
+        window->draw(*m_progressSprite);
+}
+
+void GameManager::ExitLoading()
+{
+    m_progressSprite.reset();
+    StopMusic("menu");
+}
+
+void GameManager::ExitPlay()
+{
+    Map::Instance()->StopAnimations();
+    CPhysics_Datas_Mgr::Instance().ClearCategories();
+    StopMusic("bgmusic");
+}
+
+void GameManager::EnterGameOver()
+{
+    StartMusic("gameover");
+    Gui_Manager::Instance().ShowScreen(Gui_Manager::GameOverScreen);
+}
+
+void GameManager::GameOverFrame()
+{
+    Map* map = Map::Instance();
+    map->Draw();
+    map->DrawBlackFilter();
+    DrawHud();
+    MenuFrame();
+}
+
+void GameManager::ExitGameOver()
+{
+    StopMusic("gameover");
+    ClearCreatures();
+    Map::Instance()->ReleaseDrawables();
+    const int finalScore = FinalScore();
+    m_highscores.Insert(finalScore, m_playerName);
+    m_highscores.Save();
+    m_score = 0;
+}
+
+void GameManager::ClearCreatures()
+{
+    // Nobody may hold or point at a creature once it is gone.
+    m_grabbed = nullptr;
+    m_dragging = false;
+    // A warrior leaving a stack unlinks its neighbours, so the order of deletion does not matter.
+    m_littles.clear();
+    m_agas.clear();
+    m_bigEaters.clear();
+    m_activeColours.clear();
+    DeleteCountdown();
+}
+
+void GameManager::DeleteCountdown()
+{
+    if (!m_countdownSprite)
+        return;
+    Map::Instance()->Remove(m_countdownSprite.get());
+    m_countdownSprite.reset();
+}
+
+// ---- Shared play definitions ----------------------------------------------------------------------
+
+std::string GameManager::AnimationName(int kind, int colour, int action, int facing)
+{
+    static const char* const kinds[] = {"", "guerrier_", "gros_", "aga_"};
+    static const char* const colours[] = {"", "orange", "bleu", "violet", "vert"};
+    static const char* const actions[] = {"", "course", "attrape", "attaque", "mange", "mort"};
+    static const char* const facings[] = {"", "gauche", "droite"};
+    std::string name;
+    if (kind >= 1 && kind <= 3)
+        name += kinds[kind];
+    if (colour >= 1 && colour <= 4)
+        name += colours[colour];
+    if (action >= 1 && action <= 5)
+        name += actions[action];
+    if (facing >= 1 && facing <= 2)
+        name += facings[facing];
+    return name;
+}
+
+CBig* GameManager::NearestBigEater(float x, float y) const
+{
+    CBig* nearest = nullptr;
+    float best = 1e9f;
+    for (const std::unique_ptr<CBig>& eater : m_bigEaters)
+    {
+        const sf::Vector2f mouth = eater->GetPosition();
+        const float distance = (mouth.x - x) * (mouth.x - x) + (mouth.y - y) * (mouth.y - y);
+        if (distance < best)
+        {
+            best = distance;
+            nearest = eater.get();
+        }
+    }
+    return nearest;
+}
+
+CBig* GameManager::RandomBigEater() const
+{
+    if (m_bigEaters.empty())
+        return nullptr;
+    return m_bigEaters[static_cast<std::size_t>(vorn::Random::Next()) % m_bigEaters.size()].get();
+}
+
+void GameManager::AwardEaten(int colour, int multiplier)
+{
+    if (colour == m_lastEatenColour)
+    {
+        m_comboCount += 1;
+        if (m_comboCount > 4 * m_level)
+            m_comboCount = 4 * m_level;
+    }
+    else
+    {
+        m_lastEatenColour = colour;
+        m_comboCount = 1;
+    }
+    m_score += m_comboCount * multiplier;
+}
+
+int GameManager::TimeBonus() const
+{
+    const double k = m_level == 3 ? 100.0 : (m_level == 4 ? 500.0 : 10.0);
+    return static_cast<int>(std::floor(static_cast<double>(m_elapsedTime) / 60.0 * k));
+}
+
+int GameManager::FinalScore() const
+{
+    return m_score + TimeBonus();
 }

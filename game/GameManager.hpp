@@ -1,8 +1,28 @@
 #ifndef GREATGULP_GAMEMANAGER_HPP
 #define GREATGULP_GAMEMANAGER_HPP
 
-/// The game flow: a small state machine run once per frame by the frame loop.
-/// (Placeholder until the real game flow lands: it only knows how to quit.)
+#include "gui/HighscoreTable.hpp"
+
+#include <SFML/System/Vector2.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBig;
+class CLittle;
+class CAga;
+class CDynamic_Object;
+
+namespace vorn
+{
+class Sprite;
+class Text;
+}
+
+/// The game flow: a small state machine run once per frame by the frame loop. It also owns the
+/// game in progress (big eaters, warriors, Agas, score, clock, spawn timers), the player name and
+/// the score display texts, and offers what the play rules and the creatures share.
 class GameManager
 {
 public:
@@ -16,23 +36,182 @@ public:
         Quit = 6
     };
 
+    /// Number of creature animation folders that the loading state loads, one per frame.
+    static constexpr int LoadingAnimationCount = 50;
+
     static GameManager& Instance();
+
+    GameManager(const GameManager&) = delete;
+    GameManager& operator=(const GameManager&) = delete;
+
+    // ---- Game flow ---------------------------------------------------------------------------
 
     /// Runs the current state's enter action on the first frame in it, its per-frame action after.
     void Update(float dt);
 
     /// Runs the current state's exit action now; the next state is entered on the next Update.
+    /// Asking for the state that is already current does nothing (its exit action is not run
+    /// twice, so a second game-over request in one frame cannot delete the creatures mid-frame).
     void SetState(int next);
 
+    int GetState() const { return m_state; }
     /// The state whose enter action ran last.
     int GetPreviousState() const { return m_previousState; }
-    int GetState() const { return m_state; }
+
+    /// Deletes every big eater, warrior and Aga of the game (and the start countdown still on
+    /// the field), empties the lists and the active colours. Called by the game-over exit and by
+    /// the application shell at shutdown.
+    void ClearCreatures();
+
+    // ---- Shared play definitions -------------------------------------------------------------
+
+    /// The registry name of a creature animation, e.g. (1, 2, 1, 2) -> "guerrier_bleucoursedroite".
+    static std::string AnimationName(int kind, int colour, int action, int facing);
+
+    /// The big eater whose mouth centre is nearest to (x, y); none when there is no big eater.
+    CBig* NearestBigEater(float x, float y) const;
+    /// A big eater drawn at random; none when there is no big eater.
+    CBig* RandomBigEater() const;
+    /// Scores a swallowed creature: combo of one colour (capped at 4 x level) times multiplier.
+    void AwardEaten(int colour, int multiplier);
+
+    /// The score of the game plus the time bonus: floor(elapsed / 60 x K), K 10, 100 or 500.
+    int FinalScore() const;
+
+    // ---- Play state ----------------------------------------------------------------------------
+
+    /// Enter action of Play: physics categories, big eaters, timers, background.
+    void PlaySetup();
+    /// Per-frame action of Play.
+    void PlayUpdate(float dt);
+
+    /// Creates a big eater and appends it to the big eaters (owned).
+    CBig* AddBigEater(int colour, float x, float y);
+    /// Creates a warrior walking towards the middle and appends it to the warriors (owned).
+    CLittle* SpawnLittle(int colour, float x, float y);
+    /// Creates an Aga travelling along (dirX, dirY) and appends it to the Agas (owned).
+    CAga* SpawnAga(int colour, float x, float y, float dirX, float dirY);
+
+    /// An element of `list` at index rand() % size, removed when `remove`; -1 for an empty list.
+    static int PickColour(std::vector<int>& list, bool remove);
+
+    /// Drop rules, run when the left button is released while a creature is held.
+    void DropHeld();
+    /// Lets go of every creature: warriors are released, a held Aga is pushed away.
+    void ReleaseAll();
+
+    // ---- Score display -----------------------------------------------------------------------
+
+    /// Rebuilds the score, clock and (in GameOver) final-score texts.
+    void UpdateHud();
+    /// Draws the counter plate and the texts.
+    void DrawHud();
+
+    // ---- Fields read and written by the menus, the creatures and the tests ---------------------
+
+    int GetLevel() const { return m_level; }
+    /// 2 easy, 3 medium, 4 hard.
+    void SetLevel(int level) { m_level = level; }
+
+    /// The local highscore table (loaded when Start is left, saved when Quit is entered).
+    HighscoreTable& GetHighscores() { return m_highscores; }
+    const HighscoreTable& GetHighscores() const { return m_highscores; }
+
+    const std::string& GetPlayerName() const { return m_playerName; }
+    void SetPlayerName(const std::string& name) { m_playerName = name; }
+
+    int GetScore() const { return m_score; }
+    float GetElapsedTime() const { return m_elapsedTime; }
+    int GetComboCount() const { return m_comboCount; }
+    int GetLastEatenColour() const { return m_lastEatenColour; }
+    int GetSpawnStrength() const { return m_spawnStrength; }
+    bool IsCountdownDone() const { return m_countdownDone; }
+    int GetLoadIndex() const { return m_loadIndex; }
+    const std::vector<int>& GetActiveColours() const { return m_activeColours; }
+
+    /// The creature the player holds (not owned), or none.
+    CDynamic_Object* GetGrabbed() const { return m_grabbed; }
+    void SetGrabbed(CDynamic_Object* creature) { m_grabbed = creature; }
+    bool IsDragging() const { return m_dragging; }
+    void SetDragging(bool dragging) { m_dragging = dragging; }
+
+    /// The creatures of the current game, in list order (owned here).
+    const std::vector<std::unique_ptr<CBig>>& GetBigEaters() const { return m_bigEaters; }
+    const std::vector<std::unique_ptr<CLittle>>& GetLittles() const { return m_littles; }
+    const std::vector<std::unique_ptr<CAga>>& GetAgas() const { return m_agas; }
+
+    /// The texts of the score display as last built by UpdateHud.
+    std::string GetScoreText() const;
+    std::string GetClockText() const;
+    std::string GetScoreLineText() const;
+    std::string GetTimeLineText() const;
 
 private:
-    GameManager() = default;
+    GameManager();
+    ~GameManager();
 
+    void Enter(int state);
+    void RunFrame(int state, float dt);
+    void Exit(int state);
+
+    void EnterMainMenu();
+    void MenuFrame();
+    void EnterLoading();
+    void LoadingStep();
+    void ExitLoading();
+    void ExitPlay();
+    void EnterGameOver();
+    void GameOverFrame();
+    void ExitGameOver();
+
+    void LayOutBigEaters();
+    void RunCountdown(float dt);
+    void CentreCountdown(float scale);
+    void SpawnCreatures();
+    void SpawnSingle(int kind);
+    void UpdateCreatures(float dt);
+    void RemoveFinishedCreatures();
+    void HandleMouse();
+    void DeleteCountdown();
+    /// Clears grabbed (and dragging) when it is this creature, which is about to be deleted.
+    void ForgetIfHeld(const CDynamic_Object* creature);
+    /// The centre of the window's view, (400, 300) without a window.
+    static sf::Vector2f ViewCentre();
+
+    /// The time bonus of the final score for the current level and time.
+    int TimeBonus() const;
+
+    std::vector<std::unique_ptr<CBig>> m_bigEaters;
+    std::vector<std::unique_ptr<CLittle>> m_littles;
+    std::vector<std::unique_ptr<CAga>> m_agas;
+    int m_score = 0;
+    float m_elapsedTime = 0.f;
+    int m_level = 2;
+    int m_spawnStrength = 0;
+    int m_lastEatenColour = 0;
+    int m_comboCount = 0;
+    float m_lastWaveTime = 0.f;
+    float m_lastLittleTime = 0.f;
+    float m_agaInterval = 0.f;
+    float m_lastAgaTime = 0.f;
+    bool m_countdownDone = false;
+    std::unique_ptr<vorn::Sprite> m_countdownSprite;
+    int m_countdownFrame = 0;
+    bool m_dragging = false;
+    float m_agaWaveInterval = 0.f;
+    float m_lastAgaWaveTime = 0.f;
+    std::vector<int> m_activeColours;
+    std::unique_ptr<vorn::Text> m_scoreText;
+    std::unique_ptr<vorn::Text> m_timeLine;
+    std::unique_ptr<vorn::Text> m_scoreLine;
+    std::unique_ptr<vorn::Text> m_clockText;
     int m_state = Start;
     int m_previousState = 7;
+    int m_loadIndex = 0;
+    CDynamic_Object* m_grabbed = nullptr;
+    std::unique_ptr<vorn::Sprite> m_progressSprite;
+    HighscoreTable m_highscores;
+    std::string m_playerName = "Player1";
 };
 
 #endif

@@ -1,0 +1,126 @@
+#include "game/CBig.hpp"
+
+#include "engine/Sprite.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/GameManager.hpp"
+#include "game/Map.hpp"
+#include "game/PlayCodes.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+
+namespace
+{
+/// Joins the sensor to category k and records it there, as every body's creator does.
+void Register(CPhysic_Object& body, int k)
+{
+    if (CPhysics_Datas_Mgr::Instance().AddToCategory(&body, k))
+        body.category = k;
+}
+}
+
+CBig::CBig(int eaterColour, float x, float y)
+    : m_colour(eaterColour)
+    , m_facing(x < 320.f ? Facing::Right : Facing::Left)
+{
+    SetCircle(CBounding_Circle(MouthRadius, 0.f, 0.f));
+    colour = eaterColour;
+    owner = nullptr;
+    SetActive(true);
+    Register(*this, CATEGORY_EATER_MOUTH);
+
+    m_bodySensor.SetCircle(CBounding_Circle(BodyRadius, 0.f, 0.f));
+    m_bodySensor.colour = eaterColour;
+    m_bodySensor.owner = nullptr;
+    m_bodySensor.SetActive(true);
+    Register(m_bodySensor, CATEGORY_EATER_BODY);
+
+    // The mouth sits above the eater's head and the body sensor behind it, on the side it faces.
+    const float side = m_facing == Facing::Right ? 1.f : -1.f;
+    offset = sf::Vector2f(-20.f * side, -20.f);
+    m_bodySensor.offset = sf::Vector2f(60.f * side, 30.f);
+
+    m_sprite = std::make_unique<vorn::Sprite>(
+        FindAnimation(GameManager::AnimationName(AnimKind::Big, eaterColour, AnimAction::Eat, m_facing)));
+    // At rest the eater shows frame 0 of its eating animation: the mouth closed.
+    if (vorn::AnimationPlayer* player = m_sprite->GetPlayer())
+        player->playing = false;
+    PlaceCentred(*m_sprite, sf::Vector2f(x, y));
+    const sf::Vector2f size = ImageSize(*m_sprite);
+    m_sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
+    Map::Instance()->Add(m_sprite.get());
+
+    position = sf::Vector2f(x, y);
+    m_bodySensor.position = sf::Vector2f(x, y);
+}
+
+CBig::~CBig()
+{
+    Map::Instance()->Remove(m_sprite.get());
+}
+
+void CBig::Update()
+{
+    if (m_attacked)
+        UpdateDeath();
+    else
+        UpdateMouth();
+    ClearFlags();
+}
+
+void CBig::UpdateDeath()
+{
+    vorn::AnimationPlayer* player = m_sprite->GetPlayer();
+    if (!m_dying)
+    {
+        PlaySound("BigIsEating");
+        m_sprite->SetAnimation(
+            FindAnimation(GameManager::AnimationName(AnimKind::Big, m_colour, AnimAction::Die, m_facing)));
+        player = m_sprite->GetPlayer();
+        if (player != nullptr)
+            player->loopsLeft = 1;
+        m_dying = true;
+    }
+    else if (player == nullptr || player->IsAtEnd())
+    {
+        StopSound("BigIsEating");
+        m_dead = true;
+    }
+}
+
+void CBig::UpdateMouth()
+{
+    vorn::AnimationPlayer* player = m_sprite->GetPlayer();
+    if (player == nullptr)
+        return;
+    const bool dragging = GameManager::Instance().IsDragging();
+    const bool sameColourOver = sameColour;
+
+    // The drag ended over the open mouth: bite, running the eating animation forward once.
+    if (m_mouthOpen && !dragging)
+    {
+        player->reverse = false;
+        player->loopsLeft = 1;
+        player->stopFrame = -1;
+        player->playing = true;
+    }
+    if (sameColourOver != m_mouthOpen)
+    {
+        m_mouthOpen = sameColourOver;
+        if (dragging && sameColourOver)
+        {
+            // Open: frames 0, 1 and 2, then hold on 2.
+            player->reverse = false;
+            player->loopsLeft = 1;
+            player->stopFrame = 3;
+            player->Restart();
+            player->playing = true;
+        }
+        else if (dragging)
+        {
+            // Close: backwards from the current frame down to frame 0.
+            player->reverse = true;
+            player->loopsLeft = 1;
+            player->stopFrame = 0;
+            player->playing = true;
+        }
+    }
+}

@@ -1,0 +1,404 @@
+// The play state of GameManager: set-up, per-frame update, spawning and the drop rules.
+
+#include "game/GameManager.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/Entity.hpp"
+#include "engine/InputManager.hpp"
+#include "engine/Random.hpp"
+#include "engine/SFMLManager.hpp"
+#include "engine/Seek.hpp"
+#include "engine/VectorMath.hpp"
+#include "game/CAga.hpp"
+#include "game/CBig.hpp"
+#include "game/CLittle.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/Map.hpp"
+#include "game/PlayCodes.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CPhysics_Mgr.hpp"
+
+#include <utility>
+
+namespace
+{
+const char* const BackgroundTable[8] = {
+    "../media/background/canyon_1.png",  "../media/background/canyon_2.png",
+    "../media/background/canyon_3.png",  "../media/background/canyon_4.png",
+    "../media/background/prairie_1.png", "../media/background/prairie_2.png",
+    "../media/background/prairie_3.png", "../media/background/prairie_4.png",
+};
+
+/// The four corners of the hard and medium layouts, in creation order.
+const sf::Vector2f Corners[4] = {{100.f, 125.f}, {700.f, 125.f}, {100.f, 475.f}, {700.f, 475.f}};
+
+/// Seconds between two waves of warriors.
+constexpr float WavePeriod = 30.f;
+
+int RandomBelow(int n)
+{
+    return vorn::Random::Next() % n;
+}
+
+/// A spawn point on the top or bottom edge: x from 200 to 600, then the edge.
+sf::Vector2f EdgePoint()
+{
+    const float x = static_cast<float>(RandomBelow(401) + 200);
+    const float y = vorn::Random::Next() % 2 == 1 ? 0.f : 600.f;
+    return sf::Vector2f(x, y);
+}
+
+/// Takes out the creatures `finished` says are done, keeping the order of the others.
+template <typename Creature, typename Predicate>
+std::vector<std::unique_ptr<Creature>> TakeOut(std::vector<std::unique_ptr<Creature>>& list, Predicate finished)
+{
+    std::vector<std::unique_ptr<Creature>> kept;
+    std::vector<std::unique_ptr<Creature>> taken;
+    for (std::unique_ptr<Creature>& creature : list)
+        (finished(*creature) ? taken : kept).push_back(std::move(creature));
+    list.swap(kept);
+    return taken;
+}
+}
+
+void GameManager::PlaySetup()
+{
+    StartMusic("bgmusic");
+
+    CPhysics_Datas_Mgr& physics = CPhysics_Datas_Mgr::Instance();
+    physics.AddCategory(CATEGORY_COLOR_SENSOR);
+    physics.AddCategory(CATEGORY_EATER_MOUTH);
+    physics.AddCategory(CATEGORY_EATER_BODY);
+    physics.AddCategory(CATEGORY_CREATURE);
+    physics.LinkCategories(CATEGORY_COLOR_SENSOR, CATEGORY_EATER_MOUTH);
+    physics.LinkCategories(CATEGORY_COLOR_SENSOR, CATEGORY_EATER_BODY);
+    physics.LinkCategories(CATEGORY_CREATURE, CATEGORY_CREATURE);
+
+    m_activeColours.clear();
+    LayOutBigEaters();
+
+    m_elapsedTime = 0.f;
+    m_lastLittleTime = 0.f;
+    m_lastWaveTime = 0.f;
+    m_lastAgaTime = 0.f;
+    m_lastAgaWaveTime = 0.f;
+    m_countdownDone = false;
+    m_agaInterval = static_cast<float>(RandomBelow(9) + 8);
+    m_lastEatenColour = 0;
+    m_comboCount = 1;
+    m_grabbed = nullptr;
+    m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
+    m_spawnStrength = 2 * m_level;
+
+    Map::Instance()->Load(BackgroundTable[RandomBelow(8)]);
+}
+
+void GameManager::LayOutBigEaters()
+{
+    std::vector<int> colours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
+    if (m_level == 4)
+    {
+        for (const sf::Vector2f& corner : Corners)
+            AddBigEater(PickColour(colours, true), corner.x, corner.y);
+        m_activeColours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
+    }
+    else if (m_level == 3)
+    {
+        const int emptyCorner = RandomBelow(4);
+        for (int i = 0; i < 4; ++i)
+        {
+            if (i == emptyCorner)
+                continue;
+            const int colour = PickColour(colours, true);
+            AddBigEater(colour, Corners[i].x, Corners[i].y);
+            m_activeColours.push_back(colour);
+        }
+    }
+    else
+    {
+        for (const float x : {100.f, 700.f})
+        {
+            const int colour = PickColour(colours, true);
+            AddBigEater(colour, x, 300.f);
+            m_activeColours.push_back(colour);
+        }
+        m_level = 2;
+    }
+}
+
+void GameManager::PlayUpdate(float dt)
+{
+    if (dt > MIN_STEP_DT)
+        CPhysics_Mgr::Instance().Step(dt);
+    HandleMouse();
+
+    // A game over requested below leaves Play at once, but the rest of this frame still runs.
+    if (m_state == Play)
+    {
+        m_elapsedTime += dt;
+        if (!m_countdownDone)
+            RunCountdown(dt);
+        SpawnCreatures();
+        for (std::size_t i = 0; i < m_bigEaters.size(); ++i)
+        {
+            if (m_bigEaters[i]->IsDead())
+                SetState(GameOver);
+            else
+                m_bigEaters[i]->Update();
+        }
+        UpdateCreatures(dt);
+        RemoveFinishedCreatures();
+    }
+
+    UpdateHud();
+    Map::Instance()->Draw();
+    DrawHud();
+}
+
+void GameManager::HandleMouse()
+{
+    const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    if (mouse == nullptr)
+        return;
+    const int button = mouse->ButtonState(0);
+    if (button == 1)
+    {
+        const sf::Vector2f pointer = PointerInDesignSpace();
+        if (CPhysic_Object* body = CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, pointer.x, pointer.y))
+            body->HandleEvent(nullptr, EVENT_GRAB);
+    }
+    else if (button == 0 && m_grabbed != nullptr)
+    {
+        DropHeld();
+    }
+}
+
+void GameManager::UpdateCreatures(float dt)
+{
+    for (std::size_t i = 0; i < m_littles.size(); ++i)
+    {
+        CLittle& warrior = *m_littles[i];
+        if (!warrior.IsDead())
+            warrior.UpdateCreature(dt);
+        const vorn::AnimationPlayer* player = warrior.GetEntity() ? warrior.GetEntity()->GetPlayer() : nullptr;
+        if (warrior.IsAttacking() && player != nullptr && player->IsAtEnd())
+        {
+            // The attack is over: the eater dies, and no other warrior moves this frame.
+            if (warrior.GetTarget() != nullptr)
+                warrior.GetTarget()->SetAttacked();
+            warrior.StopAttacking();
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < m_agas.size(); ++i)
+        if (!m_agas[i]->IsDead())
+            m_agas[i]->UpdateCreature(dt);
+}
+
+void GameManager::RemoveFinishedCreatures()
+{
+    // A held Aga may be dragged out of the window; it is only let go of when the button is released.
+    auto agas = TakeOut(m_agas, [](const CAga& aga) { return aga.IsDead() || (aga.IsOutsideField() && !aga.IsHeld()); });
+    for (const std::unique_ptr<CAga>& aga : agas)
+        ForgetIfHeld(aga.get());
+    agas.clear();
+
+    auto littles = TakeOut(m_littles, [](const CLittle& warrior) { return warrior.IsDead(); });
+    for (const std::unique_ptr<CLittle>& gone : littles)
+    {
+        ForgetIfHeld(gone.get());
+        // A warrior skipped by this frame's update may still remember the one going as its contact.
+        for (const std::unique_ptr<CLittle>& warrior : m_littles)
+            if (warrior->GetContact() == gone.get())
+                warrior->ResetContact();
+    }
+}
+
+void GameManager::ForgetIfHeld(const CDynamic_Object* creature)
+{
+    if (m_grabbed != creature)
+        return;
+    m_grabbed = nullptr;
+    m_dragging = false;
+}
+
+void GameManager::RunCountdown(float dt)
+{
+    if (!m_countdownSprite)
+    {
+        m_countdownSprite = std::make_unique<vorn::Sprite>(FindAnimation("AnimDebutPartie"));
+        m_countdownSprite->setScale(0.5f, 0.5f);
+        Map::Instance()->Add(m_countdownSprite.get());
+        CentreCountdown(0.5f);
+        m_countdownFrame = 0;
+        return;
+    }
+    const vorn::AnimationPlayer* player = m_countdownSprite->GetPlayer();
+    // Without its animation the countdown has nothing to show: it is over at once.
+    if (player == nullptr || player->animation == nullptr || !player->animation->IsLoaded() || player->IsAtEnd())
+    {
+        m_countdownDone = true;
+        DeleteCountdown();
+        return;
+    }
+    if (player->frameIndex != m_countdownFrame)
+    {
+        m_countdownSprite->setScale(0.5f, 0.5f);
+        m_countdownFrame = player->frameIndex;
+        CentreCountdown(0.5f);
+        return;
+    }
+    // Each picture grows by half its size per second, starting again at half size.
+    float scale = m_countdownSprite->getScale().x + dt * 0.5f;
+    if (scale >= 1.f)
+        scale = 0.5f;
+    m_countdownSprite->setScale(scale, scale);
+    const sf::Vector2f size = ImageSize(*m_countdownSprite);
+    m_countdownSprite->setPosition(ViewCentre() - sf::Vector2f(size.x * 0.5f * scale, size.y * 0.5f * scale));
+}
+
+void GameManager::CentreCountdown(float scale)
+{
+    const sf::Vector2f size = ImageSize(*m_countdownSprite);
+    const float halfWidth = static_cast<float>(static_cast<int>(size.x) / 2);
+    const float halfHeight = static_cast<float>(static_cast<int>(size.y) / 2);
+    m_countdownSprite->setPosition(ViewCentre() - sf::Vector2f(halfWidth * scale, halfHeight * scale));
+}
+
+sf::Vector2f GameManager::ViewCentre()
+{
+    if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
+        return window->getView().getCenter();
+    return sf::Vector2f(400.f, 300.f);
+}
+
+void GameManager::SpawnCreatures()
+{
+    const float now = m_elapsedTime;
+    if (now - m_lastWaveTime > WavePeriod)
+    {
+        for (int n = m_spawnStrength / 2; n > 0; --n)
+        {
+            const int colour = PickColour(m_activeColours, false);
+            const sf::Vector2f at = EdgePoint();
+            SpawnLittle(colour, at.x, at.y);
+        }
+        m_spawnStrength += m_level;
+        m_lastWaveTime = now;
+        m_lastLittleTime = now;
+    }
+    if (WavePeriod / static_cast<float>(m_spawnStrength) < now - m_lastLittleTime)
+    {
+        SpawnSingle(AnimKind::Little);
+        m_lastLittleTime = now;
+    }
+    if (m_agaInterval < now - m_lastAgaTime)
+    {
+        SpawnSingle(AnimKind::Aga);
+        m_lastAgaTime = now;
+        m_agaInterval = static_cast<float>(RandomBelow(9) + 8);
+    }
+    if (m_agaWaveInterval < now - m_lastAgaWaveTime)
+    {
+        for (int n = m_spawnStrength / 2; n > 0; --n)
+            SpawnSingle(AnimKind::Aga);
+        m_lastAgaWaveTime = now;
+        m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
+    }
+}
+
+void GameManager::SpawnSingle(int kind)
+{
+    const int colour = PickColour(m_activeColours, false);
+    const sf::Vector2f at = EdgePoint();
+    if (kind != AnimKind::Aga)
+    {
+        SpawnLittle(colour, at.x, at.y);
+        return;
+    }
+    // An Aga crosses to a random point of the opposite edge.
+    const float targetX = static_cast<float>(RandomBelow(401) + 200);
+    const float targetY = at.y == 0.f ? 600.f : 0.f;
+    sf::Vector2f direction(targetX - at.x, targetY - at.y);
+    vorn::Normalize(direction);
+    SpawnAga(colour, at.x, at.y, direction.x, direction.y);
+}
+
+CBig* GameManager::AddBigEater(int colour, float x, float y)
+{
+    m_bigEaters.push_back(std::make_unique<CBig>(colour, x, y));
+    return m_bigEaters.back().get();
+}
+
+CLittle* GameManager::SpawnLittle(int colour, float x, float y)
+{
+    auto warrior = std::make_unique<CLittle>(colour, x, y);
+    warrior->GetEntity()->AddBehavior(new vorn::Seek(400.f, 300.f, 1.f, 5.f), 1.f);
+    m_littles.push_back(std::move(warrior));
+    return m_littles.back().get();
+}
+
+CAga* GameManager::SpawnAga(int colour, float x, float y, float dirX, float dirY)
+{
+    m_agas.push_back(std::make_unique<CAga>(colour, x, y, dirX, dirY));
+    return m_agas.back().get();
+}
+
+int GameManager::PickColour(std::vector<int>& list, bool remove)
+{
+    if (list.empty())
+    {
+        RandomBelow(2);
+        return -1;
+    }
+    const std::size_t index = static_cast<std::size_t>(RandomBelow(static_cast<int>(list.size())));
+    const int colour = list[index];
+    if (remove)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+    return colour;
+}
+
+void GameManager::DropHeld()
+{
+    CDynamic_Object* held = m_grabbed;
+    const std::string type = held->GetTypeName();
+    if (type == "Little")
+    {
+        CLittle* warrior = static_cast<CLittle*>(held);
+        CLittle* contact = warrior->GetContact();
+        if (warrior->GetSensor().touching)
+        {
+            warrior->ServeStack();
+        }
+        else if (contact != nullptr && !CLittle::InSameStack(contact, warrior)
+                 && contact->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= 2 * m_level)
+        {
+            contact->PutOnTop(warrior);
+        }
+    }
+    else if (type == "Aga")
+    {
+        CAga* aga = static_cast<CAga*>(held);
+        if (aga->GetSensor().touching)
+        {
+            if (aga->GetSensor().sameColour)
+                aga->SetToBeEaten();
+            else
+                SetState(GameOver);
+        }
+    }
+    m_dragging = false;
+    m_grabbed = nullptr;
+    ReleaseAll();
+}
+
+void GameManager::ReleaseAll()
+{
+    for (const std::unique_ptr<CLittle>& warrior : m_littles)
+        warrior->SetHeld(false);
+    // A held Aga gets a push in a random direction; every Aga's sensor goes off.
+    for (const std::unique_ptr<CAga>& aga : m_agas)
+        aga->SetHeld(false);
+    m_grabbed = nullptr;
+    m_dragging = false;
+}

@@ -1,0 +1,63 @@
+#ifndef GREATGULP_MAP_HPP
+#define GREATGULP_MAP_HPP
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vorn
+{
+class Background;
+class Sprite;
+}
+
+/// The in-game scene: the level's background, the field's sprites drawn in depth order, the
+/// score counter plate and the darkening filter of the game-over screen.
+class Map
+{
+public:
+    /// The one scene, created on first use and kept until the program ends.
+    static Map* Instance();
+
+    Map(const Map&) = delete;
+    Map& operator=(const Map&) = delete;
+    virtual ~Map();
+
+    /// Registers this game's background (replacing the last game's), the filter, the counter and
+    /// the countdown animation, and builds the three drawables.
+    void Load(const std::string& backgroundFile);
+
+    /// Draws the background and the scene's sprites, then sorts the sprites by the y of their
+    /// anchor point, so that each frame draws in the order of the previous frame's positions.
+    void Draw();
+    /// Draws the counter plate centred on (400, 30).
+    void DrawCounter();
+    /// Draws the game-over filter over the whole field, if there is one.
+    void DrawBlackFilter();
+
+    /// Lists a sprite for drawing; the scene does not own it and the caller must Remove it
+    /// before deleting it.
+    void Add(vorn::Sprite* sprite);
+    /// Takes out the first entry that is this sprite; nothing if it is not listed.
+    void Remove(vorn::Sprite* sprite);
+    /// Holds every animated sprite of the scene on its current frame.
+    void StopAnimations();
+
+    /// Deletes the background, filter and counter (the game-over exit).
+    void ReleaseDrawables();
+
+    const std::vector<vorn::Sprite*>& GetScene() const { return m_scene; }
+    vorn::Background* GetBackground() const { return m_background.get(); }
+    vorn::Sprite* GetBlackFilter() const { return m_blackFilter.get(); }
+    vorn::Sprite* GetCounter() const { return m_counter.get(); }
+
+private:
+    Map();
+
+    std::unique_ptr<vorn::Background> m_background;
+    std::unique_ptr<vorn::Sprite> m_blackFilter;
+    std::unique_ptr<vorn::Sprite> m_counter;
+    std::vector<vorn::Sprite*> m_scene;
+};
+
+#endif

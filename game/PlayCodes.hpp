@@ -1,0 +1,56 @@
+#ifndef GREATGULP_PLAYCODES_HPP
+#define GREATGULP_PLAYCODES_HPP
+
+// The small integer codes that the play rules, the creatures and the asset names share.
+
+/// Colour codes of creatures and big eaters (also the codes stored in the colour sensors).
+namespace Colour
+{
+enum : int
+{
+    None = 0,
+    Orange = 1,
+    Blue = 2,
+    Violet = 3,
+    Green = 4
+};
+}
+
+/// First argument of GameManager::AnimationName: which creature the animation shows.
+namespace AnimKind
+{
+enum : int
+{
+    Little = 1,
+    Big = 2,
+    Aga = 3
+};
+}
+
+/// Third argument of GameManager::AnimationName, also the `action` field of the creatures.
+namespace AnimAction
+{
+enum : int
+{
+    Run = 1,
+    Held = 2,
+    Attack = 3,
+    Eat = 4,
+    Die = 5
+};
+}
+
+/// Which way a creature looks; None adds nothing to an animation name.
+namespace Facing
+{
+enum : int
+{
+    None = 0,
+    Left = 1,
+    Right = 2
+};
+}
+
+// The physics categories and event codes are those of physics/PhysicsCodes.hpp.
+
+#endif

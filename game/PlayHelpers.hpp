@@ -1,0 +1,43 @@
+#ifndef GREATGULP_PLAYHELPERS_HPP
+#define GREATGULP_PLAYHELPERS_HPP
+
+#include <SFML/System/Vector2.hpp>
+
+#include <string>
+
+namespace vorn
+{
+class Animation;
+class Sprite;
+}
+
+// Small helpers that the play state and the creatures share: sprites, animations, speeds, sounds.
+
+/// The registered animation of that name, or the registry's default.
+const vorn::Animation* FindAnimation(const std::string& name);
+
+/// Size in pixels of the picture the sprite shows now: its animation's current frame, or its
+/// texture rectangle when the frame has no picture.
+sf::Vector2f ImageSize(const vorn::Sprite& sprite);
+
+/// Size in pixels of frame `index` of the sprite's animation (0 when there is none).
+sf::Vector2f FrameSize(const vorn::Sprite& sprite, int index);
+
+/// Puts the sprite so that the centre of its picture is at `centre`.
+void PlaceCentred(vorn::Sprite& sprite, const sf::Vector2f& centre);
+
+/// `velocity` shortened to `maxSpeed` when it is longer.
+sf::Vector2f ClampSpeed(const sf::Vector2f& velocity, float maxSpeed);
+
+/// Starts or stops one of the shared sounds registered at start-up.
+void PlaySound(const std::string& name);
+void StopSound(const std::string& name);
+
+/// Starts a registered music from its beginning; it loops until it is stopped.
+void StartMusic(const std::string& name);
+void StopMusic(const std::string& name);
+
+/// The pointer position in the 800 x 600 design space.
+sf::Vector2f PointerInDesignSpace();
+
+#endif

@@ -1,0 +1,51 @@
+#include "game/Swallowing.hpp"
+
+#include "engine/Sprite.hpp"
+#include "game/CBig.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/GameManager.hpp"
+
+bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, float dt)
+{
+    sf::Vector2f p = sprite.getPosition();
+    const CBig* eater = GameManager::Instance().NearestBigEater(p.x, p.y);
+    // The y below which the creature is inside the mouth: the eater's picture centre - 80.
+    const float mouthY = eater != nullptr
+        ? eater->GetSprite().getPosition().y + eater->GetSprite().anchor.y - 80.f
+        : 0.f;
+
+    if (!eatPlaced)
+    {
+        velocity = sf::Vector2f(0.f, 0.f);
+        eatPlaced = true;
+        if (eater != nullptr)
+        {
+            const sf::Vector2f eaterPosition = eater->GetSprite().getPosition();
+            const float x = eaterPosition.x > 400.f ? eaterPosition.x + 170.f : eaterPosition.x + 115.f;
+            sprite.setPosition(x, mouthY - 20.f);
+        }
+        const vorn::AnimationPlayer* player = sprite.GetPlayer();
+        const sf::Vector2f frame = FrameSize(sprite, player != nullptr ? player->frameIndex : 0);
+        sprite.setOrigin(frame.x * 0.5f, frame.y * 0.5f);
+        p = sprite.getPosition();
+    }
+
+    if (eater != nullptr && p.y > mouthY)
+        return true;
+
+    float scale = sprite.getScale().x;
+    if (scale > 0.25f)
+    {
+        scale -= dt * 0.25f;
+        sprite.setScale(scale, scale);
+    }
+    float rotation = sprite.getRotation() + 15.f;
+    if (rotation >= 360.f)
+        rotation -= 360.f;
+    sprite.setRotation(rotation);
+    const vorn::AnimationPlayer* player = sprite.GetPlayer();
+    const sf::Vector2f frame = FrameSize(sprite, player != nullptr ? player->frameIndex : 0);
+    sprite.setOrigin(frame.x * scale / 2.f, frame.y * scale / 2.f);
+    sprite.setPosition(p.x, p.y + 5.f);
+    return false;
+}

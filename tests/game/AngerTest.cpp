@@ -1,0 +1,90 @@
+// Angry warriors: anger after 10 to 15 calm seconds, the attack, the big eater's death, the end.
+
+#include "PlayHarness.hpp"
+
+#include "engine/Sprite.hpp"
+#include "game/CBig.hpp"
+#include "game/CLittle.hpp"
+#include "game/Map.hpp"
+
+using namespace PlayHarness;
+
+namespace
+{
+class AngerTest : public PlayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        StartGame(2);
+    }
+};
+}
+
+TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
+{
+    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    EXPECT_GE(warrior->GetWanderTime(), 10.f);
+    EXPECT_LE(warrior->GetWanderTime(), 15.f);
+    EXPECT_EQ(static_cast<float>(static_cast<int>(warrior->GetWanderTime())), warrior->GetWanderTime());
+
+    AdvanceClock(9.9f);
+    Frame();
+    EXPECT_FALSE(warrior->IsAngry());
+    AdvanceClock(6.f);
+    Frame();
+    ASSERT_TRUE(warrior->IsAngry());
+    EXPECT_NE(nullptr, warrior->GetAngerSprite());
+    EXPECT_NE(nullptr, warrior->GetTarget());
+    EXPECT_TRUE(warrior->GetSensor().IsActive());
+}
+
+TEST_F(AngerTest, FinishedAttackKillsTheEaterAndTheNextUpdateEndsTheGame)
+{
+    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    AdvanceClock(16.f);
+    Frame();
+    ASSERT_TRUE(warrior->IsAngry());
+    CBig* target = warrior->GetTarget();
+    ASSERT_NE(nullptr, target);
+
+    ASSERT_GT(RunUntil([&] { return warrior->IsAttacking(); }, 900), 0);
+    ASSERT_GT(RunUntil([&] { return target->IsAttacked(); }, 120), 0);
+    EXPECT_FALSE(warrior->IsAttacking());
+    ASSERT_GT(RunUntil([&] { return target->IsDead(); }, 120), 0);
+    // The eater died in this frame's update; the game-over request comes from the next one.
+    EXPECT_EQ(GameManager::Play, game.GetState());
+    Frame();
+    EXPECT_EQ(GameManager::GameOver, game.GetState());
+}
+
+TEST_F(AngerTest, AttackingWarriorTakenInHandStopsAttackingAndIsRetargetedWhenReleased)
+{
+    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    AdvanceClock(16.f);
+    Frame();
+    ASSERT_GT(RunUntil([&] { return warrior->IsAttacking(); }, 900), 0);
+
+    Carry(warrior->position, {650.f, 450.f});
+    EXPECT_FALSE(warrior->IsAttacking());
+    EXPECT_TRUE(warrior->IsHeld());
+    ReleaseLeft();
+    Frame();
+    EXPECT_EQ(game.NearestBigEater(650.f, 450.f), warrior->GetTarget());
+    EXPECT_TRUE(warrior->IsAngry());
+    EXPECT_TRUE(warrior->GetSensor().IsActive());
+}
+
+TEST_F(AngerTest, TwoEatersDyingInOneFrameEndTheGameOnceAndKeepTheCreaturesForTheScreen)
+{
+    game.SpawnLittle(1, 400.f, 300.f);
+    for (const auto& eater : game.GetBigEaters())
+        eater->SetAttacked();
+    ASSERT_GT(RunUntil([&] { return game.GetState() == GameManager::GameOver; }, 120), 0);
+    EXPECT_EQ(2u, game.GetBigEaters().size());
+    EXPECT_EQ(1u, game.GetLittles().size());
+    EXPECT_NE(nullptr, Map::Instance()->GetBackground());
+    Frames(3);
+    EXPECT_EQ(GameManager::GameOver, game.GetPreviousState());
+}

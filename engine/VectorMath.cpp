@@ -24,4 +24,15 @@ float Normalize(sf::Vector2f& v)
     return 0.f;
 }
 
+float NormalizeIfNonZero(sf::Vector2f& v)
+{
+    const float length = Length(v);
+    if (length != 0.f)
+    {
+        v.x /= length;
+        v.y /= length;
+    }
+    return length;
+}
+
 } // namespace vorn

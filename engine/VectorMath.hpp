@@ -13,6 +13,10 @@ float Length(const sf::Vector2f& v);
 /// becomes (0, 0) and 0 is returned, so nothing is ever divided by zero.
 float Normalize(sf::Vector2f& v);
 
+/// Divides v by its length unless that length is exactly 0, in which case v stays as it is.
+/// Returns the former length. Used by the steering maths, which only guard against zero.
+float NormalizeIfNonZero(sf::Vector2f& v);
+
 } // namespace vorn
 
 #endif

@@ -1,0 +1,116 @@
+#include "app/Game.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/EventManager.hpp"
+#include "engine/InputManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "game/GameManager.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CPhysics_Mgr.hpp"
+
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+
+Game* Game::s_instance = nullptr;
+
+Game* Game::Instance()
+{
+    if (!s_instance)
+        s_instance = new Game();
+    return s_instance;
+}
+
+void Game::Destroy()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Game::Game()
+{
+    // The title only takes effect because the window does not exist yet.
+    vorn::SFMLManager::Instance()->SetTitle("The Great Gulp");
+    vorn::EventManager::Instance()->RegisterObserver(sf::Event::Closed, this);
+    try
+    {
+        // Later steps find the earlier singletons in place: the order matters.
+        vorn::SFMLManager::Instance();
+        vorn::InputManager::Instance();
+        vorn::EventManager::Instance();
+        vorn::DataManager* data = vorn::DataManager::Instance();
+        CPhysics_Mgr::Instance();
+        CPhysics_Datas_Mgr::Instance();
+
+        // A missing file leaves its name unregistered; look-ups then give the silent default.
+        data->LoadMusic("menu", "../media/sounds/menu.ogg");
+        data->LoadMusic("gameover", "../media/sounds/gameover.ogg");
+        data->LoadSound("boutoncancel", "../media/sounds/bouton1.wav");
+        data->LoadSound("boutonvalidate", "../media/sounds/bouton2.wav");
+        data->LoadSound("BigIsEating", "../media/sounds/grosmonstre.wav");
+        data->LoadSound("LittleIsCatching", "../media/sounds/monstreguerrier.wav");
+        data->LoadSound("AgaIsCatching", "../media/sounds/petitmonstre.wav");
+
+        GameManager::Instance().SetState(GameManager::MainMenu);
+
+        vorn::SFMLManager::Instance()->CreateWindow();
+        m_window = vorn::SFMLManager::Instance()->GetWindow();
+    }
+    catch (...)
+    {
+        // No Game will exist: the hub must not keep pointing at this one.
+        if (vorn::EventManager::Exists())
+            vorn::EventManager::Instance()->RemoveObserver(this);
+        throw;
+    }
+}
+
+Game::~Game()
+{
+    vorn::InputManager::Destroy();
+    vorn::EventManager::Destroy();
+    vorn::DataManager::Destroy();
+    vorn::SFMLManager::Destroy();
+    m_window = nullptr;
+    // The static singletons stay until process exit; they only let go of what they hold.
+    GameManager::Instance().ClearCreatures();
+    CPhysics_Datas_Mgr::Instance().ReleaseAll();
+}
+
+void Game::Run()
+{
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    render->StartFrameTimes();
+    sf::Clock frameClock;
+
+    while (m_window && m_window->isOpen())
+    {
+        BeginFrame();
+        GameManager::Instance().Update(render->GetFrameDelta());
+        m_window->display();
+        vorn::EventManager::Instance()->ClearFrameEvents();
+
+        // Every frame lasts at least the budget; a slow frame is not followed by any sleep.
+        const float spent = frameClock.getElapsedTime().asSeconds();
+        if (spent < FrameBudget)
+            sf::sleep(sf::seconds(FrameBudget - spent));
+        frameClock.restart();
+    }
+}
+
+bool Game::BeginFrame()
+{
+    vorn::SFMLManager::Instance()->AdvanceFrameTimes();
+    // Last frame's states age before this frame's events set new ones.
+    vorn::InputManager::Instance()->Update();
+    vorn::EventManager::Instance()->PollEvents();
+    // The loading screen draws over the previous frame's image.
+    if (m_window && GameManager::Instance().GetPreviousState() != GameManager::Loading)
+        m_window->clear(sf::Color(0, 0, 0, 255));
+    return true;
+}
+
+void Game::OnEvent(const sf::Event& event)
+{
+    if (event.type == sf::Event::Closed)
+        GameManager::Instance().SetState(GameManager::Quit);
+}

@@ -1,0 +1,50 @@
+#ifndef GREATGULP_GAME_HPP
+#define GREATGULP_GAME_HPP
+
+#include "engine/EventObserver.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+/// The top-level object: brings the engine and physics singletons up in a fixed order, registers
+/// the shared sounds and musics, opens the window, runs the frame loop until the window closes and
+/// takes everything down again when destroyed.
+class Game : public vorn::EventObserver
+{
+public:
+    /// The shortest frame that the loop allows, in seconds.
+    static constexpr float FrameBudget = 0.016f;
+
+    /// The game, constructed on the first call (see the constructor for the start-up order).
+    static Game* Instance();
+    /// True while the game exists (asking does not create it).
+    static bool Exists() { return s_instance != nullptr; }
+    /// Destroys the game (the shutdown sequence); nothing if it does not exist.
+    static void Destroy();
+
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    /// Shutdown: deletes the input, event, resource and render managers (the window) in that order,
+    /// then lets the game flow and the physics registry release what they hold.
+    ~Game() override;
+
+    /// The frame loop; returns once the window is no longer open.
+    void Run();
+
+    /// The frame-start step: frame times, input ageing, event dispatch, then the clear (skipped
+    /// while the loading state is the one entered last). Always true.
+    bool BeginFrame();
+
+    /// The window-closed event asks the game flow for the quit state; other events are ignored.
+    void OnEvent(const sf::Event& event) override;
+
+private:
+    Game();
+
+    static Game* s_instance;
+
+    /// Owned by SFMLManager.
+    sf::RenderWindow* m_window = nullptr;
+};
+
+#endif

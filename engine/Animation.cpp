@@ -1,0 +1,160 @@
+#include "engine/Animation.hpp"
+
+#include "engine/InfoAnimParser.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vorn
+{
+
+namespace
+{
+
+#ifdef _WIN32
+constexpr char DirectorySeparator = '\\';
+#else
+constexpr char DirectorySeparator = '/';
+#endif
+
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+/// Reads lines until one that is not a comment or empty; false at the end of the file.
+bool ReadSignificantLine(std::FILE* file, std::string& line)
+{
+    while (InfoAnimParser::ReadLine(file, line))
+    {
+        if (!InfoAnimParser::IsIgnored(line))
+            return true;
+    }
+    return false;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& fileName)
+{
+    std::string path = folder + DirectorySeparator + fileName;
+    std::replace(path.begin(), path.end(), '/', DirectorySeparator);
+    return path;
+}
+
+} // namespace
+
+Animation::Animation()
+    : m_name("DefaultAnimation")
+{
+}
+
+Animation::Animation(const std::string& folder)
+    : m_name(NameFromFolder(folder))
+{
+    Read(folder);
+}
+
+std::string Animation::NameFromFolder(const std::string& folder)
+{
+    const std::size_t separator = folder.find_last_of("/\\");
+    if (separator == std::string::npos)
+        return folder;
+    return folder.substr(separator + 1);
+}
+
+void Animation::Read(const std::string& folder)
+{
+    using namespace InfoAnimParser;
+
+    const std::string infoPath = JoinPath(folder, "infoAnim");
+    if (infoPath.size() > MaxPathLength)
+        return;
+    FileHandle file(std::fopen(infoPath.c_str(), "r"));
+    if (!file)
+        return;
+
+    // Both header lines must be there; a file that ends before them is not an animation.
+    std::string line;
+    if (!ReadSignificantLine(file.get(), line))
+        return;
+    ParseCount(line, "FILES:", m_frameCount);
+    if (!ReadSignificantLine(file.get(), line))
+        return;
+    ParseCount(line, "LOOPS:", m_loopCount);
+
+    // Frames are entered one per line actually present, so a huge count never allocates for itself.
+    FrameLine carried;
+    int index = 0;
+    while (index < m_frameCount && ReadLine(file.get(), line))
+    {
+        if (IsIgnored(line))
+            continue;
+        ParseFrameLine(line, carried);
+
+        auto frame = std::make_unique<AnimationFrame>();
+        frame->path = JoinPath(folder, carried.fileName);
+        auto image = std::make_unique<Image>();
+        const bool imageLoaded = !carried.fileName.empty() && frame->path.size() <= MaxPathLength
+                                 && image->LoadFromFile(frame->path);
+        if (imageLoaded)
+        {
+            if (carried.red >= 0 && carried.green >= 0 && carried.blue >= 0)
+                image->MaskColor(sf::Color(static_cast<sf::Uint8>(carried.red % 256),
+                                           static_cast<sf::Uint8>(carried.green % 256),
+                                           static_cast<sf::Uint8>(carried.blue % 256)));
+            frame->image = std::move(image);
+        }
+        frame->displayTime = carried.time;
+        frame->red = carried.red;
+        frame->green = carried.green;
+        frame->blue = carried.blue;
+        m_frames[index] = std::move(frame);
+        ++index;
+
+        // A broken picture ends the reading; the frame stays, without picture.
+        if (!imageLoaded)
+            break;
+    }
+    m_loaded = true;
+}
+
+const AnimationFrame* Animation::GetFrame(int i) const
+{
+    const auto found = m_frames.find(i);
+    return found == m_frames.end() ? nullptr : found->second.get();
+}
+
+const Image* Animation::GetFrameImage(int i) const
+{
+    const AnimationFrame* frame = GetFrame(i);
+    return frame ? frame->image.get() : nullptr;
+}
+
+int Animation::GetFrameTime(int i) const
+{
+    const AnimationFrame* frame = GetFrame(i);
+    return frame ? frame->displayTime : 0;
+}
+
+int Animation::GetFrameWidth(int i) const
+{
+    const Image* image = GetFrameImage(i);
+    return image ? static_cast<int>(image->GetWidth()) : 0;
+}
+
+int Animation::GetFrameHeight(int i) const
+{
+    const Image* image = GetFrameImage(i);
+    return image ? static_cast<int>(image->GetHeight()) : 0;
+}
+
+void Animation::UploadTextures() const
+{
+    for (const auto& entry : m_frames)
+    {
+        if (entry.second->image)
+            entry.second->image->UploadTexture();
+    }
+}
+
+} // namespace vorn

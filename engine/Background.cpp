@@ -1,0 +1,97 @@
+#include "engine/Background.hpp"
+
+#include "engine/Image.hpp"
+#include "engine/SFMLManager.hpp"
+
+#include <SFML/Graphics/RenderTarget.hpp>
+
+namespace vorn
+{
+
+Background::Background(const Image* image)
+{
+    const sf::Texture* texture = image ? image->GetTexture() : nullptr;
+    if (texture)
+        setTexture(*texture, true);
+}
+
+Background::Background(const Background& other)
+    : sf::Sprite(other)
+    , Graphic(other)
+{
+}
+
+void Background::Update()
+{
+    SFMLManager* manager = SFMLManager::Instance();
+    if (wrapX || wrapY)
+    {
+        const float areaWidth = static_cast<float>(manager->GetWidth());
+        const float areaHeight = static_cast<float>(manager->GetHeight());
+        const sf::FloatRect bounds = getGlobalBounds();
+        sf::Vector2f position = getPosition();
+        // A background that has left the area entirely comes back in on the other side.
+        if (wrapX)
+        {
+            if (position.x > areaWidth)
+                position.x = 0.f;
+            else if (position.x + bounds.width < 0.f)
+                position.x = position.x + areaWidth;
+        }
+        if (wrapY)
+        {
+            if (position.y > areaHeight)
+                position.y = 0.f;
+            else if (position.y + bounds.height < 0.f)
+                position.y = position.y + areaHeight;
+        }
+        setPosition(position);
+    }
+    move(scrollSpeed * manager->GetFrameDelta());
+}
+
+float Background::CopyOffset(float position, float size, float areaSize)
+{
+    const bool partlyOutside = position + size > areaSize || position < 0.f;
+    if (!partlyOutside)
+        return 0.f;
+    if (position > 0.f)
+        return -size; // the strip on the near side is uncovered
+    if (position + size < areaSize)
+        return size; // the strip on the far side is uncovered
+    return 0.f;
+}
+
+void Background::draw(sf::RenderTarget& target, sf::RenderStates states) const
+{
+    const_cast<Background*>(this)->Update();
+
+    // sf::Sprite's own hook is private: every piece is drawn as a plain library sprite.
+    sf::Sprite piece(*this);
+    const sf::Vector2f position = getPosition();
+    const sf::FloatRect bounds = getGlobalBounds();
+    SFMLManager* manager = SFMLManager::Instance();
+    const float offsetX = wrapX ? CopyOffset(position.x, bounds.width, static_cast<float>(manager->GetWidth())) : 0.f;
+    const float offsetY = wrapY ? CopyOffset(position.y, bounds.height, static_cast<float>(manager->GetHeight())) : 0.f;
+
+    // The copies first, then the background itself.
+    if (offsetX != 0.f)
+    {
+        piece.setPosition(position.x + offsetX, position.y);
+        target.draw(piece, states);
+    }
+    if (offsetY != 0.f)
+    {
+        piece.setPosition(position.x, position.y + offsetY);
+        target.draw(piece, states);
+    }
+    if (offsetX != 0.f && offsetY != 0.f)
+    {
+        piece.setPosition(position.x + offsetX, position.y + offsetY);
+        target.draw(piece, states);
+    }
+    piece.setPosition(position);
+    target.draw(piece, states);
+}
+
+} // namespace vorn

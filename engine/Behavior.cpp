@@ -1,0 +1,12 @@
+#include "engine/Behavior.hpp"
+
+namespace vorn
+{
+
+void Behavior::Compute(Entity& entity, sf::Vector2f& direction)
+{
+    if (m_function)
+        m_function(entity, direction);
+}
+
+} // namespace vorn

@@ -1,0 +1,93 @@
+#include "engine/Entity.hpp"
+
+#include "engine/VectorMath.hpp"
+
+#include <algorithm>
+
+namespace vorn
+{
+
+Entity::Entity(const Sprite& sprite)
+    : Sprite(sprite)
+{
+}
+
+Entity::~Entity() = default;
+
+Entity* Entity::ToEntity(Sprite* sprite)
+{
+    if (!sprite)
+        return nullptr;
+    Entity* entity = new Entity(*sprite);
+    delete sprite;
+    return entity;
+}
+
+void Entity::AddBehavior(Behavior* behavior, float weight)
+{
+    std::unique_ptr<Behavior> owned(behavior);
+    if (!owned)
+        return;
+    if (!m_behaviors)
+        m_behaviors = std::make_unique<BehaviorList>();
+    m_behaviors->emplace_back(weight, std::move(owned));
+}
+
+void Entity::SetBehavior(Behavior* behavior, float weight)
+{
+    std::unique_ptr<Behavior> owned(behavior);
+    if (!owned)
+        return;
+    if (m_behaviors)
+    {
+        const std::string name = owned->GetName();
+        const auto existing = std::find_if(m_behaviors->begin(), m_behaviors->end(),
+                                           [&name](const auto& entry) { return entry.second->GetName() == name; });
+        if (existing != m_behaviors->end())
+        {
+            existing->first = weight;
+            if (existing->second.get() == behavior)
+                owned.release(); // already ours: only the weight changes
+            else
+                existing->second->CopyFrom(*owned);
+            return;
+        }
+    }
+    AddBehavior(owned.release(), weight);
+}
+
+void Entity::ClearBehaviors()
+{
+    if (m_behaviors)
+        m_behaviors->clear();
+}
+
+void Entity::Update()
+{
+    if (m_behaviors)
+        ComputeSteering();
+    Sprite::Update();
+}
+
+void Entity::draw(sf::RenderTarget& target, sf::RenderStates states) const
+{
+    UpdateAndDraw(target, states, false);
+}
+
+void Entity::ComputeSteering()
+{
+    // The previous direction joins the weighted sum with weight 1, so the heading turns gradually.
+    const sf::Vector2f previous = steering;
+    sf::Vector2f sum = previous;
+    for (auto& entry : *m_behaviors)
+    {
+        sf::Vector2f direction = previous; // every behaviour starts from the previous direction
+        entry.second->Compute(*this, direction);
+        sum.x += static_cast<float>(entry.first * direction.x);
+        sum.y += static_cast<float>(entry.first * direction.y);
+    }
+    steering = sum;
+    NormalizeIfNonZero(steering);
+}
+
+} // namespace vorn

@@ -1,0 +1,97 @@
+#ifndef VORN_SFMLMANAGER_HPP
+#define VORN_SFMLMANAGER_HPP
+
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/System/Clock.hpp>
+
+#include <memory>
+#include <string>
+
+namespace vorn
+{
+
+/// Owns the program's one render window and the clock that every frame time is read from.
+/// The frame loop writes the frame times; everything else reads the frame delta.
+///
+/// There is no retained draw list: drawables are drawn straight into the window in the order the
+/// caller draws them. The scene's depth rule (ascending anchor y, stable) is SortByDepth in
+/// engine/DepthSort.hpp.
+class SFMLManager
+{
+public:
+    /// The manager, created on the first call (its clock starts then).
+    static SFMLManager* Instance();
+
+    /// Deletes the manager and its window; the next Instance() builds a fresh one.
+    static void Destroy();
+    /// True while the manager exists (asking does not create it).
+    static bool Exists() { return s_instance != nullptr; }
+
+    SFMLManager(const SFMLManager&) = delete;
+    SFMLManager& operator=(const SFMLManager&) = delete;
+    ~SFMLManager();
+
+    /// Stores the window title, but only while no window exists: an open window is never retitled.
+    void SetTitle(const std::string& title);
+    const std::string& GetTitle() const { return m_title; }
+
+    /// Opens the 800x600 window (title bar, resize border, close button; depth 24, stencil 8,
+    /// no antialiasing, OpenGL 2.0) with the frame-rate limit of 60. Called once, at start-up.
+    void CreateWindow();
+
+    /// The render window, not owned by the caller; nullptr until CreateWindow().
+    sf::RenderWindow* GetWindow() { return m_window.get(); }
+
+    /// The design size of the scene, 800 by 600; it never changes, whatever the window's size.
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetFrameRateLimit() const { return m_frameRateLimit; }
+
+    /// Maps a window x (y) in pixels into the 800x600 design space, whatever size the user has given
+    /// the window. Without a window the position is returned unchanged.
+    float ToDesignX(float x) const;
+    float ToDesignY(float y) const;
+
+    /// Seconds elapsed on the manager's clock since it was constructed.
+    float GetElapsedTime() const;
+
+    /// Loop start: start, previous and current frame time all become the clock's elapsed time.
+    void StartFrameTimes();
+    /// Frame start: previous = current, current = elapsed time, delta = current - previous.
+    void AdvanceFrameTimes();
+
+    /// Seconds between the starts of the last two frames: what animations and motions multiply by.
+    float GetFrameDelta() const { return m_frameDelta; }
+    float GetStartTime() const { return m_startTime; }
+    float GetPreviousFrameTime() const { return m_previousFrameTime; }
+    float GetCurrentFrameTime() const { return m_currentFrameTime; }
+
+    // Test seams: tests drive time by hand instead of sleeping.
+    /// Sets the frame delta directly.
+    void SetFrameDelta(float seconds) { m_frameDelta = seconds; }
+    /// Makes the clock read a fixed number of seconds until UnfreezeClock().
+    void FreezeClock(float seconds);
+    void UnfreezeClock();
+
+private:
+    SFMLManager();
+
+    static SFMLManager* s_instance;
+
+    std::string m_title = "Vorn";
+    int m_width = 800;
+    int m_height = 600;
+    std::unique_ptr<sf::RenderWindow> m_window;
+    sf::Clock m_clock;
+    float m_startTime = 0.f;
+    float m_previousFrameTime = 0.f;
+    float m_currentFrameTime = 0.f;
+    float m_frameDelta = 0.f;
+    int m_frameRateLimit = 60;
+    bool m_clockFrozen = false;
+    float m_frozenTime = 0.f;
+};
+
+} // namespace vorn
+
+#endif

@@ -1,0 +1,83 @@
+#ifndef VORN_SPRITE_HPP
+#define VORN_SPRITE_HPP
+
+#include "engine/AnimationPlayer.hpp"
+#include "engine/Graphic.hpp"
+
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/System/Vector2.hpp>
+
+#include <memory>
+
+namespace vorn
+{
+
+class Animation;
+class Image;
+
+/// A picture or an animation on screen. Its animation advances when, and only when, it is drawn:
+/// drawing it (window.draw(sprite)) first calls Update().
+///
+/// Images and animations are not owned: they belong to DataManager and must outlive the sprite.
+/// The sprite owns its animation player.
+class Sprite : public sf::Sprite, public Graphic
+{
+public:
+    /// No picture, no animation: draws nothing.
+    Sprite();
+    /// Shows the picture (texture rectangle: the whole picture). nullptr shows nothing.
+    explicit Sprite(const Image* image);
+    /// Plays the animation (see SetAnimation).
+    explicit Sprite(const Animation* animation);
+
+    /// Copies the placement, picture, visible and anchor; an animation player is copied into a new,
+    /// independent player in the same state.
+    Sprite(const Sprite& other);
+    Sprite& operator=(const Sprite&) = delete;
+    ~Sprite() override;
+
+    /// Starts a fresh player on the animation (frame 0, forward, speed 1, its loop count), shows
+    /// frame 0 and forces the player to play, whatever its loop and frame counts. The texture
+    /// rectangle is kept, except that the sprite's very first picture sets it to the picture's size.
+    /// nullptr plays the empty default (nothing is shown).
+    void SetAnimation(const Animation* animation);
+
+    /// The current player, nullptr when the sprite shows a plain picture. The game reads and writes
+    /// its fields directly.
+    AnimationPlayer* GetPlayer() { return m_player.get(); }
+    const AnimationPlayer* GetPlayer() const { return m_player.get(); }
+
+    /// Position plus anchor: what depth sorting and steering measure from.
+    sf::Vector2f GetAnchorPoint() const;
+
+    /// Advances the animation by one frame delta and shows the new frame when it changed.
+    void Update() override;
+
+    /// False while the current animation frame has no picture: nothing is drawn then.
+    bool HasPicture() const { return m_hasPicture; }
+
+    /// Drawn only when true; the animation advances on draw all the same.
+    bool visible = true;
+    /// Offset of the anchor point from the position, in pixels (creatures: their feet).
+    sf::Vector2f anchor;
+
+protected:
+    /// Update(), then the picture if visible.
+    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
+
+    /// Update(), then the picture whatever visible says (for Entity).
+    void UpdateAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const;
+
+private:
+    /// Shows the player's current frame (no picture if it has none).
+    void ShowCurrentFrame();
+    /// Shows the picture; the texture rectangle changes only for the sprite's first picture.
+    void ShowPicture(const Image* image);
+
+    std::unique_ptr<AnimationPlayer> m_player;
+    bool m_hasPicture = false;
+};
+
+} // namespace vorn
+
+#endif

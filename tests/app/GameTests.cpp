@@ -1,0 +1,119 @@
+#include "app/Game.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/EventManager.hpp"
+#include "engine/InputManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "game/GameManager.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace
+{
+
+/// Runs the test from an empty run folder of its own, so that no media is found and the quit state's
+/// files land there.
+class GameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_previous = std::filesystem::current_path();
+        m_root = std::filesystem::temp_directory_path() / ("greatgulp-app-test-" + std::to_string(std::random_device()()));
+        std::filesystem::create_directories(m_root / "bin");
+        std::filesystem::current_path(m_root / "bin");
+    }
+
+    void TearDown() override
+    {
+        Game::Destroy();
+        std::filesystem::current_path(m_previous);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_root;
+};
+
+TEST_F(GameTest, ConstructionOpensTheTitledWindowWithEverythingInPlace)
+{
+    Game* game = Game::Instance();
+    EXPECT_EQ(game, Game::Instance());
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    ASSERT_NE(render->GetWindow(), nullptr);
+    EXPECT_TRUE(render->GetWindow()->isOpen());
+    EXPECT_EQ(render->GetTitle(), "The Great Gulp");
+    EXPECT_EQ(render->GetWindow()->getSize(), sf::Vector2u(800, 600));
+    EXPECT_NE(vorn::InputManager::Instance()->FirstMouse(), nullptr);
+    EXPECT_EQ(vorn::EventManager::Instance()->ObserverCount(sf::Event::Closed), 1u);
+
+    // The sounds are missing here: their names give the silent default, which plays harmlessly.
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    EXPECT_FALSE(data->HasSound("BigIsEating"));
+    EXPECT_EQ(data->GetSound("BigIsEating"), data->GetSound("DefaultSound"));
+    data->GetSound("BigIsEating")->play();
+    EXPECT_EQ(data->GetMusic("menu"), data->GetMusic("DefaultMusic"));
+}
+
+TEST_F(GameTest, ClosingTheWindowAsksForTheQuitState)
+{
+    Game* game = Game::Instance();
+    sf::Event resized;
+    resized.type = sf::Event::Resized;
+    game->OnEvent(resized);
+    EXPECT_NE(GameManager::Instance().GetState(), GameManager::Quit);
+
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    vorn::EventManager::Instance()->PushEvent(closed);
+    EXPECT_EQ(GameManager::Instance().GetState(), GameManager::Quit);
+}
+
+TEST_F(GameTest, TheLoopEndsOnceTheQuitStateClosesTheWindow)
+{
+    Game* game = Game::Instance();
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    game->OnEvent(closed);
+    game->Run(); // enters the quit state, then closes the window on the next frame
+    EXPECT_FALSE(vorn::SFMLManager::Instance()->GetWindow()->isOpen());
+    EXPECT_GT(vorn::SFMLManager::Instance()->GetCurrentFrameTime(), vorn::SFMLManager::Instance()->GetStartTime());
+}
+
+TEST_F(GameTest, BeginFrameAgesInputBeforeTheNewEvents)
+{
+    Game* game = Game::Instance();
+    vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    sf::Event press;
+    press.type = sf::Event::MouseButtonPressed;
+    press.mouseButton.button = sf::Mouse::Left;
+    mouse->OnEvent(press);
+    EXPECT_TRUE(game->BeginFrame());
+    EXPECT_EQ(mouse->ButtonState(sf::Mouse::Left), 2);
+}
+
+TEST_F(GameTest, ShutdownTakesTheEngineDown)
+{
+    Game::Instance();
+    vorn::DataManager::Instance()->GetImage("DefaultImage");
+    Game::Destroy();
+    EXPECT_FALSE(Game::Exists());
+    // Every engine singleton went, and none was brought back during the shutdown.
+    EXPECT_FALSE(vorn::InputManager::Exists());
+    EXPECT_FALSE(vorn::EventManager::Exists());
+    EXPECT_FALSE(vorn::DataManager::Exists());
+    EXPECT_FALSE(vorn::SFMLManager::Exists());
+    // What is asked for now is built afresh: no window, no registrations.
+    EXPECT_EQ(vorn::SFMLManager::Instance()->GetWindow(), nullptr);
+    EXPECT_EQ(vorn::SFMLManager::Instance()->GetTitle(), "Vorn");
+    EXPECT_EQ(vorn::EventManager::Instance()->ObserverCount(sf::Event::Closed), 0u);
+    vorn::EventManager::Destroy();
+    vorn::SFMLManager::Destroy();
+}
+
+} // namespace

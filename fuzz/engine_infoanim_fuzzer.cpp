@@ -4,14 +4,6 @@
 #include "engine/AnimationPlayer.hpp"
 #include "engine/SFMLManager.hpp"
 
-// The engine library is built without coverage instrumentation; compiling the reader's sources into
-// this target gives libFuzzer the coverage of exactly the code under test (the linker then takes
-// no copy of them from the library).
-#include "engine/Animation.cpp"
-#include "engine/AnimationPlayer.cpp"
-#include "engine/Image.cpp"
-#include "engine/InfoAnimParser.cpp"
-
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
 

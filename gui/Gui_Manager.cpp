@@ -1,0 +1,313 @@
+#include "gui/Gui_Manager.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/EventManager.hpp"
+#include "engine/InputManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "game/GameManager.hpp"
+#include "gui/HighscoreTable.hpp"
+#include "net/SessionClient.hpp"
+#include "physics/CPhysic_Object.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+
+#include <SFML/Window/Keyboard.hpp>
+
+#include <iostream>
+
+namespace
+{
+
+struct MenuImage
+{
+    const char* name;
+    const char* file;
+    bool isAnimation;
+};
+
+/// Every picture and animation of the menus, registered once in this order. An animation is
+/// registered under its folder's last path component, which is the name given here.
+const MenuImage kMenuImages[] = {
+    {"bgMainMenu", "../media/Sprite/gui/main/background.png", false},
+    {"soloMainMenuNormal", "../media/Sprite/gui/main/solo.png", false},
+    {"soloMainMenuHover", "../media/Sprite/gui/main/solo_hover.png", false},
+    {"highscoresMainMenuNormal", "../media/Sprite/gui/main/highscores.png", false},
+    {"highscoresMainMenuHover", "../media/Sprite/gui/main/highscores/highscoresMainMenuHover", true},
+    {"creditsMainMenuNormal", "../media/Sprite/gui/main/credits.png", false},
+    {"creditsMainMenuHover", "../media/Sprite/gui/main/credits/creditsMainMenuHover", true},
+    {"quitMainMenuNormal", "../media/Sprite/gui/main/back/quitMainMenuNormal/back_0.png", false},
+    {"quitMainMenuHover", "../media/Sprite/gui/main/back/quitMainMenuHover", true},
+    {"bgSoloMenu", "../media/Sprite/gui/game/background.png", false},
+    {"easySoloNormal", "../media/Sprite/gui/game/facile.png", false},
+    {"easySoloHover", "../media/Sprite/gui/game/facile_hover.png", false},
+    {"mediumSoloNormal", "../media/Sprite/gui/game/moyen.png", false},
+    {"mediumSoloHover", "../media/Sprite/gui/game/moyen_hover.png", false},
+    {"hardSoloNormal", "../media/Sprite/gui/game/difficile.png", false},
+    {"hardSoloHover", "../media/Sprite/gui/game/difficile_hover.png", false},
+    {"bgScoresMenu", "../media/Sprite/gui/scores/background.png", false},
+    {"backScoresMenu", "../media/Sprite/gui/credits/back_credit.png", false},
+    {"backScoresMenuHover", "../media/Sprite/gui/credits/back_credit_hover.png", false},
+    {"nextScoresMenu", "../media/Sprite/gui/scores/next.png", false},
+    {"nextScoresMenuHover", "../media/Sprite/gui/scores/next_hover.png", false},
+    {"prevScoresMenu", "../media/Sprite/gui/scores/prev.png", false},
+    {"prevScoresMenuHover", "../media/Sprite/gui/scores/prev_hover.png", false},
+    {"localScoresMenu", "../media/Sprite/gui/scores/local.png", false},
+    {"localScoresMenuHover", "../media/Sprite/gui/scores/local_hover.png", false},
+    {"internetScoresMenu", "../media/Sprite/gui/scores/internet.png", false},
+    {"internetScoresMenuHover", "../media/Sprite/gui/scores/internet_hover.png", false},
+    {"bgCreditsMenu", "../media/Sprite/gui/credits/background.png", false},
+    {"backCreditsMenu", "../media/Sprite/gui/credits/back_credit.png", false},
+    {"backCreditsMenuHover", "../media/Sprite/gui/credits/back_credit_hover.png", false},
+    {"bgGameoverMenu", "../media/Sprite/gui/gameover/gameover.png", false},
+    {"playernameGameoverEditBoxBack", "../media/Sprite/gui/gameover/Editbox_back.JPG", false},
+    {"submitGameover", "../media/Sprite/gui/gameover/submit.png", false},
+    {"submitGameoverHover", "../media/Sprite/gui/gameover/submit_hover.png", false},
+};
+
+bool UsesScoreServer(int id)
+{
+    return id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage ||
+           id == MenuId::InternetScores;
+}
+
+} // namespace
+
+Gui_Manager& Gui_Manager::Instance()
+{
+    static Gui_Manager instance;
+    return instance;
+}
+
+Gui_Manager::Gui_Manager()
+{
+    // The widgets' sensors unregister from the physics registry when the menus are destroyed at
+    // process exit, so the registry must be created first (and so destroyed last).
+    CPhysics_Datas_Mgr::Instance();
+    vorn::EventManager::Instance()->RegisterObserver(sf::Event::KeyPressed, this);
+}
+
+Gui_Manager::~Gui_Manager()
+{
+    if (vorn::EventManager::Exists())
+        vorn::EventManager::Instance()->RemoveObserver(this);
+}
+
+void Gui_Manager::ShowScreen(int screen)
+{
+    CPhysics_Datas_Mgr::Instance().AddCategory(CATEGORY_MENU_BUTTON);
+    if (!m_imagesLoaded)
+    {
+        LoadMenuImages();
+        m_imagesLoaded = true;
+    }
+    if (screen == MainMenuScreen)
+    {
+        m_currentScreen = MainMenuScreen;
+        m_screens.ShowMainMenu();
+    }
+    else if (screen == GameOverScreen)
+    {
+        m_currentScreen = GameOverScreen;
+        m_screens.ShowGameOver();
+    }
+}
+
+void Gui_Manager::LoadMenuImages()
+{
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    for (const MenuImage& image : kMenuImages)
+    {
+        const bool loaded = image.isAnimation ? data->LoadAnimation(image.file)
+                                              : data->LoadImage(image.name, image.file);
+        if (!loaded)
+            std::cout << "Error while loading background main menu!" << std::endl;
+    }
+}
+
+void Gui_Manager::GuiStep()
+{
+    HitTest();
+    m_screens.UpdateWidgets();
+    // The name typed on the game-over screen is the name recorded and submitted. Without a name
+    // box (a score that does not qualify) the player name is left as it was.
+    if (m_currentScreen == GameOverScreen && m_screens.HasNameBox())
+    {
+        GameManager& game = GameManager::Instance();
+        const std::string typed = m_screens.NameBoxText();
+        if (typed != game.GetPlayerName())
+            game.SetPlayerName(typed);
+    }
+    if (const Gui_Button* pressed = m_screens.GetPressedButton())
+        PerformAction(pressed->id);
+}
+
+void Gui_Manager::DrawScreen()
+{
+    m_screens.DrawScreen();
+}
+
+bool Gui_Manager::IsScoresScreen() const
+{
+    return m_currentScreen == LocalScoresScreen || m_currentScreen == OnlineScoresScreen;
+}
+
+void Gui_Manager::HitTest()
+{
+    vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    if (mouse == nullptr)
+        return;
+    const vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    const float x = render->ToDesignX(mouse->GetX());
+    const float y = render->ToDesignY(mouse->GetY());
+    CPhysic_Object* sensor = CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_MENU_BUTTON, x, y);
+    if (sensor == nullptr)
+        return;
+    if (mouse->ButtonState(0) != 1)
+    {
+        sensor->HandleEvent(nullptr, EVENT_POINTER_OVER);
+        return;
+    }
+    // A press on any widget takes the focus from every box; a pressed box takes it back in the
+    // widget step.
+    m_screens.UnfocusEditBoxes();
+    sensor->HandleEvent(nullptr, EVENT_POINTER_PRESS);
+}
+
+void Gui_Manager::OnEvent(const sf::Event& event)
+{
+    if (event.type != sf::Event::KeyPressed)
+        return;
+    if (event.key.code == sf::Keyboard::BackSpace)
+    {
+        m_screens.EraseCharacter(MenuScreens::Backspace);
+        return;
+    }
+    if (event.key.code == sf::Keyboard::Delete)
+    {
+        m_screens.EraseCharacter(MenuScreens::Delete);
+        return;
+    }
+    // Only letters and digits can be typed: the name is stored in a file whose fields are
+    // separated by whitespace, and drawn with the game's font.
+    const char c = CharacterForKey(event.key.code);
+    if (c != 0)
+        m_screens.TypeCharacter(c);
+}
+
+char Gui_Manager::CharacterForKey(int keyCode)
+{
+    if (keyCode >= sf::Keyboard::A && keyCode <= sf::Keyboard::Z)
+        return static_cast<char>('a' + (keyCode - sf::Keyboard::A));
+    if (keyCode >= sf::Keyboard::Num0 && keyCode <= sf::Keyboard::Num9)
+        return static_cast<char>('0' + (keyCode - sf::Keyboard::Num0));
+    return 0;
+}
+
+void Gui_Manager::PerformAction(int id)
+{
+    PerformScreenAction(id);
+    PerformNetworkAction(id);
+}
+
+void Gui_Manager::PerformScreenAction(int id)
+{
+    GameManager& game = GameManager::Instance();
+    switch (id)
+    {
+    case MenuId::Quit:
+        game.SetState(GameManager::Quit);
+        break;
+    case MenuId::Solo:
+        m_currentScreen = SoloScreen;
+        m_screens.ShowSoloMenu();
+        break;
+    case MenuId::Highscores:
+        m_currentScreen = LocalScoresScreen;
+        m_screens.ShowScoresMenu(true);
+        break;
+    case MenuId::Credits:
+        m_currentScreen = CreditsScreen;
+        m_screens.ShowCredits();
+        break;
+    case MenuId::Easy:
+    case MenuId::Medium:
+    case MenuId::Hard:
+        game.SetLevel(id - 66);
+        m_screens.ClearScreen();
+        game.SetState(GameManager::Loading);
+        break;
+    case MenuId::Back:
+        BackToMainMenu();
+        break;
+    case MenuId::LocalScores:
+        m_currentScreen = LocalScoresScreen;
+        game.GetHighscores().Load();
+        m_screens.ShowScoresMenu(true);
+        break;
+    default:
+        // Submit, paging and internet scores act through the score server only.
+        break;
+    }
+}
+
+void Gui_Manager::BackToMainMenu()
+{
+    GameManager& game = GameManager::Instance();
+    if (m_currentScreen == OnlineScoresScreen)
+        game.GetHighscores().Load();
+    m_currentScreen = MainMenuScreen;
+    // From the game-over screen the way back goes through the game flow, which records the score
+    // and restarts the menu music; the other screens only rebuild the main menu.
+    if (game.GetPreviousState() == GameManager::GameOver)
+        game.SetState(GameManager::MainMenu);
+    else
+        m_screens.ShowMainMenu();
+}
+
+void Gui_Manager::PerformNetworkAction(int id)
+{
+    SessionClient* client = SessionClient::Instance();
+    HighscoreTable& table = GameManager::Instance().GetHighscores();
+    if (!UsesScoreServer(id))
+    {
+        if (client->IsConnected())
+        {
+            client->Disconnect();
+            table.Load();
+        }
+        return;
+    }
+
+    const sf::Socket::Status status = client->Connect();
+    switch (id)
+    {
+    case MenuId::InternetScores:
+        if (status != sf::Socket::Done || m_currentScreen == OnlineScoresScreen)
+            return;
+        m_currentScreen = OnlineScoresScreen;
+        m_screens.ShowScoresMenu(false);
+        // The online entries are about to replace the table's contents: the local ones go to the
+        // file first, and the file is left alone until they are read back.
+        table.Save();
+        table.MarkOnline();
+        client->FetchScoreCount(table);
+        break;
+    case MenuId::NextPage:
+        if (status == sf::Socket::Done)
+            client->FetchScorePage(table, table.NextPage());
+        break;
+    case MenuId::PreviousPage:
+        if (status == sf::Socket::Done)
+            client->FetchScorePage(table, table.PreviousPage());
+        break;
+    case MenuId::Submit:
+    {
+        const GameManager& game = GameManager::Instance();
+        const std::string message = client->SubmitScore(status, game.FinalScore(), game.GetPlayerName());
+        m_screens.ClearLabels();
+        m_screens.AddLabel(message, 400, 475);
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,82 @@
+#ifndef GREATGULP_GUI_MANAGER_HPP
+#define GREATGULP_GUI_MANAGER_HPP
+
+#include "engine/EventObserver.hpp"
+#include "gui/MenuScreens.hpp"
+
+#include <SFML/Window/Event.hpp>
+
+/// Runs the menus: registers the menu images once, shows the screen the game flow asks for, lights
+/// and presses the buttons under the pointer, types keys into the name box, and carries out the
+/// action of each button (changing screens, starting a game, quitting, local and online scores,
+/// submitting a score).
+///
+/// The game flow drives it once per frame in its MainMenu and GameOver states:
+/// GuiStep(), then DrawScreen(), then, when GetCurrentScreen() is a scores screen, the highscore
+/// table's Draw().
+class Gui_Manager : public vorn::EventObserver
+{
+public:
+    /// Values of the current screen.
+    enum Screen
+    {
+        MainMenuScreen = 1,
+        SoloScreen = 2,
+        LocalScoresScreen = 3,
+        CreditsScreen = 4,
+        GameOverScreen = 5,
+        OnlineScoresScreen = 76
+    };
+
+    /// The process-wide menus, created on first use (registers for key presses then).
+    static Gui_Manager& Instance();
+
+    Gui_Manager(const Gui_Manager&) = delete;
+    Gui_Manager& operator=(const Gui_Manager&) = delete;
+    ~Gui_Manager() override;
+
+    /// Shows the main menu (1) or the game-over screen (5); the first call registers the menu
+    /// images. Other values only make sure the images and the menu-button category exist.
+    void ShowScreen(int screen);
+
+    /// The per-frame menu step: pointer test, widget step, player name, pressed button's action.
+    void GuiStep();
+
+    /// Draws the current menu screen (background, buttons, boxes, labels).
+    void DrawScreen();
+
+    /// True on the local and online scores screens, where the highscore table is drawn too.
+    bool IsScoresScreen() const;
+
+    /// The pointer test: lights (2) or presses (3) the menu sensor nearest the pointer.
+    void HitTest();
+
+    /// Key presses: Backspace and Delete edit the focused box, letters and digits type into it.
+    void OnEvent(const sf::Event& event) override;
+
+    /// Carries out the action of a button id: first its screen part, then its network part.
+    void PerformAction(int id);
+
+    /// The byte a key types into the name box: "a" to "z" for letters (whatever the Shift state),
+    /// "0" to "9" for the digits of the main block, 0 for every other key.
+    static char CharacterForKey(int keyCode);
+
+    int GetCurrentScreen() const { return m_currentScreen; }
+    MenuScreens& GetMenuScreens() { return m_screens; }
+    bool AreImagesLoaded() const { return m_imagesLoaded; }
+
+private:
+    Gui_Manager();
+
+    /// Registers every menu image and animation; each failure prints one line.
+    void LoadMenuImages();
+    void PerformScreenAction(int id);
+    void PerformNetworkAction(int id);
+    void BackToMainMenu();
+
+    int m_currentScreen = MainMenuScreen;
+    MenuScreens m_screens;
+    bool m_imagesLoaded = false;
+};
+
+#endif

@@ -1,0 +1,277 @@
+#include "gui/HighscoreTable.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "engine/Text.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+bool IsSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+/// Whitespace and control bytes would split or garble a record of the file.
+bool IsUnsafeNameByte(unsigned char c)
+{
+    return IsSpace(c) || c < 32 || c == 127;
+}
+
+/// The next whitespace-delimited word at or after pos; false when only whitespace is left.
+bool NextWord(const std::string& bytes, std::size_t& pos, std::string_view& word)
+{
+    while (pos < bytes.size() && IsSpace(static_cast<unsigned char>(bytes[pos])))
+        ++pos;
+    if (pos == bytes.size())
+        return false;
+    const std::size_t start = pos;
+    while (pos < bytes.size() && !IsSpace(static_cast<unsigned char>(bytes[pos])))
+        ++pos;
+    word = std::string_view(bytes).substr(start, pos - start);
+    return true;
+}
+
+/// A decimal integer with an optional sign that fits 32 bits, and nothing else.
+bool ParseScore(std::string_view word, int& score)
+{
+    std::size_t i = 0;
+    const bool negative = !word.empty() && word[0] == '-';
+    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
+        ++i;
+    if (i == word.size())
+        return false;
+    long long value = 0;
+    for (; i < word.size(); ++i)
+    {
+        if (word[i] < '0' || word[i] > '9')
+            return false;
+        value = value * 10 + (word[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            return false;
+    }
+    if (negative)
+        value = -value;
+    if (value > INT_MAX || value < INT_MIN)
+        return false;
+    score = static_cast<int>(value);
+    return true;
+}
+
+bool ReadWholeFile(const std::string& fileName, std::string& bytes)
+{
+    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    char buffer[4096];
+    while (ok)
+    {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0)
+            bytes.append(buffer, static_cast<std::size_t>(count));
+        else if (count == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t count = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+} // namespace
+
+HighscoreTable::HighscoreTable(std::string fileName)
+    : m_fileName(std::move(fileName))
+{
+}
+
+bool HighscoreTable::Load()
+{
+    m_entries.clear();
+    m_holdsOnlinePage = false;
+    std::string bytes;
+    if (!ReadWholeFile(m_fileName, bytes))
+    {
+        ReportFileError();
+        return false;
+    }
+    LoadFromBytes(bytes);
+    return true;
+}
+
+void HighscoreTable::LoadFromBytes(const std::string& bytes)
+{
+    m_entries.clear();
+    m_holdsOnlinePage = false;
+    std::size_t pos = 0;
+    std::string_view name;
+    std::string_view scoreWord;
+    // A record whose score is not a number is skipped whole (its name and the bad word), so
+    // reading always moves forward and ends at the end of the bytes.
+    while (NextWord(bytes, pos, name) && NextWord(bytes, pos, scoreWord))
+    {
+        int score = 0;
+        if (ParseScore(scoreWord, score) && score >= 0)
+            m_entries.emplace(score, std::string(name));
+    }
+}
+
+bool HighscoreTable::Save() const
+{
+    if (m_holdsOnlinePage)
+        return true;
+
+    // Write the new table beside the old file, then rename it over: the old file stays whole
+    // until the new one is completely on disk.
+    const std::string bytes = ToBytes();
+    const std::string temporary = m_fileName + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+    {
+        ReportFileError();
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes);
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && std::rename(temporary.c_str(), m_fileName.c_str()) == 0;
+    if (!ok)
+    {
+        ::unlink(temporary.c_str());
+        ReportFileError();
+    }
+    return ok;
+}
+
+std::string HighscoreTable::ToBytes() const
+{
+    std::string bytes;
+    for (const auto& [score, name] : m_entries)
+    {
+        bytes += '\n';
+        bytes += name;
+        bytes += ' ';
+        bytes += std::to_string(score);
+    }
+    return bytes;
+}
+
+bool HighscoreTable::Qualifies(int score) const
+{
+    if (static_cast<int>(m_entries.size()) < m_pageSize)
+        return true;
+    // Sorted highest first: some shown entry is lower exactly when the last shown one is.
+    auto lastShown = m_entries.begin();
+    std::advance(lastShown, m_pageSize - 1);
+    return lastShown->first < score;
+}
+
+bool HighscoreTable::Insert(int score, const std::string& name)
+{
+    if (!Qualifies(score))
+        return false;
+    if (m_holdsOnlinePage)
+    {
+        m_entries.emplace(score, name);
+        return true;
+    }
+    std::string cleaned;
+    for (char c : name)
+        if (!IsUnsafeNameByte(static_cast<unsigned char>(c)))
+            cleaned += c;
+    if (cleaned.empty())
+        cleaned = DefaultPlayerName;
+    m_entries.emplace(score, std::move(cleaned));
+    return true;
+}
+
+void HighscoreTable::BeginOnlinePage()
+{
+    m_entries.clear();
+    m_holdsOnlinePage = true;
+}
+
+void HighscoreTable::Draw() const
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    const float viewWidth = window->getView().getSize().x;
+    const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont");
+    int index = 0;
+    for (const auto& [score, name] : m_entries)
+    {
+        if (index >= m_pageSize)
+            break;
+        std::string shownName;
+        for (char c : name)
+            if (c != ' ')
+                shownName += c;
+        // Places 1 to 5 in the left column, 6 to 10 in the right one, 45 pixels apart.
+        const float columnX = (index < 5 ? 0.0f : 1.0f) * viewWidth * 0.52f;
+        const float y = static_cast<float>((index % 5) * 45 + 160);
+        vorn::Text nameText(shownName, font, 20.0f, sf::Color::White);
+        nameText.setPosition(columnX + 90.0f, y);
+        vorn::Text scoreText(score, font, 20.0f, sf::Color::White);
+        scoreText.setPosition(columnX + 250.0f, y);
+        window->draw(nameText);
+        window->draw(scoreText);
+        ++index;
+    }
+}
+
+int HighscoreTable::PageCount() const
+{
+    return static_cast<int>(std::ceil(m_onlineEntryCount / 10.0));
+}
+
+int HighscoreTable::NextPage()
+{
+    ++m_currentPage;
+    if (m_currentPage > PageCount())
+        m_currentPage = 1;
+    return m_currentPage;
+}
+
+int HighscoreTable::PreviousPage()
+{
+    --m_currentPage;
+    if (m_currentPage <= 0)
+        m_currentPage = PageCount();
+    return m_currentPage;
+}
+
+void HighscoreTable::ReportFileError() const
+{
+    std::cerr << "Unable to load file " << m_fileName << std::endl;
+}

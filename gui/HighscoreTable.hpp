@@ -1,0 +1,87 @@
+#ifndef GREATGULP_HIGHSCORETABLE_HPP
+#define GREATGULP_HIGHSCORETABLE_HPP
+
+#include <functional>
+#include <map>
+#include <string>
+
+/// The best scores as (score, player name) entries, kept in the small text file "highscore" in the
+/// working directory, and drawn one page at a time on the scores screen.
+///
+/// File format: one record per entry, highest score first; each record is a newline byte, the
+/// name, one space and the score in decimal. The file starts with a newline and has none at the end.
+///
+/// While the online scores screen is shown the same table holds a page of the online table
+/// (BeginOnlinePage); until the next Load, Save then leaves the file alone.
+class HighscoreTable
+{
+public:
+    /// Highest score first; among equal scores the older entry ranks first.
+    using Entries = std::multimap<int, std::string, std::greater<int>>;
+
+    static constexpr int DefaultPageSize = 10;
+    /// Recorded in place of an empty name, so that every record of the file reads back.
+    static constexpr const char* DefaultPlayerName = "Player1";
+
+    explicit HighscoreTable(std::string fileName = "highscore");
+
+    /// Replaces the entries with the records of the file. A missing or unreadable file is reported
+    /// on standard error and leaves the table empty. Returns false in that case.
+    bool Load();
+
+    /// Replaces the entries with the records read from the given bytes (the file's contents).
+    /// Records whose score is not a decimal number fitting 32 bits, or is negative, are skipped.
+    void LoadFromBytes(const std::string& bytes);
+
+    /// Writes the entries to the file: a new file is written beside the old one and renamed over
+    /// it, so a failed save leaves the previous file whole (reported on standard error, false).
+    /// While the table holds an online page nothing is written and true is returned.
+    bool Save() const;
+
+    /// The file's bytes for the current entries.
+    std::string ToBytes() const;
+
+    /// True when the table holds fewer than page-size entries, or when one of its first page-size
+    /// entries is strictly lower than score.
+    bool Qualifies(int score) const;
+
+    /// Adds the entry when the score qualifies; returns whether it was added. A local entry's name
+    /// loses its whitespace and control bytes, and an empty name becomes DefaultPlayerName.
+    bool Insert(int score, const std::string& name);
+
+    /// Empties the entries to receive a page of the online table (MarkOnline included).
+    void BeginOnlinePage();
+    /// From now until the next Load the table stands for the online table: Save writes nothing,
+    /// and inserted names are kept as the server sent them.
+    void MarkOnline() { m_holdsOnlinePage = true; }
+    bool HoldsOnlinePage() const { return m_holdsOnlinePage; }
+
+    /// Draws the first page-size entries onto the render window, in two columns of five.
+    void Draw() const;
+
+    /// Steps the current online page forwards or backwards, wrapping around, and returns it.
+    int NextPage();
+    int PreviousPage();
+    /// ceil(online entry count / 10).
+    int PageCount() const;
+
+    const Entries& GetEntries() const { return m_entries; }
+    const std::string& GetFileName() const { return m_fileName; }
+    int GetPageSize() const { return m_pageSize; }
+    int GetCurrentPage() const { return m_currentPage; }
+    void SetCurrentPage(int page) { m_currentPage = page; }
+    int GetOnlineEntryCount() const { return m_onlineEntryCount; }
+    void SetOnlineEntryCount(int count) { m_onlineEntryCount = count; }
+
+private:
+    void ReportFileError() const;
+
+    std::string m_fileName;
+    Entries m_entries;
+    int m_pageSize = DefaultPageSize;
+    int m_currentPage = 1;
+    int m_onlineEntryCount = 10;
+    bool m_holdsOnlinePage = false;
+};
+
+#endif

@@ -1,0 +1,321 @@
+#include "gui/MenuScreens.hpp"
+
+#include "engine/Background.hpp"
+#include "engine/DataManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "engine/Sprite.hpp"
+#include "engine/Text.hpp"
+#include "game/GameManager.hpp"
+#include "physics/CBounding_Circle.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CSensor_Gui.hpp"
+
+#include <SFML/Graphics/Text.hpp>
+
+#include <algorithm>
+
+namespace
+{
+
+/// A sensor with a circle of the given radius whose sensing point is (x, y), in the menu-button
+/// category when the registry has it.
+std::unique_ptr<CSensor_Gui> MakeMenuSensor(float radius, float x, float y)
+{
+    auto sensor = std::make_unique<CSensor_Gui>();
+    sensor->SetCircle(CBounding_Circle(radius, 0.0f, 0.0f));
+    sensor->position = sf::Vector2f(x, y);
+    sensor->SetActive(false);
+    if (CPhysics_Datas_Mgr::Instance().AddToCategory(sensor.get(), CATEGORY_MENU_BUTTON))
+        sensor->category = CATEGORY_MENU_BUTTON;
+    return sensor;
+}
+
+/// Places a sprite so that its picture is centred on (x, y) and draws it.
+void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float y)
+{
+    const sf::FloatRect bounds = sprite.getLocalBounds();
+    sprite.setPosition(x - bounds.width / 2.0f, y - bounds.height / 2.0f);
+    window.draw(sprite);
+}
+
+} // namespace
+
+MenuScreens::MenuScreens() = default;
+
+MenuScreens::~MenuScreens() = default;
+
+void MenuScreens::SetBackground(const std::string& imageName)
+{
+    m_background.reset();
+    const vorn::Image* image = vorn::DataManager::Instance()->GetImage(imageName);
+    m_background = std::make_unique<vorn::Background>(image);
+    if (image->IsEmpty())
+        return;
+    const vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    m_background->setScale(static_cast<float>(render->GetWidth()) / image->GetWidth(),
+                           static_cast<float>(render->GetHeight()) / image->GetHeight());
+}
+
+Gui_Button* MenuScreens::AddButton(int id, float radius, const std::string& normalImage,
+                                   const std::string& hoverImage, float x, float y, float dx,
+                                   float dy, bool hoverIsAnimation)
+{
+    auto button = std::make_unique<Gui_Button>();
+    button->id = id;
+    button->sensor = MakeMenuSensor(radius, x + dx, y + dy);
+    button->x = x;
+    button->y = y;
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    if (!normalImage.empty())
+        button->normalImage = std::make_unique<vorn::Sprite>(data->GetImage(normalImage));
+    if (!hoverImage.empty())
+    {
+        if (hoverIsAnimation)
+            button->hoverImage = std::make_unique<vorn::Sprite>(data->GetAnimation(hoverImage));
+        else
+            button->hoverImage = std::make_unique<vorn::Sprite>(data->GetImage(hoverImage));
+    }
+    m_buttons.push_back(std::move(button));
+    return m_buttons.back().get();
+}
+
+Gui_EditBox* MenuScreens::AddEditBox(float radius, const std::string& text,
+                                     const std::string& imageName, float x, float y, float dx,
+                                     float dy)
+{
+    auto box = std::make_unique<Gui_EditBox>();
+    box->sensor = MakeMenuSensor(radius, x + dx, y + dy);
+    box->id = Gui_EditBox::NameBoxId;
+    box->x = x;
+    box->y = y;
+    box->text = text;
+    box->cursor = static_cast<int>(box->text.size());
+    if (!imageName.empty())
+        box->backgroundImage =
+            std::make_unique<vorn::Sprite>(vorn::DataManager::Instance()->GetImage(imageName));
+    m_editBoxes.push_back(std::move(box));
+    return m_editBoxes.back().get();
+}
+
+void MenuScreens::AddLabel(const std::string& text, float x, float y)
+{
+    auto label = std::make_unique<sf::Text>();
+    label->setFont(*vorn::DataManager::Instance()->GetFont("DefaultFont"));
+    label->setCharacterSize(30);
+    label->setFillColor(sf::Color::White);
+    label->setString(text);
+    const sf::FloatRect bounds = label->getLocalBounds();
+    label->setOrigin(bounds.width / 2.0f, bounds.height / 2.0f);
+    label->setPosition(x, y);
+    m_labels.push_back(std::move(label));
+}
+
+void MenuScreens::ClearLabels()
+{
+    m_labels.clear();
+}
+
+void MenuScreens::ClearScreen()
+{
+    m_pressedButton = nullptr;
+    m_buttons.clear();
+    m_editBoxes.clear();
+    m_labels.clear();
+    m_background.reset();
+}
+
+void MenuScreens::UpdateWidgets()
+{
+    Gui_Button* pressed = nullptr;
+    for (auto& button : m_buttons)
+    {
+        button->state = Gui_Button::Normal;
+        if (button->sensor)
+        {
+            const int pointer = button->sensor->pointerState;
+            if (pointer == Gui_Button::Hovered || pointer == Gui_Button::Pressed)
+                button->state = pointer;
+            button->sensor->pointerState = POINTER_STATE_NONE;
+        }
+        if (button->state == Gui_Button::Pressed)
+            pressed = button.get();
+    }
+    for (auto& box : m_editBoxes)
+    {
+        if (box->sensor)
+        {
+            if (box->sensor->pointerState == EVENT_POINTER_PRESS)
+                box->focused = true;
+            box->sensor->pointerState = POINTER_STATE_NONE;
+        }
+        if (box->focused && box->blinkClock.getElapsedTime().asSeconds() > 1.0f)
+        {
+            box->cursorShown = !box->cursorShown;
+            box->blinkClock.restart();
+        }
+    }
+    m_pressedButton = pressed;
+}
+
+void MenuScreens::UnfocusEditBoxes()
+{
+    for (auto& box : m_editBoxes)
+    {
+        box->focused = false;
+        box->cursorShown = false;
+    }
+}
+
+void MenuScreens::TypeCharacter(char c)
+{
+    for (auto& box : m_editBoxes)
+    {
+        if (!box->focused || static_cast<int>(box->text.size()) >= box->maximumLength)
+            continue;
+        box->cursor = std::clamp(box->cursor, 0, static_cast<int>(box->text.size()));
+        box->text.insert(static_cast<std::size_t>(box->cursor), 1, c);
+        ++box->cursor;
+    }
+}
+
+void MenuScreens::EraseCharacter(int kind)
+{
+    for (auto& box : m_editBoxes)
+    {
+        if (!box->focused)
+            continue;
+        box->cursor = std::clamp(box->cursor, 0, static_cast<int>(box->text.size()));
+        if (kind == Backspace && box->cursor > 0)
+        {
+            box->text.erase(static_cast<std::size_t>(box->cursor - 1), 1);
+            --box->cursor;
+        }
+        else if (kind == Delete && box->cursor < static_cast<int>(box->text.size()))
+        {
+            box->text.erase(static_cast<std::size_t>(box->cursor), 1);
+        }
+    }
+}
+
+std::string MenuScreens::NameBoxText() const
+{
+    for (const auto& box : m_editBoxes)
+        if (box->id == Gui_EditBox::NameBoxId)
+            return box->text;
+    return "";
+}
+
+bool MenuScreens::HasNameBox() const
+{
+    return std::any_of(m_editBoxes.begin(), m_editBoxes.end(),
+                       [](const auto& box) { return box->id == Gui_EditBox::NameBoxId; });
+}
+
+void MenuScreens::DrawScreen()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    if (m_background)
+        window->draw(*m_background);
+    for (auto& button : m_buttons)
+        DrawButton(*button);
+    for (auto& box : m_editBoxes)
+        DrawEditBox(*box);
+    for (auto& label : m_labels)
+        window->draw(*label);
+}
+
+void MenuScreens::DrawButton(Gui_Button& button)
+{
+    if (!button.visible)
+        return;
+    // A pressed button shows nothing for the one frame of its press.
+    vorn::Sprite* image = nullptr;
+    if (button.state == Gui_Button::Normal)
+        image = button.normalImage.get();
+    else if (button.state == Gui_Button::Hovered)
+        image = button.hoverImage.get();
+    if (image != nullptr)
+        DrawCentred(*vorn::SFMLManager::Instance()->GetWindow(), *image, button.x, button.y);
+}
+
+void MenuScreens::DrawEditBox(Gui_EditBox& box)
+{
+    if (!box.visible)
+        return;
+    sf::RenderWindow& window = *vorn::SFMLManager::Instance()->GetWindow();
+    sf::Vector2f topLeft(box.x, box.y);
+    if (box.backgroundImage)
+    {
+        DrawCentred(window, *box.backgroundImage, box.x, box.y);
+        topLeft = box.backgroundImage->getPosition();
+    }
+    box.textDrawable = std::make_unique<vorn::Text>(
+        box.DisplayedText(), vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.0f,
+        sf::Color(0, 0, 0, 128));
+    box.textDrawable->setPosition(topLeft);
+    window.draw(*box.textDrawable);
+}
+
+void MenuScreens::ShowMainMenu()
+{
+    ClearScreen();
+    SetBackground("bgMainMenu");
+    AddButton(MenuId::Solo, 55, "soloMainMenuNormal", "soloMainMenuHover", 275, 375, 0, 0, false);
+    AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375,
+              45, 0, 0, true);
+    AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0,
+              true);
+    AddButton(MenuId::Quit, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 25, 0, 0, true);
+}
+
+void MenuScreens::ShowSoloMenu()
+{
+    ClearScreen();
+    SetBackground("bgSoloMenu");
+    AddButton(MenuId::Easy, 75, "easySoloNormal", "easySoloHover", 235, 375, 0, 100, false);
+    AddButton(MenuId::Medium, 75, "mediumSoloNormal", "mediumSoloHover", 400, 375, 12, 100, false);
+    AddButton(MenuId::Hard, 75, "hardSoloNormal", "hardSoloHover", 575, 375, 17, 100, false);
+    AddButton(MenuId::Back, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 150, 0, 0, true);
+}
+
+void MenuScreens::ShowScoresMenu(bool withoutPaging)
+{
+    ClearScreen();
+    SetBackground("bgScoresMenu");
+    AddButton(MenuId::Back, 40, "backScoresMenu", "backScoresMenuHover", 250, 550, 0, 0, false);
+    if (!withoutPaging)
+    {
+        AddButton(MenuId::NextPage, 60, "nextScoresMenu", "nextScoresMenuHover", 550, 425, 0, 0,
+                  false);
+        AddButton(MenuId::PreviousPage, 60, "prevScoresMenu", "prevScoresMenuHover", 200, 425, 0,
+                  0, false);
+    }
+    AddButton(MenuId::LocalScores, 40, "localScoresMenu", "localScoresMenuHover", 475, 515, 0, 0,
+              false);
+    AddButton(MenuId::InternetScores, 40, "internetScoresMenu", "internetScoresMenuHover", 550,
+              555, 0, 0, false);
+}
+
+void MenuScreens::ShowCredits()
+{
+    ClearScreen();
+    SetBackground("bgCreditsMenu");
+    AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 150, 575, 0, 0, false);
+}
+
+void MenuScreens::ShowGameOver()
+{
+    ClearScreen();
+    SetBackground("bgGameoverMenu");
+    GameManager& game = GameManager::Instance();
+    // Play again at the level just played: 68, 69 or 70.
+    AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover",
+              740, 25, 0, 0, false);
+    AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
+    if (!game.GetHighscores().Qualifies(game.FinalScore()))
+        return;
+    AddEditBox(60, game.GetPlayerName(), "playernameGameoverEditBoxBack", 300, 550, 0, 0);
+    AddButton(MenuId::Submit, 50, "submitGameover", "submitGameoverHover", 500, 550, 0, 0, false);
+}

@@ -1,0 +1,125 @@
+#ifndef GREATGULP_MENUSCREENS_HPP
+#define GREATGULP_MENUSCREENS_HPP
+
+#include "gui/Gui_Button.hpp"
+#include "gui/Gui_EditBox.hpp"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sf
+{
+class Text;
+}
+namespace vorn
+{
+class Background;
+}
+
+/// Button ids of the menus; the action of each is carried out by Gui_Manager.
+namespace MenuId
+{
+constexpr int Quit = 64;
+constexpr int Solo = 65;
+constexpr int Highscores = 66;
+constexpr int Credits = 67;
+constexpr int Easy = 68;
+constexpr int Medium = 69;
+constexpr int Hard = 70;
+constexpr int Back = 71;
+constexpr int Submit = 72;
+constexpr int NextPage = 73;
+constexpr int PreviousPage = 74;
+constexpr int LocalScores = 75;
+constexpr int InternetScores = 76;
+constexpr int NameBox = 77;
+} // namespace MenuId
+
+/// What the current menu screen shows: a full-window background, image buttons, edit boxes and
+/// text labels. Builds the five menu screens, turns the pointer state of the widgets' sensors into
+/// widget states once per frame, edits the focused box and draws it all.
+///
+/// Images are looked up by name in the resource registry (Gui_Manager registers them). Widget
+/// sensors sit in the menu-button category of the physics registry exactly as long as their widgets.
+class MenuScreens
+{
+public:
+    MenuScreens();
+    ~MenuScreens();
+    MenuScreens(const MenuScreens&) = delete;
+    MenuScreens& operator=(const MenuScreens&) = delete;
+
+    /// Replaces the background with the named image scaled to fill the 800 by 600 design area.
+    void SetBackground(const std::string& imageName);
+
+    /// A button whose images are centred on (x, y) and whose clickable disc of the given radius is
+    /// centred on (x + dx, y + dy). An empty image name means no image; the hover image is an
+    /// animated sprite when hoverIsAnimation is true. Returns the button (owned by the screen).
+    Gui_Button* AddButton(int id, float radius, const std::string& normalImage,
+                          const std::string& hoverImage, float x, float y, float dx, float dy,
+                          bool hoverIsAnimation);
+
+    /// The player-name box (id 77) over the named image centred on (x, y), cursor at the end of text.
+    Gui_EditBox* AddEditBox(float radius, const std::string& text, const std::string& imageName,
+                            float x, float y, float dx, float dy);
+
+    /// A white text of size 30 centred on (x, y).
+    void AddLabel(const std::string& text, float x, float y);
+    void ClearLabels();
+
+    /// Deletes every widget, label and the background.
+    void ClearScreen();
+
+    /// The per-frame widget step: reads and resets the sensors' pointer states, sets the pressed
+    /// button, gives the focus to a pressed edit box and blinks the focused box's cursor.
+    void UpdateWidgets();
+
+    void UnfocusEditBoxes();
+
+    /// Inserts c at the cursor of every focused box shorter than its maximum length.
+    void TypeCharacter(char c);
+
+    enum EraseKind
+    {
+        Backspace = 1,
+        Delete = 2
+    };
+    /// Backspace (1) removes the byte before the cursor, Delete (2) the byte at it.
+    void EraseCharacter(int kind);
+
+    /// The text of the first name box, or "" when there is none.
+    std::string NameBoxText() const;
+    bool HasNameBox() const;
+
+    /// Background, buttons, edit boxes, labels, in that order, onto the render window.
+    void DrawScreen();
+
+    void ShowMainMenu();
+    void ShowSoloMenu();
+    /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false.
+    void ShowScoresMenu(bool withoutPaging);
+    void ShowCredits();
+    /// Replays at the level just played; the name box and submit button only for a score that
+    /// enters the local table.
+    void ShowGameOver();
+
+    /// The button pressed in this frame (not owned), or nullptr.
+    Gui_Button* GetPressedButton() const { return m_pressedButton; }
+    const std::vector<std::unique_ptr<Gui_Button>>& GetButtons() const { return m_buttons; }
+    const std::vector<std::unique_ptr<Gui_EditBox>>& GetEditBoxes() const { return m_editBoxes; }
+    const std::vector<std::unique_ptr<sf::Text>>& GetLabels() const { return m_labels; }
+    const vorn::Background* GetBackground() const { return m_background.get(); }
+
+private:
+    void DrawButton(Gui_Button& button);
+    void DrawEditBox(Gui_EditBox& box);
+
+    std::unique_ptr<vorn::Background> m_background;
+    std::vector<std::unique_ptr<Gui_Button>> m_buttons;
+    std::vector<std::unique_ptr<Gui_EditBox>> m_editBoxes;
+    std::vector<std::unique_ptr<sf::Text>> m_labels;
+    Gui_Button* m_pressedButton = nullptr;
+};
+
+#endif

@@ -1,0 +1,405 @@
+#include "FakeScoreServer.hpp"
+#include "GuiTestEnvironment.hpp"
+
+#include "engine/EventManager.hpp"
+#include "engine/InputManager.hpp"
+#include "game/GameManager.hpp"
+#include "gui/Gui_Manager.hpp"
+#include "net/SessionClient.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CSensor_Gui.hpp"
+
+#include <SFML/Graphics/Text.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+sf::Event MoveTo(int x, int y)
+{
+    sf::Event event{};
+    event.type = sf::Event::MouseMoved;
+    event.mouseMove.x = x;
+    event.mouseMove.y = y;
+    return event;
+}
+
+sf::Event Button(sf::Event::EventType type)
+{
+    sf::Event event{};
+    event.type = type;
+    event.mouseButton.button = sf::Mouse::Left;
+    return event;
+}
+
+sf::Event Key(sf::Keyboard::Key code, bool shift = false)
+{
+    sf::Event event{};
+    event.type = sf::Event::KeyPressed;
+    event.key.code = code;
+    event.key.shift = shift;
+    return event;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<int> ButtonIds(MenuScreens& screens)
+{
+    std::vector<int> ids;
+    for (const auto& button : screens.GetButtons())
+        ids.push_back(button->id);
+    return ids;
+}
+
+std::vector<std::string> LabelTexts(MenuScreens& screens)
+{
+    std::vector<std::string> texts;
+    for (const auto& label : screens.GetLabels())
+        texts.push_back(label->getString().toAnsiString());
+    return texts;
+}
+
+/// Drives the menus as the frame loop does: input states age, the frame's events arrive, then
+/// the menu step runs.
+class GuiManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        vorn::InputManager::Instance();
+        Frame({Button(sf::Event::MouseButtonReleased), MoveTo(0, 0)});
+        Frame({});
+        gui.ShowScreen(Gui_Manager::MainMenuScreen);
+        WriteFile(HighscoreFile(), "");
+        game.GetHighscores().Load();
+        game.SetPlayerName("Player1");
+    }
+
+    void TearDown() override
+    {
+        if (SessionClient::Instance()->IsConnected())
+            SessionClient::Instance()->Disconnect();
+    }
+
+    void Frame(const std::vector<sf::Event>& events)
+    {
+        vorn::InputManager::Instance()->Update();
+        for (const sf::Event& event : events)
+            vorn::EventManager::Instance()->PushEvent(event);
+        gui.GuiStep();
+        vorn::EventManager::Instance()->ClearFrameEvents();
+    }
+
+    /// Moves onto (x, y) and clicks there: the press frame, then the release frame.
+    void Click(int x, int y)
+    {
+        Frame({MoveTo(x, y), Button(sf::Event::MouseButtonPressed)});
+        Frame({Button(sf::Event::MouseButtonReleased)});
+    }
+
+    void Type(const std::vector<sf::Keyboard::Key>& keys)
+    {
+        std::vector<sf::Event> events;
+        for (sf::Keyboard::Key key : keys)
+            events.push_back(Key(key));
+        Frame(events);
+    }
+
+    static fs::path HighscoreFile() { return GuiTestEnvironment::RunFolder() / "highscore"; }
+
+    Gui_Manager& gui = Gui_Manager::Instance();
+    GameManager& game = GameManager::Instance();
+};
+
+} // namespace
+
+TEST(GuiManagerKeys, OnlyLettersAndDigitsTypeACharacter)
+{
+    const std::vector<std::pair<sf::Keyboard::Key, char>> cases = {
+        {sf::Keyboard::A, 'a'},      {sf::Keyboard::M, 'm'},       {sf::Keyboard::Z, 'z'},
+        {sf::Keyboard::Num0, '0'},   {sf::Keyboard::Num9, '9'},    {sf::Keyboard::Space, 0},
+        {sf::Keyboard::Tab, 0},      {sf::Keyboard::Return, 0},    {sf::Keyboard::Numpad1, 0},
+        {sf::Keyboard::Period, 0},   {sf::Keyboard::Comma, 0},     {sf::Keyboard::LShift, 0},
+        {sf::Keyboard::Left, 0},     {sf::Keyboard::F1, 0},        {sf::Keyboard::Escape, 0},
+        {sf::Keyboard::Unknown, 0},  {sf::Keyboard::BackSpace, 0}, {sf::Keyboard::Delete, 0},
+    };
+    for (const auto& [key, expected] : cases)
+        EXPECT_EQ(Gui_Manager::CharacterForKey(key), expected) << "key code " << key;
+}
+
+TEST_F(GuiManagerTest, PointerLightsOnlyTheNearestOfOverlappingButtons)
+{
+    MenuScreens& screens = gui.GetMenuScreens();
+    screens.ClearScreen();
+    Gui_Button* left = screens.AddButton(1, 50, "", "", 100, 100, 0, 0, false);
+    Gui_Button* right = screens.AddButton(2, 50, "", "", 160, 100, 0, 0, false);
+
+    Frame({MoveTo(135, 100)});
+    EXPECT_EQ(left->state, Gui_Button::Normal);
+    EXPECT_EQ(right->state, Gui_Button::Hovered);
+
+    Frame({MoveTo(120, 100)});
+    EXPECT_EQ(left->state, Gui_Button::Hovered);
+    EXPECT_EQ(right->state, Gui_Button::Normal);
+
+    Frame({MoveTo(400, 400)});
+    EXPECT_EQ(left->state, Gui_Button::Normal);
+    EXPECT_EQ(right->state, Gui_Button::Normal);
+    screens.ClearScreen();
+}
+
+TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
+{
+    MenuScreens& screens = gui.GetMenuScreens();
+    ASSERT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64}));
+
+    Frame({MoveTo(275, 375)});
+    EXPECT_EQ(screens.GetButtons()[0]->state, Gui_Button::Hovered);
+
+    Click(275, 375);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::SoloScreen);
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{68, 69, 70, 71}));
+
+    Click(740, 150);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64}));
+
+    Click(375, 45);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
+    EXPECT_TRUE(gui.IsScoresScreen());
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71, 75, 76})) << "no paging on the local table";
+
+    Click(250, 550);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+
+    Click(535, 65);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::CreditsScreen);
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71}));
+
+    Click(150, 575);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_FALSE(gui.IsScoresScreen());
+}
+
+TEST_F(GuiManagerTest, DifficultyButtonsStartAGameAtTheirLevel)
+{
+    for (int id : {MenuId::Easy, MenuId::Medium, MenuId::Hard})
+    {
+        game.SetState(GameManager::MainMenu);
+        gui.ShowScreen(Gui_Manager::MainMenuScreen);
+        gui.PerformAction(MenuId::Solo);
+        gui.PerformAction(id);
+        EXPECT_EQ(game.GetLevel(), id - 66);
+        EXPECT_EQ(game.GetState(), GameManager::Loading);
+        EXPECT_TRUE(gui.GetMenuScreens().GetButtons().empty()) << "the menu is cleared";
+    }
+}
+
+TEST_F(GuiManagerTest, QuitButtonAsksTheGameFlowToQuit)
+{
+    game.SetState(GameManager::MainMenu);
+    Click(740, 25);
+    EXPECT_EQ(game.GetState(), GameManager::Quit);
+    game.SetState(GameManager::MainMenu);
+}
+
+TEST_F(GuiManagerTest, LocalScoresButtonRereadsTheFile)
+{
+    gui.PerformAction(MenuId::Highscores);
+    WriteFile(HighscoreFile(), "\nfromfile 42");
+    gui.PerformAction(MenuId::LocalScores);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
+    ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
+    EXPECT_EQ(game.GetHighscores().GetEntries().begin()->second, "fromfile");
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+}
+
+TEST_F(GuiManagerTest, ScoreServerButtonsDoNothingWhenTheServerIsDown)
+{
+    game.GetHighscores().Insert(10, "local");
+    gui.PerformAction(MenuId::Highscores);
+
+    gui.PerformAction(MenuId::InternetScores);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+    EXPECT_TRUE(gui.GetMenuScreens().GetLabels().empty());
+    EXPECT_FALSE(SessionClient::Instance()->IsConnected());
+
+    const int page = game.GetHighscores().GetCurrentPage();
+    gui.PerformAction(MenuId::NextPage);
+    gui.PerformAction(MenuId::PreviousPage);
+    EXPECT_EQ(game.GetHighscores().GetCurrentPage(), page);
+    ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
+    EXPECT_FALSE(game.GetHighscores().HoldsOnlinePage());
+}
+
+TEST_F(GuiManagerTest, SubmitWithoutServerShowsTheFailure)
+{
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    ASSERT_TRUE(gui.GetMenuScreens().HasNameBox());
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connection with server failed"}));
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(gui.GetMenuScreens().GetLabels().size(), 1u) << "the new message replaces the old one";
+}
+
+TEST_F(GuiManagerTest, NameBoxTakesTypedLettersAndDigitsOnly)
+{
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    MenuScreens& screens = gui.GetMenuScreens();
+    ASSERT_TRUE(screens.HasNameBox());
+
+    Type({sf::Keyboard::X});
+    EXPECT_EQ(screens.NameBoxText(), "Player1") << "no focus before a press on the box";
+
+    Click(300, 550);
+    Frame({Key(sf::Keyboard::A, true), Key(sf::Keyboard::Space), Key(sf::Keyboard::Num5),
+           Key(sf::Keyboard::Tab), Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3),
+           Key(sf::Keyboard::Return), Key(sf::Keyboard::Z)});
+    EXPECT_EQ(screens.NameBoxText(), "Player1a5z");
+    EXPECT_EQ(game.GetPlayerName(), "Player1a5z") << "the menu step copies the box into the name";
+
+    Type({sf::Keyboard::BackSpace, sf::Keyboard::BackSpace});
+    EXPECT_EQ(game.GetPlayerName(), "Player1a");
+
+    // A press outside every sensor keeps the focus.
+    Click(50, 50);
+    Type({sf::Keyboard::B});
+    EXPECT_EQ(game.GetPlayerName(), "Player1ab");
+
+    // A press on a button takes it (here submit, which fails without a server).
+    Click(500, 550);
+    Type({sf::Keyboard::C});
+    EXPECT_EQ(game.GetPlayerName(), "Player1ab");
+    EXPECT_FALSE(screens.GetEditBoxes()[0]->focused);
+}
+
+TEST_F(GuiManagerTest, PlayerNameIsKeptWithoutANameBox)
+{
+    std::string full;
+    for (int i = 1; i <= 10; ++i)
+        full += "\np" + std::to_string(i) + " " + std::to_string(1000 + i);
+    WriteFile(HighscoreFile(), full);
+    game.GetHighscores().Load();
+    game.SetPlayerName("alice");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    ASSERT_FALSE(gui.GetMenuScreens().HasNameBox());
+    EXPECT_EQ(gui.GetMenuScreens().GetButtons().size(), 2u);
+    Frame({});
+    EXPECT_EQ(game.GetPlayerName(), "alice");
+}
+
+TEST_F(GuiManagerTest, GameOverBackRecordsTheTypedName)
+{
+    struct Case
+    {
+        std::vector<sf::Keyboard::Key> keys;
+        std::string recorded;
+    };
+    const std::vector<Case> cases = {
+        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "Player1bob"},
+        {std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace), "Player1"},
+    };
+    for (const Case& c : cases)
+    {
+        WriteFile(HighscoreFile(), "");
+        game.GetHighscores().Load();
+        game.SetPlayerName("Player1");
+        game.SetState(GameManager::GameOver);
+        game.Update(0.016f);
+        ASSERT_EQ(game.GetPreviousState(), GameManager::GameOver);
+        ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::GameOverScreen);
+
+        Click(300, 550);
+        Type(c.keys);
+        Click(740, 75);
+        EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "back goes through the game flow";
+        EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0");
+        game.Update(0.016f);
+        EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    }
+}
+
+TEST_F(GuiManagerTest, PlayAgainReplaysTheLevelJustPlayed)
+{
+    game.SetLevel(4);
+    game.SetState(GameManager::GameOver);
+    game.Update(0.016f);
+    ASSERT_EQ(ButtonIds(gui.GetMenuScreens()).front(), MenuId::Hard);
+    Click(740, 25);
+    EXPECT_EQ(game.GetLevel(), 4);
+    EXPECT_EQ(game.GetState(), GameManager::Loading);
+    game.SetState(GameManager::MainMenu);
+}
+
+TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    HighscoreTable& table = game.GetHighscores();
+    table.Insert(30, "mine");
+
+    gui.PerformAction(MenuId::Highscores);
+    gui.PerformAction(MenuId::InternetScores);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76}));
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
+    EXPECT_EQ(table.GetOnlineEntryCount(), 25);
+    ASSERT_EQ(table.GetEntries().size(), 10u);
+    EXPECT_EQ(table.GetEntries().begin()->second, "online1");
+
+    gui.PerformAction(MenuId::InternetScores);
+    EXPECT_EQ(server.PageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
+
+    gui.PerformAction(MenuId::PreviousPage);
+    EXPECT_EQ(table.GetCurrentPage(), 3);
+    EXPECT_EQ(table.GetEntries().begin()->second, "online21");
+    gui.PerformAction(MenuId::NextPage);
+    EXPECT_EQ(table.GetCurrentPage(), 1);
+    EXPECT_EQ(server.PageRequests(),
+              (std::vector<std::pair<int, int>>{{1, 10}, {21, 30}, {1, 10}}));
+
+    // Saving while the online page is shown (closing the window) leaves the file alone.
+    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30");
+
+    Click(250, 550);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_FALSE(SessionClient::Instance()->IsConnected());
+    ASSERT_EQ(table.GetEntries().size(), 1u);
+    EXPECT_EQ(table.GetEntries().begin()->second, "mine");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+TEST_F(GuiManagerTest, SubmitShowsTheWorldRank)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    game.SetPlayerName("zed");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 7"}));
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(server.Submissions(),
+              (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "zed"}, {game.FinalScore(), "zed"}}));
+    EXPECT_EQ(server.Connections(), 1) << "both submissions over one connection";
+}

@@ -1,0 +1,316 @@
+#include "gui/HighscoreTable.hpp"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+using Entry = std::pair<int, std::string>;
+
+std::vector<Entry> EntriesOf(const HighscoreTable& table)
+{
+    return {table.GetEntries().begin(), table.GetEntries().end()};
+}
+
+std::string ReadBytes(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+/// Each test gets its own empty folder for the "highscore" file.
+class HighscoreFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = fs::temp_directory_path() /
+                 ("gg_highscore_" + std::to_string(::getpid()) + "_" + info->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        file = folder / "highscore";
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    HighscoreTable MakeTable() const { return HighscoreTable(file.string()); }
+
+    fs::path folder;
+    fs::path file;
+};
+
+/// Ten entries with the scores 1000, 900, ..., 100.
+HighscoreTable FullTable()
+{
+    HighscoreTable table("unused");
+    for (int i = 10; i >= 1; --i)
+        table.Insert(i * 100, "p" + std::to_string(i));
+    return table;
+}
+
+} // namespace
+
+TEST(HighscoreTable, WritesTheDocumentedBytes)
+{
+    HighscoreTable table("unused");
+    table.Insert(730, "abc");
+    table.Insert(1520, "Player1");
+    const std::string expected = "\nPlayer1 1520\nabc 730";
+    EXPECT_EQ(table.ToBytes(), expected);
+    EXPECT_EQ(table.ToBytes().size(), 21u);
+    EXPECT_EQ(HighscoreTable("unused").ToBytes(), "");
+}
+
+TEST(HighscoreTable, QualifiesComparesTheFirstPageOnly)
+{
+    HighscoreTable table = FullTable();
+    EXPECT_FALSE(table.Qualifies(100)) << "equal to the lowest shown entry";
+    EXPECT_TRUE(table.Qualifies(101));
+    EXPECT_FALSE(table.Insert(100, "late"));
+    EXPECT_EQ(table.GetEntries().size(), 10u);
+
+    // An eleventh entry far below does not change what counts.
+    table.LoadFromBytes(table.ToBytes() + "\nlow 5");
+    ASSERT_EQ(table.GetEntries().size(), 11u);
+    EXPECT_FALSE(table.Qualifies(6));
+    EXPECT_FALSE(table.Qualifies(100));
+    EXPECT_TRUE(table.Qualifies(101));
+
+    HighscoreTable nine("unused");
+    for (int i = 0; i < 9; ++i)
+        nine.Insert(1000, "x");
+    EXPECT_TRUE(nine.Qualifies(0));
+    EXPECT_TRUE(nine.Insert(0, "zero"));
+}
+
+TEST(HighscoreTable, EqualScoresKeepTheirOrderOfInsertion)
+{
+    HighscoreTable table("unused");
+    table.Insert(50, "first");
+    table.Insert(70, "top");
+    table.Insert(50, "second");
+    table.Insert(50, "third");
+    const std::vector<Entry> expected = {{70, "top"}, {50, "first"}, {50, "second"}, {50, "third"}};
+    EXPECT_EQ(EntriesOf(table), expected);
+
+    HighscoreTable reloaded("unused");
+    reloaded.LoadFromBytes(table.ToBytes());
+    EXPECT_EQ(EntriesOf(reloaded), expected);
+}
+
+TEST(HighscoreTable, LocalNamesAlwaysReadBack)
+{
+    struct Case
+    {
+        std::string typed;
+        std::string recorded;
+    };
+    const std::vector<Case> cases = {
+        {"", "Player1"},      {"   ", "Player1"},      {"ab cd", "abcd"},
+        {"a\tb\nc\rd", "abcd"}, {std::string("x\0y", 3), "xy"}, {"bob42", "bob42"},
+    };
+    for (const Case& c : cases)
+    {
+        HighscoreTable table("unused");
+        table.Insert(10, c.typed);
+        HighscoreTable reloaded("unused");
+        reloaded.LoadFromBytes(table.ToBytes());
+        EXPECT_EQ(EntriesOf(reloaded), (std::vector<Entry>{{10, c.recorded}})) << c.typed;
+    }
+}
+
+TEST(HighscoreTable, OnlinePagesKeepTheServersNames)
+{
+    HighscoreTable table("unused");
+    table.BeginOnlinePage();
+    table.Insert(10, "");
+    EXPECT_EQ(table.GetEntries().begin()->second, "");
+}
+
+TEST(HighscoreTable, LoadingToleratesDamagedContents)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<Entry> entries;
+    };
+    const std::vector<Case> cases = {
+        {"trailing whitespace", "\na 3\nb 2\n\n  \t\n", {{3, "a"}, {2, "b"}}},
+        {"no leading newline", "a 3 b 2", {{3, "a"}, {2, "b"}}},
+        {"negative scores dropped", "\na -1\nb 2\nc -2147483648", {{2, "b"}}},
+        {"word where a score belongs", "\na x\nb 2", {{2, "b"}}},
+        {"number glued to a word", "\na 12abc\nb 2", {{2, "b"}}},
+        {"huge numbers skipped", "\na 2147483648\nb 99999999999999999999999\nc 2147483647",
+         {{INT_MAX, "c"}}},
+        {"name without score", "\na 3\nlonely", {{3, "a"}}},
+        {"only a sign", "\na -\nb +\nc 1", {{1, "c"}}},
+        {"explicit plus and zeros", "\na +7\nb 007", {{7, "a"}, {7, "b"}}},
+        {"binary bytes", std::string("\n\x01\xff\x7f 5\n\0\0 6", 11),
+         {{6, std::string("\0\0", 2)}, {5, "\x01\xff\x7f"}}},
+        {"empty file", "", {}},
+    };
+    for (const Case& c : cases)
+    {
+        HighscoreTable table("unused");
+        table.LoadFromBytes(c.bytes);
+        EXPECT_EQ(EntriesOf(table), c.entries) << c.what;
+    }
+}
+
+TEST(HighscoreTable, PagesWrapAroundTheOnlineTable)
+{
+    HighscoreTable table("unused");
+    table.SetOnlineEntryCount(25);
+    EXPECT_EQ(table.PageCount(), 3);
+    table.SetCurrentPage(3);
+    EXPECT_EQ(table.NextPage(), 1);
+    EXPECT_EQ(table.PreviousPage(), 3);
+    EXPECT_EQ(table.PreviousPage(), 2);
+    EXPECT_EQ(table.NextPage(), 3);
+
+    table.SetOnlineEntryCount(0);
+    table.SetCurrentPage(1);
+    EXPECT_EQ(table.PreviousPage(), 0);
+    EXPECT_EQ(table.NextPage(), 1);
+
+    table.SetOnlineEntryCount(10);
+    EXPECT_EQ(table.NextPage(), 1);
+    EXPECT_EQ(table.PreviousPage(), 1);
+}
+
+TEST_F(HighscoreFileTest, SaveAndLoadRoundTripByteForByte)
+{
+    const std::string bytes = "\nPlayer1 1520\nabc 730\nabc 730\nzed 0";
+    WriteBytes(file, bytes);
+    HighscoreTable table = MakeTable();
+    ASSERT_TRUE(table.Load());
+    EXPECT_EQ(table.GetEntries().size(), 4u);
+    ASSERT_TRUE(table.Save());
+    EXPECT_EQ(ReadBytes(file), bytes);
+    EXPECT_FALSE(fs::exists(folder / "highscore.tmp"));
+}
+
+TEST_F(HighscoreFileTest, LoadKeepsEveryRecordAndSaveWritesThemBack)
+{
+    std::string bytes;
+    for (int i = 30; i >= 1; --i)
+        bytes += "\nn" + std::to_string(i) + " " + std::to_string(i);
+    WriteBytes(file, bytes);
+    HighscoreTable table = MakeTable();
+    ASSERT_TRUE(table.Load());
+    EXPECT_EQ(table.GetEntries().size(), 30u);
+    ASSERT_TRUE(table.Save());
+    EXPECT_EQ(ReadBytes(file), bytes);
+}
+
+TEST_F(HighscoreFileTest, MissingFileIsReportedAndLeavesTheTableEmpty)
+{
+    HighscoreTable table = MakeTable();
+    table.Insert(5, "stale");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Load());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to load file " + file.string() + "\n");
+    EXPECT_TRUE(table.GetEntries().empty());
+
+    // The next save creates the file.
+    table.Insert(5, "new");
+    ASSERT_TRUE(table.Save());
+    EXPECT_EQ(ReadBytes(file), "\nnew 5");
+}
+
+TEST_F(HighscoreFileTest, DirectoryInPlaceOfTheFileIsReported)
+{
+    fs::create_directory(file);
+    HighscoreTable table = MakeTable();
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Load());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unable to load file"), std::string::npos);
+    EXPECT_TRUE(table.GetEntries().empty());
+
+    table.Insert(1, "a");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Save());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Unable to load file"), std::string::npos);
+    EXPECT_TRUE(fs::is_directory(file));
+    EXPECT_FALSE(fs::exists(folder / "highscore.tmp"));
+}
+
+TEST_F(HighscoreFileTest, FailedSaveKeepsThePreviousFile)
+{
+    const std::string previous = "\nkeep 99";
+    WriteBytes(file, previous);
+    // A directory where the new file would be written makes the save fail before the rename.
+    fs::create_directory(folder / "highscore.tmp");
+    HighscoreTable table = MakeTable();
+    table.Insert(500, "new");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Save());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Unable to load file " + file.string() + "\n");
+    EXPECT_EQ(ReadBytes(file), previous);
+    EXPECT_EQ(table.GetEntries().size(), 1u) << "the table in memory is unchanged";
+}
+
+TEST_F(HighscoreFileTest, SaveCutShortByAFullDiskKeepsThePreviousFile)
+{
+    const std::string previous = "\nkeep 99\nalso 98";
+    WriteBytes(file, previous);
+    // In a child process, a file size limit makes the write fail part way, as a full disk would.
+    const pid_t child = ::fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16, 16};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        HighscoreTable table(file.string());
+        for (int i = 0; i < 50; ++i)
+            table.Insert(1000 + i, "someone" + std::to_string(i));
+        ::_exit(table.Save() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "Save must report the failed write";
+    EXPECT_EQ(ReadBytes(file), previous);
+    EXPECT_FALSE(fs::exists(folder / "highscore.tmp"));
+}
+
+TEST_F(HighscoreFileTest, OnlinePageNeverReachesTheFile)
+{
+    WriteBytes(file, "\nlocal 10");
+    HighscoreTable table = MakeTable();
+    ASSERT_TRUE(table.Load());
+    table.BeginOnlinePage();
+    table.Insert(99999, "worldchampion");
+    EXPECT_TRUE(table.Save());
+    EXPECT_EQ(ReadBytes(file), "\nlocal 10");
+
+    ASSERT_TRUE(table.Load());
+    EXPECT_FALSE(table.HoldsOnlinePage());
+    EXPECT_EQ(EntriesOf(table), (std::vector<Entry>{{10, "local"}}));
+    table.Insert(20, "again");
+    ASSERT_TRUE(table.Save());
+    EXPECT_EQ(ReadBytes(file), "\nagain 20\nlocal 10");
+}

@@ -1,0 +1,159 @@
+#include "GuiTestEnvironment.hpp"
+
+#include "engine/SFMLManager.hpp"
+#include "gui/HighscoreTable.hpp"
+#include "gui/MenuScreens.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/PhysicsCodes.hpp"
+
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Texture.hpp>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+const sf::Color Blue(0, 0, 255);
+const sf::Color Green(0, 255, 0);
+const sf::Color Red(255, 0, 0);
+const sf::Color White(255, 255, 255);
+
+/// Draws into the game's real window and reads back what it shows.
+class MenuDrawingTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+        if (render->GetWindow() == nullptr)
+            render->CreateWindow();
+        GuiTestEnvironment::RegisterSolidImage("drawTestBackground", 80, 60, 0, 0, 255);
+        GuiTestEnvironment::RegisterSolidImage("drawTestNormal", 40, 40, 0, 255, 0);
+        GuiTestEnvironment::RegisterSolidImage("drawTestHover", 40, 40, 255, 0, 0);
+        GuiTestEnvironment::RegisterSolidImage("drawTestBox", 200, 40, 255, 255, 255);
+    }
+
+    void SetUp() override
+    {
+        CPhysics_Datas_Mgr::Instance().AddCategory(CATEGORY_MENU_BUTTON);
+        window().clear(sf::Color::Black);
+    }
+
+    void TearDown() override { screens.ClearScreen(); }
+
+    static sf::RenderWindow& window() { return *vorn::SFMLManager::Instance()->GetWindow(); }
+
+    static sf::Image Capture()
+    {
+        sf::Texture texture;
+        texture.create(window().getSize().x, window().getSize().y);
+        texture.update(window());
+        return texture.copyToImage();
+    }
+
+    /// True when some pixel of the rectangle is brighter than the threshold in every channel.
+    static bool HasBrightPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width,
+                              unsigned height, sf::Uint8 threshold = 128)
+    {
+        for (unsigned y = top; y < top + height; ++y)
+            for (unsigned x = left; x < left + width; ++x)
+            {
+                const sf::Color c = image.getPixel(x, y);
+                if (c.r > threshold && c.g > threshold && c.b > threshold)
+                    return true;
+            }
+        return false;
+    }
+
+    static bool HasDarkPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width,
+                             unsigned height)
+    {
+        for (unsigned y = top; y < top + height; ++y)
+            for (unsigned x = left; x < left + width; ++x)
+            {
+                const sf::Color c = image.getPixel(x, y);
+                if (c.r < 200 && c.g < 200 && c.b < 200)
+                    return true;
+            }
+        return false;
+    }
+
+    MenuScreens screens;
+};
+
+} // namespace
+
+TEST_F(MenuDrawingTest, ButtonShowsTheImageOfItsStateCentredOnItsPlace)
+{
+    screens.SetBackground("drawTestBackground");
+    Gui_Button* button = screens.AddButton(1, 20, "drawTestNormal", "drawTestHover", 200, 200, 0, 0, false);
+
+    screens.DrawScreen();
+    sf::Image shot = Capture();
+    EXPECT_EQ(shot.getPixel(10, 10), Blue) << "the background is stretched over the window";
+    EXPECT_EQ(shot.getPixel(795, 595), Blue);
+    EXPECT_EQ(shot.getPixel(200, 200), Green);
+    EXPECT_EQ(shot.getPixel(181, 181), Green);
+    EXPECT_EQ(shot.getPixel(218, 218), Green);
+    EXPECT_EQ(shot.getPixel(178, 200), Blue);
+    EXPECT_EQ(shot.getPixel(222, 200), Blue);
+
+    button->state = Gui_Button::Hovered;
+    screens.DrawScreen();
+    EXPECT_EQ(Capture().getPixel(200, 200), Red);
+
+    button->state = Gui_Button::Pressed;
+    screens.DrawScreen();
+    EXPECT_EQ(Capture().getPixel(200, 200), Blue) << "a button vanishes in the frame of its press";
+
+    button->state = Gui_Button::Normal;
+    button->visible = false;
+    screens.DrawScreen();
+    EXPECT_EQ(Capture().getPixel(200, 200), Blue);
+}
+
+TEST_F(MenuDrawingTest, EditBoxWritesItsTextOnItsImage)
+{
+    screens.SetBackground("drawTestBackground");
+    Gui_EditBox* box = screens.AddEditBox(60, "", "drawTestBox", 400, 400, 0, 0);
+    screens.DrawScreen();
+    sf::Image shot = Capture();
+    EXPECT_EQ(shot.getPixel(301, 381), White) << "the image is centred on the box";
+    EXPECT_EQ(shot.getPixel(298, 381), Blue);
+    EXPECT_FALSE(HasDarkPixel(shot, 300, 380, 200, 40)) << "an empty box shows no text";
+
+    box->text = "WWWW";
+    screens.DrawScreen();
+    shot = Capture();
+    EXPECT_TRUE(HasDarkPixel(shot, 300, 380, 60, 30)) << "the text starts at the image's corner";
+    EXPECT_FALSE(HasDarkPixel(shot, 420, 380, 80, 40));
+}
+
+TEST_F(MenuDrawingTest, TableDrawsTheFirstTenEntriesInTwoColumns)
+{
+    HighscoreTable table("unused");
+    std::string bytes;
+    for (int i = 11; i >= 1; --i)
+        bytes += "\nWWWWWW " + std::to_string(i * 1000);
+    table.LoadFromBytes(bytes);
+    table.Draw();
+    const sf::Image shot = Capture();
+
+    const unsigned rows[] = {160, 205, 250, 295, 340};
+    for (unsigned column = 0; column < 2; ++column)
+    {
+        const unsigned left = column * 416;
+        for (unsigned row : rows)
+        {
+            SCOPED_TRACE("column " + std::to_string(column) + " row " + std::to_string(row));
+            EXPECT_TRUE(HasBrightPixel(shot, left + 90, row, 100, 30)) << "name";
+            EXPECT_TRUE(HasBrightPixel(shot, left + 250, row, 80, 30)) << "score";
+        }
+    }
+    EXPECT_FALSE(HasBrightPixel(shot, 0, 385, 800, 215)) << "the eleventh entry is not drawn";
+    EXPECT_FALSE(HasBrightPixel(shot, 0, 0, 800, 155));
+}

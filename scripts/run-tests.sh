@@ -12,6 +12,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0}
 ctest_cmd=(ctest --test-dir "$build" --output-on-failure -j "$(nproc)")
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "${ctest_cmd[@]}"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "${ctest_cmd[@]}"
 fi
 exec "${ctest_cmd[@]}"

@@ -13,7 +13,7 @@ build=$(cd "${1:?usage: $0 <build folder> [screenshot folder]}" && pwd)
 shots=${2:-}
 
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 for tool in xdotool import convert compare; do

@@ -132,6 +132,13 @@ public:
     void TearDown() override
     {
         PlayHarness::BackToMainMenu();
+        // Take the engine down as the game does at exit: the musics must be gone before the
+        // audio library's own clean-up runs, or OpenAL asserts at process exit.
+        GameManager::Instance().ClearCreatures();
+        vorn::InputManager::Destroy();
+        vorn::EventManager::Destroy();
+        vorn::DataManager::Destroy();
+        vorn::SFMLManager::Destroy();
         fs::current_path(m_previous);
         fs::remove_all(g_runFolder.parent_path());
     }

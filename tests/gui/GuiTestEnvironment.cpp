@@ -44,6 +44,9 @@ public:
 
     void TearDown() override
     {
+        // The registry's sounds and musics must be gone before the audio library's own clean-up
+        // runs at process exit, as in the game's shutdown.
+        vorn::DataManager::Destroy();
         fs::current_path(m_previous);
         fs::remove_all(g_runFolder.parent_path());
     }

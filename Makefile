@@ -29,8 +29,10 @@ fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DGREATGULP_FUZZ=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-fuzz -j $(JOBS)
 
+# The benchmarks that need no display; build/bin/game_play_frame_bench needs one.
 bench: build
-	@ls $(BUILD)/bench/ 2>/dev/null; echo "Benchmarks are in $(BUILD)/bin: run any *_bench binary."
+	$(BUILD)/bin/physics_world_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	$(BUILD)/bin/server_rank_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -156,16 +156,8 @@ void CAga::UpdateFacing()
 {
     if (m_action != AnimAction::Run)
         return;
-    if (velocity.x > 0.f && m_facing == Facing::Left)
-    {
-        m_facing = Facing::Right;
+    if (TurnTowardMotion(velocity.x, m_facing))
         m_facingChanged = true;
-    }
-    else if (velocity.x <= 0.f && m_facing == Facing::Right)
-    {
-        m_facing = Facing::Left;
-        m_facingChanged = true;
-    }
 }
 
 bool CAga::IsOutsideField() const

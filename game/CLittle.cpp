@@ -249,16 +249,8 @@ void CLittle::UpdateFacing()
 {
     if (m_action != AnimAction::Run)
         return;
-    if (velocity.x > 0.f && m_facing == Facing::Left)
-    {
-        m_facing = Facing::Right;
+    if (TurnTowardMotion(velocity.x, m_facing))
         m_facingChanged = true;
-    }
-    else if (velocity.x <= 0.f && m_facing == Facing::Right)
-    {
-        m_facing = Facing::Left;
-        m_facingChanged = true;
-    }
 }
 
 void CLittle::SetRunningAnimation()

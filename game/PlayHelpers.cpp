@@ -5,6 +5,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
+#include "game/PlayCodes.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 
@@ -80,4 +81,13 @@ sf::Vector2f PointerInDesignSpace()
     if (mouse == nullptr)
         return sf::Vector2f(0.f, 0.f);
     return sf::Vector2f(render->ToDesignX(mouse->GetX()), render->ToDesignY(mouse->GetY()));
+}
+
+bool TurnTowardMotion(float vx, int& facing)
+{
+    const int wanted = vx > 0.f ? Facing::Right : Facing::Left;
+    if (facing == wanted || (facing != Facing::Left && facing != Facing::Right))
+        return false;
+    facing = wanted;
+    return true;
 }

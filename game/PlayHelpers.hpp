@@ -29,6 +29,10 @@ void PlaceCentred(vorn::Sprite& sprite, const sf::Vector2f& centre);
 /// `velocity` shortened to `maxSpeed` when it is longer.
 sf::Vector2f ClampSpeed(const sf::Vector2f& velocity, float maxSpeed);
 
+/// Turns a running creature's `facing` (Facing::Left or Facing::Right) toward its horizontal
+/// motion `vx`; a creature standing still faces left. True when the facing changed.
+bool TurnTowardMotion(float vx, int& facing);
+
 /// Starts or stops one of the shared sounds registered at start-up.
 void PlaySound(const std::string& name);
 void StopSound(const std::string& name);

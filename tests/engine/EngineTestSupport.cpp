@@ -74,17 +74,3 @@ void ResetEngine()
 }
 
 } // namespace testsupport
-
-// The software OpenGL driver of the virtual display keeps a few bytes from the first draw in its
-// own globals. It is unloaded at exit before the leak checker looks, which turns those bytes into
-// a false leak report; keeping the driver loaded keeps them reachable.
-#include <dlfcn.h>
-
-namespace
-{
-
-[[maybe_unused]] const bool g_driverPinned = [] {
-    return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr;
-}();
-
-} // namespace

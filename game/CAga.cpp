@@ -11,14 +11,6 @@
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/MathsManager.hpp"
 
-namespace
-{
-void Register(CPhysic_Object& body, int k)
-{
-    if (CPhysics_Datas_Mgr::Instance().AddToCategory(&body, k))
-        body.category = k;
-}
-}
 
 CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     : CDynamic_Object(CBounding_Circle(Radius, 0.f, 0.f), MaxSpeed, 0.f, x, y, 0.f, 0.f)
@@ -26,12 +18,7 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     , m_action(AnimAction::Run)
     , m_facing(Facing::Right)
 {
-    m_sensor.SetCircle(CBounding_Circle(Radius, 0.f, 0.f));
-    m_sensor.owner = this;
-    m_sensor.colour = colour;
-    m_sensor.SetActive(false);
-    Register(m_sensor, CATEGORY_COLOR_SENSOR);
-    Register(*this, CATEGORY_CREATURE);
+    JoinAsCreature(*this, m_sensor, colour, Radius);
 
     sf::Vector2f direction(dirX, dirY);
     vorn::Normalize(direction);

@@ -7,16 +7,6 @@
 #include "game/PlayCodes.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
-namespace
-{
-/// Joins the sensor to category k and records it there, as every body's creator does.
-void Register(CPhysic_Object& body, int k)
-{
-    if (CPhysics_Datas_Mgr::Instance().AddToCategory(&body, k))
-        body.category = k;
-}
-}
-
 CBig::CBig(int eaterColour, float x, float y)
     : m_colour(eaterColour)
     , m_facing(x < 320.f ? Facing::Right : Facing::Left)
@@ -25,13 +15,13 @@ CBig::CBig(int eaterColour, float x, float y)
     colour = eaterColour;
     owner = nullptr;
     SetActive(true);
-    Register(*this, CATEGORY_EATER_MOUTH);
+    CPhysics_Datas_Mgr::Instance().JoinCategory(*this, CATEGORY_EATER_MOUTH);
 
     m_bodySensor.SetCircle(CBounding_Circle(BodyRadius, 0.f, 0.f));
     m_bodySensor.colour = eaterColour;
     m_bodySensor.owner = nullptr;
     m_bodySensor.SetActive(true);
-    Register(m_bodySensor, CATEGORY_EATER_BODY);
+    CPhysics_Datas_Mgr::Instance().JoinCategory(m_bodySensor, CATEGORY_EATER_BODY);
 
     // The mouth sits above the eater's head and the body sensor behind it, on the side it faces.
     const float side = m_facing == Facing::Right ? 1.f : -1.f;

@@ -27,12 +27,6 @@ constexpr float CentreRadius = 50.f;
 constexpr float CentreBlend = 150.f;
 constexpr float NoContact = 999999.f;
 
-void Register(CPhysic_Object& body, int k)
-{
-    if (CPhysics_Datas_Mgr::Instance().AddToCategory(&body, k))
-        body.category = k;
-}
-
 float Now()
 {
     return vorn::SFMLManager::Instance()->GetElapsedTime();
@@ -45,12 +39,7 @@ CLittle::CLittle(int colour, float x, float y)
     , m_action(AnimAction::Run)
     , m_facing(Facing::Right)
 {
-    m_sensor.SetCircle(CBounding_Circle(Radius, 0.f, 0.f));
-    m_sensor.owner = this;
-    m_sensor.colour = colour;
-    m_sensor.SetActive(false);
-    Register(m_sensor, CATEGORY_COLOR_SENSOR);
-    Register(*this, CATEGORY_CREATURE);
+    JoinAsCreature(*this, m_sensor, colour, Radius);
 
     m_wanderTime = static_cast<float>(vorn::Random::Next() % 6 + 10);
 

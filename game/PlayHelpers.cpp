@@ -6,6 +6,10 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
 #include "game/PlayCodes.hpp"
+#include "physics/CColor_Sensor.hpp"
+#include "physics/CDynamic_Object.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/PhysicsCodes.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 
@@ -90,4 +94,15 @@ bool TurnTowardMotion(float vx, int& facing)
         return false;
     facing = wanted;
     return true;
+}
+
+void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, float radius)
+{
+    sensor.SetCircle(CBounding_Circle(radius, 0.f, 0.f));
+    sensor.owner = &body;
+    sensor.colour = colour;
+    sensor.SetActive(false);
+    CPhysics_Datas_Mgr& registry = CPhysics_Datas_Mgr::Instance();
+    registry.JoinCategory(sensor, CATEGORY_COLOR_SENSOR);
+    registry.JoinCategory(body, CATEGORY_CREATURE);
 }

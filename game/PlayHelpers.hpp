@@ -5,6 +5,9 @@
 
 #include <string>
 
+class CColor_Sensor;
+class CDynamic_Object;
+
 namespace vorn
 {
 class Animation;
@@ -28,6 +31,11 @@ void PlaceCentred(vorn::Sprite& sprite, const sf::Vector2f& centre);
 
 /// `velocity` shortened to `maxSpeed` when it is longer.
 sf::Vector2f ClampSpeed(const sf::Vector2f& velocity, float maxSpeed);
+
+/// Sets a creature up in the physics: its colour sensor (a circle of `radius`, following the
+/// body, switched off until the creature switches it on) joins the colour-sensor category and the
+/// body joins the creature category.
+void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, float radius);
 
 /// Turns a running creature's `facing` (Facing::Left or Facing::Right) toward its horizontal
 /// motion `vx`; a creature standing still faces left. True when the facing changed.

@@ -25,8 +25,7 @@ std::unique_ptr<CSensor_Gui> MakeMenuSensor(float radius, float x, float y)
     sensor->SetCircle(CBounding_Circle(radius, 0.0f, 0.0f));
     sensor->position = sf::Vector2f(x, y);
     sensor->SetActive(false);
-    if (CPhysics_Datas_Mgr::Instance().AddToCategory(sensor.get(), CATEGORY_MENU_BUTTON))
-        sensor->category = CATEGORY_MENU_BUTTON;
+    CPhysics_Datas_Mgr::Instance().JoinCategory(*sensor, CATEGORY_MENU_BUTTON);
     return sensor;
 }
 

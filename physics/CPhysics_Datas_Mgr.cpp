@@ -137,6 +137,14 @@ bool CPhysics_Datas_Mgr::AddToCategory(CPhysic_Object* body, std::int32_t k)
     return group->second->Add(body);
 }
 
+bool CPhysics_Datas_Mgr::JoinCategory(CPhysic_Object& body, std::int32_t k)
+{
+    if (!AddToCategory(&body, k))
+        return false;
+    body.category = k;
+    return true;
+}
+
 bool CPhysics_Datas_Mgr::RemoveFromCategory(CPhysic_Object* body, std::int32_t k)
 {
     const auto group = m_categories.find(k);

@@ -47,6 +47,8 @@ public:
     /// Appends `body` to category k; false if k does not exist or the body is a member.
     /// The caller then stores k in `body->category`.
     bool AddToCategory(CPhysic_Object* body, std::int32_t k);
+    /// AddToCategory, then, on success, stores k in `body.category` as every creator must.
+    bool JoinCategory(CPhysic_Object& body, std::int32_t k);
     /// Takes `body` out of category k; false if k does not exist or the body is not in it.
     bool RemoveFromCategory(CPhysic_Object* body, std::int32_t k);
     /// Drops every category with its links and members; false if there was none. The bodies

@@ -28,6 +28,18 @@ TEST_F(Registry, CategoriesAndLinksRefuseMisuse)
     EXPECT_FALSE(registry().HasCategory(-7));
 }
 
+TEST_F(Registry, JoiningRecordsTheCategoryOnlyWhenTheBodyGotIn)
+{
+    CSensor_Gui sensor;
+    EXPECT_FALSE(registry().JoinCategory(sensor, CATEGORY_MENU_BUTTON)) << "no such category yet";
+    EXPECT_EQ(sensor.category, -1);
+    ASSERT_TRUE(registry().AddCategory(CATEGORY_MENU_BUTTON));
+    EXPECT_TRUE(registry().JoinCategory(sensor, CATEGORY_MENU_BUTTON));
+    EXPECT_EQ(sensor.category, CATEGORY_MENU_BUTTON);
+    EXPECT_FALSE(registry().JoinCategory(sensor, CATEGORY_MENU_BUTTON)) << "already a member";
+    EXPECT_EQ(Members(CATEGORY_MENU_BUTTON), (std::vector<const CPhysic_Object*>{&sensor}));
+}
+
 TEST_F(Registry, MembershipRefusesMisuse)
 {
     CSensor_Gui a;

@@ -33,14 +33,6 @@ Canvas AgaFrame(int colour, const AgaPose& pose)
     return c;
 }
 
-std::vector<Frame> Mirror(const std::vector<Frame>& frames)
-{
-    std::vector<Frame> out;
-    for (const Frame& f : frames)
-        out.push_back({f.picture.Mirrored(), f.milliseconds});
-    return out;
-}
-
 std::vector<Frame> WarriorRun(int colour)
 {
     std::vector<Frame> frames;
@@ -189,16 +181,16 @@ void WriteCreatures(MediaWriter& out)
         const std::string warrior = "Sprite/guerrier/guerrier_" + name + "/guerrier_" + name;
         const std::vector<Frame> run = WarriorRun(colour);
         out.Animation(warrior + "coursedroite", run, -1);
-        out.Animation(warrior + "coursegauche", Mirror(run), -1);
+        out.Animation(warrior + "coursegauche", MirroredFrames(run), -1);
         const std::vector<Frame> attack = WarriorAttack(colour);
         out.Animation(warrior + "attaquedroite", attack, -1);
-        out.Animation(warrior + "attaquegauche", Mirror(attack), -1);
+        out.Animation(warrior + "attaquegauche", MirroredFrames(attack), -1);
         out.Animation(warrior + "attrape", WarriorHeld(colour), -1);
 
         const std::string aga = "Sprite/aga/" + name + "/aga_" + name;
         const std::vector<Frame> hop = AgaRun(colour);
         out.Animation(aga + "coursedroite", hop, -1);
-        out.Animation(aga + "coursegauche", Mirror(hop), -1);
+        out.Animation(aga + "coursegauche", MirroredFrames(hop), -1);
         out.Animation(aga + "attrape", AgaHeld(colour), -1);
     }
 

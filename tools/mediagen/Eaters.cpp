@@ -90,13 +90,6 @@ std::vector<Frame> Dying(int colour)
     return frames;
 }
 
-std::vector<Frame> Mirror(const std::vector<Frame>& frames)
-{
-    std::vector<Frame> out;
-    for (const Frame& f : frames)
-        out.push_back({f.picture.Mirrored(), f.milliseconds});
-    return out;
-}
 } // namespace
 
 void WriteEaters(MediaWriter& out)
@@ -107,10 +100,10 @@ void WriteEaters(MediaWriter& out)
         const std::string base = "Sprite/gros/" + name + "/gros_" + name;
         const std::vector<Frame> eat = Eating(colour);
         out.Animation(base + "mangedroite", eat, -1);
-        out.Animation(base + "mangegauche", Mirror(eat), -1);
+        out.Animation(base + "mangegauche", MirroredFrames(eat), -1);
         const std::vector<Frame> die = Dying(colour);
         out.Animation(base + "mortdroite", die, 1);
-        out.Animation(base + "mortgauche", Mirror(die), 1);
+        out.Animation(base + "mortgauche", MirroredFrames(die), 1);
     }
 }
 

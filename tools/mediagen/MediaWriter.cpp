@@ -174,3 +174,17 @@ std::vector<MediaWriter::PreviewEntry> MediaWriter::Preview() const
 }
 
 } // namespace mediagen
+
+namespace mediagen
+{
+
+std::vector<Frame> MirroredFrames(const std::vector<Frame>& frames)
+{
+    std::vector<Frame> out;
+    out.reserve(frames.size());
+    for (const Frame& f : frames)
+        out.push_back({f.picture.Mirrored(), f.milliseconds});
+    return out;
+}
+
+} // namespace mediagen

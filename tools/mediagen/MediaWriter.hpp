@@ -19,6 +19,9 @@ struct Frame
     int milliseconds;
 };
 
+/// The same frames facing the other way ("gauche" from "droite"), with the same timings.
+std::vector<Frame> MirroredFrames(const std::vector<Frame>& frames);
+
 /// Writes pictures, animation folders and sounds under the media root, and keeps a small copy of
 /// every picture for the contact sheet. Safe to use from several threads at once.
 class MediaWriter

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build sanitize fuzz bench clean
+.PHONY: play test deps configure build sanitize fuzz bench format format-check clean
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -33,6 +33,13 @@ fuzz: deps
 bench: build
 	$(BUILD)/bin/physics_world_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD)/bin/server_rank_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+
+# The house style of .clang-format: applied to the tree, or checked without changing it (CI).
+format:
+	bash scripts/format.sh
+
+format-check: deps
+	bash scripts/format.sh --check
 
 clean:
 	rm -rf build build-asan build-fuzz

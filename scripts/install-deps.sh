@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   build-essential cmake pkg-config clang libclang-rt-14-dev
+  # the house style and the static checks (make format, make lint)
+  clang-format clang-tidy
   # libraries the game, the media generator and the score server link against
   libsfml-dev libfreetype-dev libasio-dev libsqlite3-dev
   # tests and benchmarks

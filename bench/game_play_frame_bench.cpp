@@ -64,7 +64,8 @@ void NewCrowdedGame(int warriors)
     while (game.GetPreviousState() != GameManager::Play)
         RunFrame();
     for (int i = 0; i < warriors; ++i)
-        game.SpawnLittle(1 + i % 4, 200.f + static_cast<float>((i * 53) % 400), 150.f + static_cast<float>((i * 37) % 300));
+        game.SpawnLittle(1 + i % 4, 200.f + static_cast<float>((i * 53) % 400),
+                         150.f + static_cast<float>((i * 37) % 300));
     for (int i = 0; i < warriors / 4; ++i)
         game.SpawnAga(1 + i % 4, 200.f + static_cast<float>(i * 40 % 400), 0.f, 0.3f, 1.f);
 }
@@ -86,8 +87,8 @@ void BM_PlayFrame(benchmark::State& state)
         }
         RunFrame();
     }
-    state.counters["creatures"] = static_cast<double>(GameManager::Instance().GetLittles().size()
-                                                      + GameManager::Instance().GetAgas().size());
+    state.counters["creatures"] =
+        static_cast<double>(GameManager::Instance().GetLittles().size() + GameManager::Instance().GetAgas().size());
 }
 BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
-}
+} // namespace

@@ -16,13 +16,15 @@
 
 using namespace scoreserver;
 
-namespace {
+namespace
+{
 
 ScoreTable& TableOf(std::int64_t size)
 {
     static std::map<std::int64_t, std::unique_ptr<ScoreTable>> tables;
     auto& table = tables[size];
-    if (!table) {
+    if (!table)
+    {
         table = std::make_unique<ScoreTable>();
         std::mt19937 random(1);
         for (std::int64_t i = 0; i < size; ++i)
@@ -37,16 +39,21 @@ sqlite3* SqlTableOf(std::int64_t size)
 {
     static std::map<std::int64_t, sqlite3*> databases;
     sqlite3*& db = databases[size];
-    if (!db) {
-        const std::string path = "/tmp/greatgulp-bench-" + std::to_string(getpid()) + "-" + std::to_string(size) + ".db";
+    if (!db)
+    {
+        const std::string path =
+            "/tmp/greatgulp-bench-" + std::to_string(getpid()) + "-" + std::to_string(size) + ".db";
         std::remove(path.c_str());
         sqlite3_open(path.c_str(), &db);
-        sqlite3_exec(db, "CREATE TABLE scores (id INTEGER PRIMARY KEY, score INTEGER, name TEXT);"
-                         "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE scores (id INTEGER PRIMARY KEY, score INTEGER, name TEXT);"
+                     "BEGIN",
+                     nullptr, nullptr, nullptr);
         sqlite3_stmt* insert = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO scores (score, name) VALUES (?1, ?2)", -1, &insert, nullptr);
         std::mt19937 random(1);
-        for (std::int64_t i = 0; i < size; ++i) {
+        for (std::int64_t i = 0; i < size; ++i)
+        {
             const std::string name = "p" + std::to_string(i);
             sqlite3_bind_int(insert, 1, static_cast<int>(random() % 1000000));
             sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -74,7 +81,8 @@ void TablePageOfTen(benchmark::State& state)
     ScoreTable& table = TableOf(state.range(0));
     std::mt19937 random(3);
     std::int64_t first = 0;
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         const std::int64_t start = static_cast<std::int64_t>(random() % static_cast<std::uint32_t>(table.Count())) + 1;
         benchmark::DoNotOptimize(table.Page(start, start + 9, 100, first));
     }
@@ -88,12 +96,16 @@ void TableLoad(benchmark::State& state)
     std::vector<ScoreRecord> stored;
     for (std::int64_t i = 0; i < state.range(0); ++i)
         stored.push_back(ScoreRecord{static_cast<std::int32_t>(random() % 1000000), MakeNameField("p")});
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         ScoreTable table;
-        if (state.range(1) == 0) {
+        if (state.range(1) == 0)
+        {
             for (const ScoreRecord& record : stored)
                 table.Add(record.score, record.name);
-        } else {
+        }
+        else
+        {
             table.AddAll(stored);
         }
         benchmark::DoNotOptimize(table.Count());
@@ -107,7 +119,8 @@ void SqlRankByCount(benchmark::State& state)
     sqlite3_stmt* query = nullptr;
     sqlite3_prepare_v2(db, "SELECT count(*) FROM scores WHERE score >= ?1", -1, &query, nullptr);
     std::mt19937 random(2);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         sqlite3_bind_int(query, 1, static_cast<int>(random() % 1000000));
         sqlite3_step(query);
         benchmark::DoNotOptimize(sqlite3_column_int64(query, 0));
@@ -123,7 +136,8 @@ void SqlPageByOffset(benchmark::State& state)
     sqlite3_prepare_v2(db, "SELECT score, name FROM scores ORDER BY score DESC, id LIMIT 10 OFFSET ?1", -1, &query,
                        nullptr);
     std::mt19937 random(3);
-    for (auto _ : state) {
+    for (auto _ : state)
+    {
         sqlite3_bind_int64(query, 1, static_cast<sqlite3_int64>(random() % static_cast<std::uint32_t>(state.range(0))));
         while (sqlite3_step(query) == SQLITE_ROW)
             benchmark::DoNotOptimize(sqlite3_column_int(query, 0));
@@ -140,7 +154,8 @@ void DurableCommit(benchmark::State& state)
     {
         ScoreDatabase database;
         std::string error;
-        if (!database.Open(path, error)) {
+        if (!database.Open(path, error))
+        {
             state.SkipWithError(error.c_str());
             return;
         }

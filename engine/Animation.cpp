@@ -94,8 +94,8 @@ void Animation::Read(const std::string& folder)
         auto frame = std::make_unique<AnimationFrame>();
         frame->path = JoinPath(folder, carried.fileName);
         auto image = std::make_unique<Image>();
-        const bool imageLoaded = !carried.fileName.empty() && frame->path.size() <= MaxPathLength
-                                 && image->LoadFromFile(frame->path);
+        const bool imageLoaded =
+            !carried.fileName.empty() && frame->path.size() <= MaxPathLength && image->LoadFromFile(frame->path);
         if (imageLoaded)
         {
             if (carried.red >= 0 && carried.green >= 0 && carried.blue >= 0)

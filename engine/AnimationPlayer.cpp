@@ -50,8 +50,8 @@ void AnimationPlayer::Advance()
     bool cycleEnds;
     if (!reverse)
     {
-        cycleEnds = frameIndex >= LastFrame()
-                    || (stopFrame != -1 && static_cast<long long>(frameIndex) + 1 == stopFrame);
+        cycleEnds =
+            frameIndex >= LastFrame() || (stopFrame != -1 && static_cast<long long>(frameIndex) + 1 == stopFrame);
         if (!cycleEnds)
             ++frameIndex;
     }

@@ -43,8 +43,8 @@ void SFMLManager::CreateWindow()
     settings.minorVersion = 0;
 
     m_window = std::make_unique<sf::RenderWindow>(
-        sf::VideoMode(static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height), 32),
-        m_title, sf::Style::Default, settings);
+        sf::VideoMode(static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height), 32), m_title,
+        sf::Style::Default, settings);
     m_window->setFramerateLimit(static_cast<unsigned int>(m_frameRateLimit));
 }
 

@@ -19,13 +19,11 @@ class Text : public sf::Text, public Graphic
 public:
     /// Empty string, "DefaultFont", size 20, opaque white.
     Text();
-    Text(const std::string& text, const sf::Font* font, float size = 20.f,
-         const sf::Color& color = sf::Color::White);
+    Text(const std::string& text, const sf::Font* font, float size = 20.f, const sf::Color& color = sf::Color::White);
     /// The decimal form of the number ("%d").
     Text(int number, const sf::Font* font, float size = 20.f, const sf::Color& color = sf::Color::White);
     /// The number in single precision with six decimals ("%f"): 1.5 shows "1.500000".
-    Text(double number, const sf::Font* font, float size = 20.f,
-         const sf::Color& color = sf::Color::White);
+    Text(double number, const sf::Font* font, float size = 20.f, const sf::Color& color = sf::Color::White);
 
     /// Adds suffix behind the shown string.
     void AppendText(const std::string& suffix);

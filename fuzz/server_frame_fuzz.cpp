@@ -20,15 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     --size;
 
     FrameDecoder decoder;
-    for (std::size_t at = 0; at < size; at += chunk) {
+    for (std::size_t at = 0; at < size; at += chunk)
+    {
         decoder.Append(data + at, chunk < size - at ? chunk : size - at);
         Frame frame;
         FrameDecoder::Status status;
-        while ((status = decoder.Next(frame)) == FrameDecoder::Status::FrameReady) {
+        while ((status = decoder.Next(frame)) == FrameDecoder::Status::FrameReady)
+        {
             if (frame.payload.size() + 4 > kMaxFrameBody)
                 std::abort();
             const Request request = ParseRequest(frame);
-            if (request.kind == Request::Kind::Submit) {
+            if (request.kind == Request::Kind::Submit)
+            {
                 if (request.score < 0 || !IsValidName(request.name))
                     std::abort();
                 // What the server accepts, it must read back the same after encoding it again.

@@ -11,7 +11,6 @@
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/MathsManager.hpp"
 
-
 CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     : CDynamic_Object(CBounding_Circle(Radius, 0.f, 0.f), MaxSpeed, 0.f, x, y, 0.f, 0.f)
     , m_colour(colour)
@@ -27,8 +26,8 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     UpdateFacing();
     m_facingChanged = false;
 
-    auto* sprite = new vorn::Sprite(
-        FindAnimation(GameManager::AnimationName(AnimKind::Aga, colour, AnimAction::Run, m_facing)));
+    auto* sprite =
+        new vorn::Sprite(FindAnimation(GameManager::AnimationName(AnimKind::Aga, colour, AnimAction::Run, m_facing)));
     PlaceCentred(*sprite, sf::Vector2f(x, y));
     const sf::Vector2f size = ImageSize(*sprite);
     // Its feet: what the depth sort orders by.
@@ -155,5 +154,5 @@ bool CAga::IsOutsideField() const
     const float halfWidth = static_cast<float>(static_cast<int>(size.x / 2.f));
     const float halfHeight = static_cast<float>(static_cast<int>(size.y / 2.f));
     return position.x + halfWidth < 0.f || position.x - halfWidth > 800.f || position.y + halfHeight < 0.f
-        || position.y - halfHeight > 600.f;
+           || position.y - halfHeight > 600.f;
 }

@@ -31,7 +31,7 @@ float Now()
 {
     return vorn::SFMLManager::Instance()->GetElapsedTime();
 }
-}
+} // namespace
 
 CLittle::CLittle(int colour, float x, float y)
     : CDynamic_Object(CBounding_Circle(Radius, 0.f, 0.f), MaxSpeed, 0.f, x, y, 0.f, 0.f)
@@ -70,8 +70,7 @@ void CLittle::HandleEvent(CPhysic_Object* other, int code)
 {
     if (other != nullptr)
     {
-        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE
-            && other->GetTypeName() == "Little")
+        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE && other->GetTypeName() == "Little")
         {
             const sf::Vector2f d = other->position - position;
             const float distance = vorn::Length(d);

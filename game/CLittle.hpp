@@ -13,7 +13,7 @@ namespace vorn
 {
 class Entity;
 class Sprite;
-}
+} // namespace vorn
 
 /// A warrior: walks in from an edge towards the middle of the field while wandering, and after 10
 /// to 15 calm seconds becomes angry and runs to a big eater's body to attack it. The player takes

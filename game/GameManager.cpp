@@ -22,7 +22,7 @@ namespace
 {
 /// The loading screen's progress row runs along this height above the bottom of the field.
 constexpr float ProgressRowLift = 100.f;
-}
+} // namespace
 
 GameManager& GameManager::Instance()
 {
@@ -165,7 +165,8 @@ void GameManager::EnterLoading()
     if (!vorn::DataManager::Instance()->ReplaceMusic("bgmusic", file))
         std::cout << "Error while loading music " << file << "!" << std::endl;
     m_progressSprite = std::make_unique<vorn::Sprite>();
-    m_progressSprite->setPosition(10.f, static_cast<float>(vorn::SFMLManager::Instance()->GetHeight()) - ProgressRowLift);
+    m_progressSprite->setPosition(10.f,
+                                  static_cast<float>(vorn::SFMLManager::Instance()->GetHeight()) - ProgressRowLift);
 }
 
 void GameManager::LoadingStep()

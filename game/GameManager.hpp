@@ -18,7 +18,7 @@ namespace vorn
 {
 class Sprite;
 class Text;
-}
+} // namespace vorn
 
 /// The game flow: a small state machine run once per frame by the frame loop. It also owns the
 /// game in progress (big eaters, warriors, Agas, score, clock, spawn timers), the player name and

@@ -35,7 +35,7 @@ std::string Shown(const std::unique_ptr<vorn::Text>& text)
 {
     return text ? text->getString().toAnsiString() : std::string();
 }
-}
+} // namespace
 
 void GameManager::UpdateHud()
 {

@@ -23,9 +23,8 @@
 namespace
 {
 const char* const BackgroundTable[8] = {
-    "../media/background/canyon_1.png",  "../media/background/canyon_2.png",
-    "../media/background/canyon_3.png",  "../media/background/canyon_4.png",
-    "../media/background/prairie_1.png", "../media/background/prairie_2.png",
+    "../media/background/canyon_1.png",  "../media/background/canyon_2.png",  "../media/background/canyon_3.png",
+    "../media/background/canyon_4.png",  "../media/background/prairie_1.png", "../media/background/prairie_2.png",
     "../media/background/prairie_3.png", "../media/background/prairie_4.png",
 };
 
@@ -59,7 +58,7 @@ std::vector<std::unique_ptr<Creature>> TakeOut(std::vector<std::unique_ptr<Creat
     list.swap(kept);
     return taken;
 }
-}
+} // namespace
 
 void GameManager::PlaySetup()
 {
@@ -164,7 +163,8 @@ void GameManager::HandleMouse()
     if (button == 1)
     {
         const sf::Vector2f pointer = PointerInDesignSpace();
-        if (CPhysic_Object* body = CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, pointer.x, pointer.y))
+        if (CPhysic_Object* body =
+                CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, pointer.x, pointer.y))
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
     else if (button == 0 && m_grabbed != nullptr)
@@ -198,7 +198,8 @@ void GameManager::UpdateCreatures(float dt)
 void GameManager::RemoveFinishedCreatures()
 {
     // A held Aga may be dragged out of the window; it is only let go of when the button is released.
-    auto agas = TakeOut(m_agas, [](const CAga& aga) { return aga.IsDead() || (aga.IsOutsideField() && !aga.IsHeld()); });
+    auto agas =
+        TakeOut(m_agas, [](const CAga& aga) { return aga.IsDead() || (aga.IsOutsideField() && !aga.IsHeld()); });
     for (const std::unique_ptr<CAga>& aga : agas)
         ForgetIfHeld(aga.get());
     agas.clear();

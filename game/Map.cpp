@@ -20,7 +20,7 @@ void Draw(const sf::Drawable& drawable)
     if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
         window->draw(drawable);
 }
-}
+} // namespace
 
 Map* Map::Instance()
 {

@@ -9,7 +9,7 @@ namespace vorn
 {
 class Background;
 class Sprite;
-}
+} // namespace vorn
 
 /// The in-game scene: the level's background, the field's sprites drawn in depth order, the
 /// score counter plate and the darkening filter of the game-over screen.

@@ -14,7 +14,7 @@ enum : int
     Violet = 3,
     Green = 4
 };
-}
+} // namespace Colour
 
 /// First argument of GameManager::AnimationName: which creature the animation shows.
 namespace AnimKind
@@ -25,7 +25,7 @@ enum : int
     Big = 2,
     Aga = 3
 };
-}
+} // namespace AnimKind
 
 /// Third argument of GameManager::AnimationName, also the `action` field of the creatures.
 namespace AnimAction
@@ -38,7 +38,7 @@ enum : int
     Eat = 4,
     Die = 5
 };
-}
+} // namespace AnimAction
 
 /// Which way a creature looks; None adds nothing to an animation name.
 namespace Facing
@@ -49,7 +49,7 @@ enum : int
     Left = 1,
     Right = 2
 };
-}
+} // namespace Facing
 
 // The physics categories and event codes are those of physics/PhysicsCodes.hpp.
 

@@ -12,7 +12,7 @@ namespace vorn
 {
 class Animation;
 class Sprite;
-}
+} // namespace vorn
 
 // Small helpers that the play state and the creatures share: sprites, animations, speeds, sounds.
 

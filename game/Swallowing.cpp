@@ -10,9 +10,8 @@ bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, 
     sf::Vector2f p = sprite.getPosition();
     const CBig* eater = GameManager::Instance().NearestBigEater(p.x, p.y);
     // The y below which the creature is inside the mouth: the eater's picture centre - 80.
-    const float mouthY = eater != nullptr
-        ? eater->GetSprite().getPosition().y + eater->GetSprite().anchor.y - 80.f
-        : 0.f;
+    const float mouthY =
+        eater != nullptr ? eater->GetSprite().getPosition().y + eater->GetSprite().anchor.y - 80.f : 0.f;
 
     if (!eatPlaced)
     {

@@ -11,7 +11,7 @@ namespace vorn
 {
 class Sprite;
 class Text;
-}
+} // namespace vorn
 
 /// A one-line text box of a menu screen (the player-name box of the game-over screen). It takes
 /// the focus when the pointer presses on its sensor; its cursor then blinks once a second.

@@ -65,8 +65,7 @@ const MenuImage kMenuImages[] = {
 
 bool UsesScoreServer(int id)
 {
-    return id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage ||
-           id == MenuId::InternetScores;
+    return id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage || id == MenuId::InternetScores;
 }
 
 } // namespace
@@ -116,8 +115,8 @@ void Gui_Manager::LoadMenuImages()
     vorn::DataManager* data = vorn::DataManager::Instance();
     for (const MenuImage& image : kMenuImages)
     {
-        const bool loaded = image.isAnimation ? data->LoadAnimation(image.file)
-                                              : data->LoadImage(image.name, image.file);
+        const bool loaded =
+            image.isAnimation ? data->LoadAnimation(image.file) : data->LoadImage(image.name, image.file);
         if (!loaded)
             std::cout << "Error while loading background main menu!" << std::endl;
     }

@@ -76,7 +76,9 @@ bool ReadWholeFile(const std::string& fileName, std::string& bytes)
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {
+    };
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     char buffer[4096];
     while (ok)

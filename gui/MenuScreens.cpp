@@ -55,9 +55,8 @@ void MenuScreens::SetBackground(const std::string& imageName)
                            static_cast<float>(render->GetHeight()) / image->GetHeight());
 }
 
-Gui_Button* MenuScreens::AddButton(int id, float radius, const std::string& normalImage,
-                                   const std::string& hoverImage, float x, float y, float dx,
-                                   float dy, bool hoverIsAnimation)
+Gui_Button* MenuScreens::AddButton(int id, float radius, const std::string& normalImage, const std::string& hoverImage,
+                                   float x, float y, float dx, float dy, bool hoverIsAnimation)
 {
     auto button = std::make_unique<Gui_Button>();
     button->id = id;
@@ -78,9 +77,8 @@ Gui_Button* MenuScreens::AddButton(int id, float radius, const std::string& norm
     return m_buttons.back().get();
 }
 
-Gui_EditBox* MenuScreens::AddEditBox(float radius, const std::string& text,
-                                     const std::string& imageName, float x, float y, float dx,
-                                     float dy)
+Gui_EditBox* MenuScreens::AddEditBox(float radius, const std::string& text, const std::string& imageName, float x,
+                                     float y, float dx, float dy)
 {
     auto box = std::make_unique<Gui_EditBox>();
     box->sensor = MakeMenuSensor(radius, x + dx, y + dy);
@@ -90,8 +88,7 @@ Gui_EditBox* MenuScreens::AddEditBox(float radius, const std::string& text,
     box->text = text;
     box->cursor = static_cast<int>(box->text.size());
     if (!imageName.empty())
-        box->backgroundImage =
-            std::make_unique<vorn::Sprite>(vorn::DataManager::Instance()->GetImage(imageName));
+        box->backgroundImage = std::make_unique<vorn::Sprite>(vorn::DataManager::Instance()->GetImage(imageName));
     m_editBoxes.push_back(std::move(box));
     return m_editBoxes.back().get();
 }
@@ -251,8 +248,7 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
         topLeft = box.backgroundImage->getPosition();
     }
     box.textDrawable = std::make_unique<vorn::Text>(
-        box.DisplayedText(), vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.0f,
-        sf::Color(0, 0, 0, 128));
+        box.DisplayedText(), vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.0f, sf::Color(0, 0, 0, 128));
     box.textDrawable->setPosition(topLeft);
     window.draw(*box.textDrawable);
 }
@@ -262,10 +258,8 @@ void MenuScreens::ShowMainMenu()
     ClearScreen();
     SetBackground("bgMainMenu");
     AddButton(MenuId::Solo, 55, "soloMainMenuNormal", "soloMainMenuHover", 275, 375, 0, 0, false);
-    AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375,
-              45, 0, 0, true);
-    AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0,
-              true);
+    AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375, 45, 0, 0, true);
+    AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0, true);
     AddButton(MenuId::Quit, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 25, 0, 0, true);
 }
 
@@ -286,15 +280,11 @@ void MenuScreens::ShowScoresMenu(bool withoutPaging)
     AddButton(MenuId::Back, 40, "backScoresMenu", "backScoresMenuHover", 250, 550, 0, 0, false);
     if (!withoutPaging)
     {
-        AddButton(MenuId::NextPage, 60, "nextScoresMenu", "nextScoresMenuHover", 550, 425, 0, 0,
-                  false);
-        AddButton(MenuId::PreviousPage, 60, "prevScoresMenu", "prevScoresMenuHover", 200, 425, 0,
-                  0, false);
+        AddButton(MenuId::NextPage, 60, "nextScoresMenu", "nextScoresMenuHover", 550, 425, 0, 0, false);
+        AddButton(MenuId::PreviousPage, 60, "prevScoresMenu", "prevScoresMenuHover", 200, 425, 0, 0, false);
     }
-    AddButton(MenuId::LocalScores, 40, "localScoresMenu", "localScoresMenuHover", 475, 515, 0, 0,
-              false);
-    AddButton(MenuId::InternetScores, 40, "internetScoresMenu", "internetScoresMenuHover", 550,
-              555, 0, 0, false);
+    AddButton(MenuId::LocalScores, 40, "localScoresMenu", "localScoresMenuHover", 475, 515, 0, 0, false);
+    AddButton(MenuId::InternetScores, 40, "internetScoresMenu", "internetScoresMenuHover", 550, 555, 0, 0, false);
 }
 
 void MenuScreens::ShowCredits()
@@ -310,8 +300,8 @@ void MenuScreens::ShowGameOver()
     SetBackground("bgGameoverMenu");
     GameManager& game = GameManager::Instance();
     // Play again at the level just played: 68, 69 or 70.
-    AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover",
-              740, 25, 0, 0, false);
+    AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
+              false);
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
     if (!game.GetHighscores().Qualifies(game.FinalScore()))
         return;

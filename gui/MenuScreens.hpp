@@ -56,13 +56,12 @@ public:
     /// A button whose images are centred on (x, y) and whose clickable disc of the given radius is
     /// centred on (x + dx, y + dy). An empty image name means no image; the hover image is an
     /// animated sprite when hoverIsAnimation is true. Returns the button (owned by the screen).
-    Gui_Button* AddButton(int id, float radius, const std::string& normalImage,
-                          const std::string& hoverImage, float x, float y, float dx, float dy,
-                          bool hoverIsAnimation);
+    Gui_Button* AddButton(int id, float radius, const std::string& normalImage, const std::string& hoverImage, float x,
+                          float y, float dx, float dy, bool hoverIsAnimation);
 
     /// The player-name box (id 77) over the named image centred on (x, y), cursor at the end of text.
-    Gui_EditBox* AddEditBox(float radius, const std::string& text, const std::string& imageName,
-                            float x, float y, float dx, float dy);
+    Gui_EditBox* AddEditBox(float radius, const std::string& text, const std::string& imageName, float x, float y,
+                            float dx, float dy);
 
     /// A white text of size 30 centred on (x, y).
     void AddLabel(const std::string& text, float x, float y);

@@ -23,15 +23,18 @@ struct Lookup
 HostResolver::Outcome HostResolver::Resolve(const std::string& host, sf::Time timeout, sf::IpAddress& address)
 {
     auto lookup = std::make_shared<Lookup>();
-    std::thread([lookup, host] {
-        const sf::IpAddress resolved(host);
+    std::thread(
+        [lookup, host]
         {
-            const std::lock_guard<std::mutex> lock(lookup->mutex);
-            lookup->address = resolved;
-            lookup->done = true;
-        }
-        lookup->finished.notify_all();
-    }).detach();
+            const sf::IpAddress resolved(host);
+            {
+                const std::lock_guard<std::mutex> lock(lookup->mutex);
+                lookup->address = resolved;
+                lookup->done = true;
+            }
+            lookup->finished.notify_all();
+        })
+        .detach();
 
     std::unique_lock<std::mutex> lock(lookup->mutex);
     const auto limit = std::chrono::microseconds(timeout.asMicroseconds());

@@ -14,8 +14,8 @@ public:
     enum class Outcome
     {
         Resolved,
-        Unknown,   ///< the name has no IPv4 address
-        TimedOut   ///< no answer in time; the lookup finishes on its own in the background
+        Unknown, ///< the name has no IPv4 address
+        TimedOut ///< no answer in time; the lookup finishes on its own in the background
     };
 
     /// Looks `host` up, waiting at most `timeout`. `address` is set when Resolved.

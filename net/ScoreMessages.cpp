@@ -27,8 +27,7 @@ BasicPacket MakePageRequest(int page)
 {
     const std::int64_t lastRank = static_cast<std::int64_t>(page) * SCORE_PAGE_SIZE;
     BasicPacket packet;
-    packet << PACKET_PAGE_REQUEST << ClampToInt32(lastRank - (SCORE_PAGE_SIZE - 1))
-           << ClampToInt32(lastRank);
+    packet << PACKET_PAGE_REQUEST << ClampToInt32(lastRank - (SCORE_PAGE_SIZE - 1)) << ClampToInt32(lastRank);
     return packet;
 }
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 // Message types of the score protocol (the `id` of a BasicPacket).
-constexpr sf::Int32 PACKET_PAGE_REQUEST = 1;   ///< client: first rank, last rank
-constexpr sf::Int32 PACKET_PAGE_ANSWER = 2;    ///< server: one skipped int32, then 24-byte records
-constexpr sf::Int32 PACKET_COUNT_REQUEST = 3;  ///< client: the int32 1
-constexpr sf::Int32 PACKET_COUNT_ANSWER = 4;   ///< server: number of entries of the online table
-constexpr sf::Int32 PACKET_SUBMIT_SCORE = 5;   ///< client: score, zero-terminated player name
-constexpr sf::Int32 PACKET_RANK_ANSWER = 6;    ///< server: world rank of the submitted score
+constexpr sf::Int32 PACKET_PAGE_REQUEST = 1;  ///< client: first rank, last rank
+constexpr sf::Int32 PACKET_PAGE_ANSWER = 2;   ///< server: one skipped int32, then 24-byte records
+constexpr sf::Int32 PACKET_COUNT_REQUEST = 3; ///< client: the int32 1
+constexpr sf::Int32 PACKET_COUNT_ANSWER = 4;  ///< server: number of entries of the online table
+constexpr sf::Int32 PACKET_SUBMIT_SCORE = 5;  ///< client: score, zero-terminated player name
+constexpr sf::Int32 PACKET_RANK_ANSWER = 6;   ///< server: world rank of the submitted score
 
 /// Entries listed on one page of the online table.
 constexpr int SCORE_PAGE_SIZE = 10;

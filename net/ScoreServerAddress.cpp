@@ -51,8 +51,8 @@ ScoreServerAddress ScoreServerAddress::Parse(const char* setting, std::ostream& 
     if (port != 0)
         address.port = port;
     else
-        messages << "Invalid port \"" << portText << "\" in " << VARIABLE << ", using port "
-                 << DEFAULT_PORT << std::endl;
+        messages << "Invalid port \"" << portText << "\" in " << VARIABLE << ", using port " << DEFAULT_PORT
+                 << std::endl;
     return address;
 }
 

@@ -18,7 +18,8 @@ SessionClient* SessionClient::Instance()
     return instance;
 }
 
-SessionClient::SessionClient(ScoreServerAddress server) : m_server(std::move(server))
+SessionClient::SessionClient(ScoreServerAddress server)
+    : m_server(std::move(server))
 {
 }
 
@@ -141,8 +142,7 @@ bool SessionClient::ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock)
     while (frame.Missing() > 0)
     {
         std::size_t received = 0;
-        const sf::Socket::Status status =
-            receive(buffer, std::min(frame.Missing(), sizeof(buffer)), received);
+        const sf::Socket::Status status = receive(buffer, std::min(frame.Missing(), sizeof(buffer)), received);
         if (status == sf::Socket::Done)
             frame.Append(buffer, received);
         else if (status != sf::Socket::NotReady || !WaitUntilReadable(clock))

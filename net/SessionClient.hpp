@@ -55,8 +55,7 @@ public:
     /// "Connection with server failed" when `connectStatus` (the result of `Connect()`) says the
     /// connection failed, "Havn't received server answer" without a rank answer, else the rank's
     /// message (`RankMessage`).
-    std::string SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
-                            const std::string& playerName);
+    std::string SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore, const std::string& playerName);
 
     /// Asks for the online entry count (kept in `table` when answered) and then fetches page 1.
     void FetchScoreCount(HighscoreTable& table);

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <utility>
 
-CConvex_Shape::CConvex_Shape(std::vector<sf::Vector2f> localVertices) : vertices(std::move(localVertices))
+CConvex_Shape::CConvex_Shape(std::vector<sf::Vector2f> localVertices)
+    : vertices(std::move(localVertices))
 {
     for (const sf::Vector2f& vertex : vertices)
     {

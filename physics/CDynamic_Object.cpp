@@ -4,7 +4,9 @@
 
 CDynamic_Object::CDynamic_Object(const CBounding_Circle& circleTemplate, float maxSpeed_, float angle_, float x,
                                  float y, float vx, float vy)
-    : velocity(vx, vy), maxSpeed(maxSpeed_), angle(angle_)
+    : velocity(vx, vy)
+    , maxSpeed(maxSpeed_)
+    , angle(angle_)
 {
     shapeType = SHAPE_NONE_DYNAMIC;
     position = sf::Vector2f(x, y);
@@ -13,9 +15,11 @@ CDynamic_Object::CDynamic_Object(const CBounding_Circle& circleTemplate, float m
     CPhysics_Datas_Mgr::Instance().RegisterDynamic(this);
 }
 
-CDynamic_Object::CDynamic_Object(const CConvex_Shape& convexTemplate, float maxSpeed_, float angle_, float x,
-                                 float y, float vx, float vy)
-    : velocity(vx, vy), maxSpeed(maxSpeed_), angle(angle_)
+CDynamic_Object::CDynamic_Object(const CConvex_Shape& convexTemplate, float maxSpeed_, float angle_, float x, float y,
+                                 float vx, float vy)
+    : velocity(vx, vy)
+    , maxSpeed(maxSpeed_)
+    , angle(angle_)
 {
     shapeType = SHAPE_NONE_DYNAMIC;
     position = sf::Vector2f(x, y);

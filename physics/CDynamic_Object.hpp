@@ -9,8 +9,8 @@ class CDynamic_Object : public CPhysic_Object
 {
 public:
     /// Copies `circleTemplate` as the body's circle, centred on (x, y).
-    CDynamic_Object(const CBounding_Circle& circleTemplate, float maxSpeed, float angle, float x, float y,
-                    float vx, float vy);
+    CDynamic_Object(const CBounding_Circle& circleTemplate, float maxSpeed, float angle, float x, float y, float vx,
+                    float vy);
     /// A body with a convex shape only (kind 50), placed at (x, y) and turned by `angle`.
     CDynamic_Object(const CConvex_Shape& convexTemplate, float maxSpeed, float angle, float x, float y, float vx,
                     float vy);

@@ -6,7 +6,10 @@
 
 CIntersection_Circ_Circ::CIntersection_Circ_Circ(const CBounding_Circle* a, const CBounding_Circle* b,
                                                  sf::Vector2f relativeVelocity_, float dt_)
-    : circleA(a), circleB(b), relativeVelocity(relativeVelocity_), dt(dt_)
+    : circleA(a)
+    , circleB(b)
+    , relativeVelocity(relativeVelocity_)
+    , dt(dt_)
 {
 }
 
@@ -22,7 +25,8 @@ bool CIntersection_Circ_Circ::Test()
     const float distance = std::sqrt(d.x * d.x + d.y * d.y);
 
     // The correction that would push B just out of A, along the line of centres.
-    auto overlapCorrection = [&]() {
+    auto overlapCorrection = [&]()
+    {
         sf::Vector2f unit = d;
         vorn::Normalize(unit);
         contact = sumOfRadii * unit - d;

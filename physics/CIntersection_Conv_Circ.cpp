@@ -37,27 +37,29 @@ ClosestPoint FindClosestPoint(const std::vector<sf::Vector2f>& w, const sf::Vect
     bool found = false;
     bool anyPositive = false;
     bool anyNonPositive = false;
-    ForEachEdge(w, [&](const sf::Vector2f& pa, const sf::Vector2f& pb) {
-        const sf::Vector2f e = pb - pa;
-        const float lengthSquared = Dot(e, e);
-        // A zero-length edge is a point: its closest point is that point.
-        float u = lengthSquared > 0.f ? Dot(x - pa, e) / lengthSquared : 0.f;
-        u = u < 0.f ? 0.f : (u > 1.f ? 1.f : u);
-        const sf::Vector2f candidate = pa + u * e;
-        const sf::Vector2f gap = x - candidate;
-        const float squaredDistance = Dot(gap, gap);
-        if (!found || squaredDistance < best.squaredDistance)
-        {
-            best.point = candidate;
-            best.squaredDistance = squaredDistance;
-            found = true;
-        }
-        const float side = (x.x - pa.x) * (pb.y - pa.y) - (pb.x - pa.x) * (x.y - pa.y);
-        if (side > 0.f)
-            anyPositive = true;
-        else
-            anyNonPositive = true;
-    });
+    ForEachEdge(w,
+                [&](const sf::Vector2f& pa, const sf::Vector2f& pb)
+                {
+                    const sf::Vector2f e = pb - pa;
+                    const float lengthSquared = Dot(e, e);
+                    // A zero-length edge is a point: its closest point is that point.
+                    float u = lengthSquared > 0.f ? Dot(x - pa, e) / lengthSquared : 0.f;
+                    u = u < 0.f ? 0.f : (u > 1.f ? 1.f : u);
+                    const sf::Vector2f candidate = pa + u * e;
+                    const sf::Vector2f gap = x - candidate;
+                    const float squaredDistance = Dot(gap, gap);
+                    if (!found || squaredDistance < best.squaredDistance)
+                    {
+                        best.point = candidate;
+                        best.squaredDistance = squaredDistance;
+                        found = true;
+                    }
+                    const float side = (x.x - pa.x) * (pb.y - pa.y) - (pb.x - pa.x) * (x.y - pa.y);
+                    if (side > 0.f)
+                        anyPositive = true;
+                    else
+                        anyNonPositive = true;
+                });
     best.inside = anyPositive != anyNonPositive;
     return best;
 }
@@ -88,7 +90,10 @@ std::optional<float> SweepAgainstPoint(const sf::Vector2f& c, float r, const sf:
 
 CIntersection_Conv_Circ::CIntersection_Conv_Circ(const CConvex_Shape* convex_, const CBounding_Circle* circle_,
                                                  sf::Vector2f relativeVelocity_, float dt_)
-    : convex(convex_), circle(circle_), relativeVelocity(relativeVelocity_), dt(dt_)
+    : convex(convex_)
+    , circle(circle_)
+    , relativeVelocity(relativeVelocity_)
+    , dt(dt_)
 {
 }
 
@@ -118,53 +123,56 @@ bool CIntersection_Conv_Circ::Test()
     else
     {
         const float speedSquared = Dot(v, v);
-        auto offer = [&](float time) {
+        auto offer = [&](float time)
+        {
             if (!hit || time < t)
                 t = time;
             hit = true;
         };
-        ForEachEdge(w, [&](const sf::Vector2f& pa, const sf::Vector2f& pb) {
-            const sf::Vector2f e = pb - pa;
-            const float g = e.y * v.x - e.x * v.y;
-            const float dl = e.y * (c.x - pa.x) - e.x * (c.y - pa.y);
-            const float m = Dot(e, e);
-            const float h = g * g;
-            const float o = dl * dl - r * r * m;
-            const float k = 2.f * g * dl;
+        ForEachEdge(w,
+                    [&](const sf::Vector2f& pa, const sf::Vector2f& pb)
+                    {
+                        const sf::Vector2f e = pb - pa;
+                        const float g = e.y * v.x - e.x * v.y;
+                        const float dl = e.y * (c.x - pa.x) - e.x * (c.y - pa.y);
+                        const float m = Dot(e, e);
+                        const float h = g * g;
+                        const float o = dl * dl - r * r * m;
+                        const float k = 2.f * g * dl;
 
-            if ((h > -0.00001f && h < 0.00001f) || speedSquared >= 1e9f)
-            {
-                // Moving along the edge's line (or too fast for the line's quadratic): the
-                // circle, which does not touch the edge now, can only meet it at one of its
-                // ends. Grazing the infinite line is no contact when the edge is elsewhere.
-                for (const sf::Vector2f& end : {pa, pb})
-                {
-                    if (const std::optional<float> endTime = SweepAgainstPoint(c, r, v, end))
-                        offer(*endTime);
-                }
-                return;
-            }
-            const float discriminant = k * k - 4.f * h * o;
-            if (discriminant < 0.f)
-                return;
-            const float root = std::sqrt(discriminant);
-            const float w1 = (root - k) / (2.f * h);
-            const float w2 = (-k - root) / (2.f * h);
-            if (w1 < 0.f && w2 < 0.f)
-                return;
-            const float when = w1 < w2 ? w1 : w2;
-            if (when > 1.f)
-                return;
-            const float at = when > 0.f ? when : 0.f;
-            const float u = m > 0.f ? Dot(c + at * v - pa, e) / m : 0.f;
-            if (u >= 0.f && u <= 1.f)
-            {
-                offer(when);
-                return;
-            }
-            if (const std::optional<float> cornerTime = SweepAgainstPoint(c, r, v, u < 0.f ? pa : pb))
-                offer(*cornerTime);
-        });
+                        if ((h > -0.00001f && h < 0.00001f) || speedSquared >= 1e9f)
+                        {
+                            // Moving along the edge's line (or too fast for the line's quadratic): the
+                            // circle, which does not touch the edge now, can only meet it at one of its
+                            // ends. Grazing the infinite line is no contact when the edge is elsewhere.
+                            for (const sf::Vector2f& end : {pa, pb})
+                            {
+                                if (const std::optional<float> endTime = SweepAgainstPoint(c, r, v, end))
+                                    offer(*endTime);
+                            }
+                            return;
+                        }
+                        const float discriminant = k * k - 4.f * h * o;
+                        if (discriminant < 0.f)
+                            return;
+                        const float root = std::sqrt(discriminant);
+                        const float w1 = (root - k) / (2.f * h);
+                        const float w2 = (-k - root) / (2.f * h);
+                        if (w1 < 0.f && w2 < 0.f)
+                            return;
+                        const float when = w1 < w2 ? w1 : w2;
+                        if (when > 1.f)
+                            return;
+                        const float at = when > 0.f ? when : 0.f;
+                        const float u = m > 0.f ? Dot(c + at * v - pa, e) / m : 0.f;
+                        if (u >= 0.f && u <= 1.f)
+                        {
+                            offer(when);
+                            return;
+                        }
+                        if (const std::optional<float> cornerTime = SweepAgainstPoint(c, r, v, u < 0.f ? pa : pb))
+                            offer(*cornerTime);
+                    });
     }
     if (!hit)
         return false;

@@ -32,7 +32,10 @@ Range Project(const std::vector<sf::Vector2f>& vertices, const sf::Vector2f& axi
 
 CIntersection_Conv_Conv::CIntersection_Conv_Conv(const CConvex_Shape* a, const CConvex_Shape* b,
                                                  sf::Vector2f relativeVelocity_, float dt_)
-    : convexA(a), convexB(b), relativeVelocity(relativeVelocity_), dt(dt_)
+    : convexA(a)
+    , convexB(b)
+    , relativeVelocity(relativeVelocity_)
+    , dt(dt_)
 {
 }
 
@@ -60,7 +63,8 @@ bool CIntersection_Conv_Conv::Test()
         const Range a = Project(verticesA, n);
         const Range b = Project(verticesB, n);
 
-        auto enterAt = [&](float t) {
+        auto enterAt = [&](float t)
+        {
             if (t >= tEnter)
             {
                 tEnter = t;

@@ -16,7 +16,11 @@ bool CPhysics_Datas_Mgr::s_alive = false;
 class CPhysics_Datas_Mgr::WalkScope
 {
 public:
-    explicit WalkScope(CPhysics_Datas_Mgr& registry) : m_registry(registry) { m_registry.BeginWalk(); }
+    explicit WalkScope(CPhysics_Datas_Mgr& registry)
+        : m_registry(registry)
+    {
+        m_registry.BeginWalk();
+    }
     ~WalkScope() { m_registry.EndWalk(); }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
@@ -226,9 +230,10 @@ void CPhysics_Datas_Mgr::Collide(CPhysics_Mgr& world, float dt)
             const std::int32_t s = second->GetNumber();
             if (!first->HasLink(s))
                 continue;
-            const bool done = std::any_of(processed.begin(), processed.end(), [&](const auto& pair) {
-                return (pair.first == p && pair.second == s) || (pair.first == s && pair.second == p);
-            });
+            const bool done =
+                std::any_of(processed.begin(), processed.end(),
+                            [&](const auto& pair)
+                            { return (pair.first == p && pair.second == s) || (pair.first == s && pair.second == p); });
             if (done)
                 continue;
             WalkPair(world, *first, *second, dt);
@@ -285,8 +290,8 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
                 }
             }
         }
-        const float longestReach = firstMaxRadius + partners.LargestRadius() +
-                                   (firstMaxSpeed + partners.LargestMaxSpeed()) * dt;
+        const float longestReach =
+            firstMaxRadius + partners.LargestRadius() + (firstMaxSpeed + partners.LargestMaxSpeed()) * dt;
         // A margin for the rounding of the reach and of the cell arithmetic.
         const float cellSize = longestReach * 1.001f + 0.01f;
         useGrid = grid.Build(partnerX, partnerY, secondCount, cellSize);
@@ -303,8 +308,8 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
         const float xRadius = x->GetRadius();
         const float xMaxSpeed = x->GetMaxSpeed();
 
-        const bool rowUsesGrid = useGrid && xRadius <= firstMaxRadius && xMaxSpeed <= firstMaxSpeed &&
-                                 grid.Candidates(xPosition.x, xPosition.y, candidates);
+        const bool rowUsesGrid = useGrid && xRadius <= firstMaxRadius && xMaxSpeed <= firstMaxSpeed
+                                 && grid.Candidates(xPosition.x, xPosition.y, candidates);
         const std::size_t rowLength = rowUsesGrid ? candidates.size() : secondCount;
 
         for (std::size_t n = 0; n < rowLength; ++n)

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-CPhysics_Group::CPhysics_Group(std::int32_t number_) : number(number_)
+CPhysics_Group::CPhysics_Group(std::int32_t number_)
+    : number(number_)
 {
 }
 

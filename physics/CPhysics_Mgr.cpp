@@ -85,7 +85,8 @@ bool CPhysics_Mgr::Touches(CPhysic_Object& x, CPhysic_Object& y, float dt) const
     const sf::Vector2f d = y.GetPosition() - x.GetPosition();
     const float squaredDistance = d.x * d.x + d.y * d.y;
 
-    auto atRest = [](const sf::Vector2f& v) {
+    auto atRest = [](const sf::Vector2f& v)
+    {
         const float squared = v.x * v.x + v.y * v.y;
         return squared < 0.00001f && squared > -0.00001f;
     };

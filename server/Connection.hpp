@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_CONNECTION_HPP
+#define SCORESERVER_CONNECTION_HPP
 
 #include <array>
 #include <chrono>
@@ -13,7 +14,8 @@
 #include "server/FrameDecoder.hpp"
 #include "server/Request.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 class ScoreServer;
 
@@ -23,7 +25,8 @@ class ScoreServer;
 ///
 /// A client that sends no whole request, or reads no answer, for the idle timeout is closed; so is
 /// one that sends anything the protocol does not allow. Each such closing writes one log line.
-class Connection : public std::enable_shared_from_this<Connection> {
+class Connection : public std::enable_shared_from_this<Connection>
+{
 public:
     /// The server must outlive the connection's handlers (it runs them on its io_context).
     Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::string peer,
@@ -56,3 +59,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_CONNECTION_HPP

@@ -2,7 +2,8 @@
 
 #include "server/Protocol.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 void FrameDecoder::Append(const std::uint8_t* data, std::size_t size)
 {
@@ -15,9 +16,9 @@ FrameDecoder::Status FrameDecoder::Next(Frame& frame)
     if (Buffered() < kLengthPrefixSize)
         return Status::NeedMore;
     const std::uint8_t* prefix = m_buffer.data() + m_readPos;
-    const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) << 24 |
-                                 static_cast<std::uint32_t>(prefix[1]) << 16 |
-                                 static_cast<std::uint32_t>(prefix[2]) << 8 | static_cast<std::uint32_t>(prefix[3]);
+    const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) << 24
+                                 | static_cast<std::uint32_t>(prefix[1]) << 16
+                                 | static_cast<std::uint32_t>(prefix[2]) << 8 | static_cast<std::uint32_t>(prefix[3]);
     if (length > kMaxFrameBody)
         return Status::TooLarge;
     if (length < 4)

@@ -1,13 +1,16 @@
-#pragma once
+#ifndef SCORESERVER_FRAMEDECODER_HPP
+#define SCORESERVER_FRAMEDECODER_HPP
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// One message as it came off the wire: its type code and the bytes after it.
-struct Frame {
+struct Frame
+{
     std::int32_t id = 0;
     std::vector<std::uint8_t> payload;
 };
@@ -15,9 +18,11 @@ struct Frame {
 /// Cuts a byte stream into frames (4-byte big-endian length, then that many bytes, the first 4 of
 /// them a little-endian id). Bytes may arrive in any chunks; a length outside 4..kMaxFrameBody is
 /// reported as soon as the prefix is complete, before any of the body is buffered.
-class FrameDecoder {
+class FrameDecoder
+{
 public:
-    enum class Status {
+    enum class Status
+    {
         NeedMore,   ///< no whole frame buffered yet
         FrameReady, ///< `Next` filled its argument
         TooLarge,   ///< the announced length exceeds kMaxFrameBody
@@ -41,3 +46,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_FRAMEDECODER_HPP

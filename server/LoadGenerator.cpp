@@ -18,16 +18,25 @@
 #include "server/Protocol.hpp"
 #include "server/ScoreDatabase.hpp"
 
-namespace scoreserver {
-namespace {
+namespace scoreserver
+{
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
-enum Kind { kSubmit, kCount, kPage, kKinds };
+enum Kind
+{
+    kSubmit,
+    kCount,
+    kPage,
+    kKinds
+};
 const char* const kKindNames[kKinds] = {"submit", "count", "page"};
 
 /// Shared by all clients of one run (one thread: no locks).
-struct RunState {
+struct RunState
+{
     const LoadOptions* options = nullptr;
     Clock::time_point end;
     std::array<std::vector<double>, kKinds> latencies;
@@ -44,28 +53,37 @@ struct RunState {
     }
 };
 
-class LoadClient : public std::enable_shared_from_this<LoadClient> {
+class LoadClient : public std::enable_shared_from_this<LoadClient>
+{
 public:
     LoadClient(asio::io_context& io, RunState& state, int index)
-        : m_socket(io), m_state(state), m_index(index), m_random(state.options->seed * 7919u + static_cast<unsigned>(index))
+        : m_socket(io)
+        , m_state(state)
+        , m_index(index)
+        , m_random(state.options->seed * 7919u + static_cast<unsigned>(index))
     {
     }
 
     void Connect(const asio::ip::tcp::endpoint& endpoint, std::function<void()> connected)
     {
         auto self = shared_from_this();
-        m_socket.async_connect(endpoint, [this, self, connected](const asio::error_code& error) {
-            if (error) {
-                ++m_state.errors;
-                m_finished = true;
-                m_state.ClientFinished();
-            } else {
-                m_socket.set_option(asio::ip::tcp::no_delay(true));
-                ++m_state.connected;
-                m_ready = true;
-            }
-            connected();
-        });
+        m_socket.async_connect(endpoint,
+                               [this, self, connected](const asio::error_code& error)
+                               {
+                                   if (error)
+                                   {
+                                       ++m_state.errors;
+                                       m_finished = true;
+                                       m_state.ClientFinished();
+                                   }
+                                   else
+                                   {
+                                       m_socket.set_option(asio::ip::tcp::no_delay(true));
+                                       ++m_state.connected;
+                                       m_ready = true;
+                                   }
+                                   connected();
+                               });
     }
 
     void Begin()
@@ -91,14 +109,19 @@ private:
         const LoadOptions& options = *m_state.options;
         std::uniform_int_distribution<int> pick(0, options.submitWeight + options.countWeight + options.pageWeight - 1);
         const int draw = pick(m_random);
-        if (draw < options.submitWeight) {
+        if (draw < options.submitWeight)
+        {
             m_kind = kSubmit;
             const auto score = static_cast<std::int32_t>(m_random() % 1000000);
             m_request = EncodeSubmitScore(score, "load" + std::to_string(m_index) + "n" + std::to_string(m_sent));
-        } else if (draw < options.submitWeight + options.countWeight) {
+        }
+        else if (draw < options.submitWeight + options.countWeight)
+        {
             m_kind = kCount;
             m_request = EncodeCountRequest();
-        } else {
+        }
+        else
+        {
             m_kind = kPage;
             const std::int32_t pages = std::max<std::int32_t>(1, m_state.lastCount / 10);
             const auto page = static_cast<std::int32_t>(m_random() % static_cast<std::uint32_t>(pages)) + 1;
@@ -107,44 +130,50 @@ private:
         ++m_sent;
         m_started = Clock::now();
         auto self = shared_from_this();
-        asio::async_write(m_socket, asio::buffer(m_request), [this, self](const asio::error_code& error, std::size_t) {
-            if (error)
-                return Fail();
-            ReadLength();
-        });
+        asio::async_write(m_socket, asio::buffer(m_request),
+                          [this, self](const asio::error_code& error, std::size_t)
+                          {
+                              if (error)
+                                  return Fail();
+                              ReadLength();
+                          });
     }
 
     void ReadLength()
     {
         auto self = shared_from_this();
-        asio::async_read(m_socket, asio::buffer(m_length), [this, self](const asio::error_code& error, std::size_t) {
-            if (error)
-                return Fail();
-            const std::uint32_t length = static_cast<std::uint32_t>(m_length[0]) << 24 |
-                                         static_cast<std::uint32_t>(m_length[1]) << 16 |
-                                         static_cast<std::uint32_t>(m_length[2]) << 8 | m_length[3];
-            if (length < 4 || length > kMaxFrameBody)
-                return Fail();
-            m_answer.resize(length);
-            ReadBody();
-        });
+        asio::async_read(m_socket, asio::buffer(m_length),
+                         [this, self](const asio::error_code& error, std::size_t)
+                         {
+                             if (error)
+                                 return Fail();
+                             const std::uint32_t length = static_cast<std::uint32_t>(m_length[0]) << 24
+                                                          | static_cast<std::uint32_t>(m_length[1]) << 16
+                                                          | static_cast<std::uint32_t>(m_length[2]) << 8 | m_length[3];
+                             if (length < 4 || length > kMaxFrameBody)
+                                 return Fail();
+                             m_answer.resize(length);
+                             ReadBody();
+                         });
     }
 
     void ReadBody()
     {
         auto self = shared_from_this();
-        asio::async_read(m_socket, asio::buffer(m_answer), [this, self](const asio::error_code& error, std::size_t) {
-            if (error)
-                return Fail();
-            const std::int32_t expected[kKinds] = {6, 4, 2};
-            if (ReadInt32LE(m_answer.data()) != expected[m_kind] || m_answer.size() < 8)
-                return Fail();
-            if (m_kind == kCount)
-                m_state.lastCount = ReadInt32LE(m_answer.data() + 4);
-            const std::chrono::duration<double, std::micro> latency = Clock::now() - m_started;
-            m_state.latencies[m_kind].push_back(latency.count());
-            SendNext();
-        });
+        asio::async_read(m_socket, asio::buffer(m_answer),
+                         [this, self](const asio::error_code& error, std::size_t)
+                         {
+                             if (error)
+                                 return Fail();
+                             const std::int32_t expected[kKinds] = {6, 4, 2};
+                             if (ReadInt32LE(m_answer.data()) != expected[m_kind] || m_answer.size() < 8)
+                                 return Fail();
+                             if (m_kind == kCount)
+                                 m_state.lastCount = ReadInt32LE(m_answer.data() + 4);
+                             const std::chrono::duration<double, std::micro> latency = Clock::now() - m_started;
+                             m_state.latencies[m_kind].push_back(latency.count());
+                             SendNext();
+                         });
     }
 
     void Fail()
@@ -184,7 +213,8 @@ LatencySummary Summarize(const std::string& kind, std::vector<double>& samples)
     LatencySummary summary;
     summary.kind = kind;
     summary.requests = samples.size();
-    if (!samples.empty()) {
+    if (!samples.empty())
+    {
         summary.p50 = Percentile(samples, 50);
         summary.p99 = Percentile(samples, 99);
         summary.max = samples.back();
@@ -207,13 +237,14 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
 {
     asio::error_code ec;
     const asio::ip::address address = asio::ip::make_address(options.host, ec);
-    if (ec || !address.is_loopback()) {
+    if (ec || !address.is_loopback())
+    {
         error = "the load tool only targets loopback addresses (127.0.0.0/8, ::1)";
         return false;
     }
-    if (options.connections < 1 || options.durationSeconds <= 0 || options.submitWeight < 0 ||
-        options.countWeight < 0 || options.pageWeight < 0 ||
-        options.submitWeight + options.countWeight + options.pageWeight <= 0) {
+    if (options.connections < 1 || options.durationSeconds <= 0 || options.submitWeight < 0 || options.countWeight < 0
+        || options.pageWeight < 0 || options.submitWeight + options.countWeight + options.pageWeight <= 0)
+    {
         error = "connections, duration and the mix must be positive";
         return false;
     }
@@ -226,28 +257,34 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
     state.active = options.connections;
     Clock::time_point start;
     const asio::ip::tcp::endpoint endpoint(address, options.port);
-    for (int i = 0; i < options.connections; ++i) {
+    for (int i = 0; i < options.connections; ++i)
+    {
         clients.push_back(std::make_shared<LoadClient>(io, state, i));
-        clients.back()->Connect(endpoint, [&] {
-            if (--pending > 0)
-                return;
-            // Everybody is connected: the measured time starts now, for all clients at once.
-            start = Clock::now();
-            state.end = start + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(options.durationSeconds));
-            for (auto& client : clients)
-                client->Begin();
-        });
+        clients.back()->Connect(endpoint,
+                                [&]
+                                {
+                                    if (--pending > 0)
+                                        return;
+                                    // Everybody is connected: the measured time starts now, for all clients at once.
+                                    start = Clock::now();
+                                    state.end = start
+                                                + std::chrono::duration_cast<Clock::duration>(
+                                                    std::chrono::duration<double>(options.durationSeconds));
+                                    for (auto& client : clients)
+                                        client->Begin();
+                                });
     }
     // Whatever the server does, the run stops by itself.
-    asio::steady_timer guard(io, std::chrono::duration_cast<Clock::duration>(
-                                     std::chrono::duration<double>(options.durationSeconds + 15.0)));
-    guard.async_wait([&](const asio::error_code& guardError) {
-        if (guardError)
-            return;
-        for (auto& client : clients)
-            client->Abort();
-    });
+    asio::steady_timer guard(
+        io, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(options.durationSeconds + 15.0)));
+    guard.async_wait(
+        [&](const asio::error_code& guardError)
+        {
+            if (guardError)
+                return;
+            for (auto& client : clients)
+                client->Abort();
+        });
     // The guard must not hold the run open once every client is done.
     state.allDone = [&guard] { guard.cancel(); };
     io.run();
@@ -275,7 +312,8 @@ bool PrefillDatabase(const std::string& path, std::int64_t count, std::uint32_t 
     std::mt19937 random(seed);
     const std::int64_t batchSize = 100000;
     std::vector<NewScore> batch;
-    for (std::int64_t done = 0; done < count;) {
+    for (std::int64_t done = 0; done < count;)
+    {
         batch.clear();
         for (; done < count && static_cast<std::int64_t>(batch.size()) < batchSize; ++done)
             batch.push_back(NewScore{static_cast<std::int32_t>(random() % 1000000), "p" + std::to_string(done)});

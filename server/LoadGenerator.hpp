@@ -1,14 +1,17 @@
-#pragma once
+#ifndef SCORESERVER_LOADGENERATOR_HPP
+#define SCORESERVER_LOADGENERATOR_HPP
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// What the load tool does: N clients, each sending one request after the other (the next as
 /// soon as the previous answer is in) for a fixed time. The request kind is drawn by weight.
-struct LoadOptions {
+struct LoadOptions
+{
     std::string host = "127.0.0.1"; ///< must be a loopback address
     std::uint16_t port = 4567;
     int connections = 16;
@@ -20,7 +23,8 @@ struct LoadOptions {
 };
 
 /// Latencies of one kind of request, in microseconds.
-struct LatencySummary {
+struct LatencySummary
+{
     std::string kind;
     std::size_t requests = 0;
     double p50 = 0;
@@ -28,7 +32,8 @@ struct LatencySummary {
     double max = 0;
 };
 
-struct LoadReport {
+struct LoadReport
+{
     int connected = 0;
     std::size_t errors = 0;
     double seconds = 0;
@@ -48,3 +53,5 @@ double Percentile(std::vector<double>& samples, double p);
 bool PrefillDatabase(const std::string& path, std::int64_t count, std::uint32_t seed, std::string& error);
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_LOADGENERATOR_HPP

@@ -5,7 +5,8 @@
 #include <ctime>
 #include <mutex>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 void LogLine(const std::string& message)
 {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 NameField MakeNameField(const std::string& name)
 {
@@ -15,8 +16,8 @@ NameField MakeNameField(const std::string& name)
 std::string NameFromField(const NameField& field)
 {
     const void* zero = std::memchr(field.data(), 0, field.size());
-    const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field.data())
-                                    : field.size();
+    const std::size_t length =
+        zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - field.data()) : field.size();
     return std::string(field.data(), length);
 }
 
@@ -24,7 +25,8 @@ bool IsValidName(const std::string& name)
 {
     if (name.size() > kNameSize)
         return false;
-    for (const char c : name) {
+    for (const char c : name)
+    {
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool digit = c >= '0' && c <= '9';
         if (!letter && !digit)
@@ -42,8 +44,9 @@ void AppendInt32LE(std::vector<std::uint8_t>& out, std::int32_t value)
 
 std::int32_t ReadInt32LE(const std::uint8_t* bytes)
 {
-    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-                               static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
+                               | static_cast<std::uint32_t>(bytes[2]) << 16
+                               | static_cast<std::uint32_t>(bytes[3]) << 24;
     return static_cast<std::int32_t>(bits);
 }
 
@@ -78,7 +81,8 @@ std::vector<std::uint8_t> EncodePageAnswer(std::int32_t firstRank, const std::ve
     std::vector<std::uint8_t> payload;
     payload.reserve(4 + records.size() * kRecordSize);
     AppendInt32LE(payload, firstRank);
-    for (const ScoreRecord& record : records) {
+    for (const ScoreRecord& record : records)
+    {
         AppendInt32LE(payload, record.score);
         payload.insert(payload.end(), record.name.begin(), record.name.end());
     }

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_PROTOCOL_HPP
+#define SCORESERVER_PROTOCOL_HPP
 
 #include <array>
 #include <cstddef>
@@ -6,10 +7,12 @@
 #include <string>
 #include <vector>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// Message type codes, the first int32 (little-endian) of every message.
-enum class MessageId : std::int32_t {
+enum class MessageId : std::int32_t
+{
     PageRequest = 1,
     PageAnswer = 2,
     CountRequest = 3,
@@ -34,7 +37,8 @@ constexpr std::int32_t kMaxPageRecords = 100;
 using NameField = std::array<char, kNameSize>;
 
 /// One entry of the world table.
-struct ScoreRecord {
+struct ScoreRecord
+{
     std::int32_t score = 0;
     NameField name{};
 };
@@ -62,3 +66,5 @@ std::vector<std::uint8_t> EncodeCountRequest();
 std::vector<std::uint8_t> EncodeSubmitScore(std::int32_t score, const std::string& name);
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_PROTOCOL_HPP

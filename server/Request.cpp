@@ -4,8 +4,10 @@
 
 #include "server/Protocol.hpp"
 
-namespace scoreserver {
-namespace {
+namespace scoreserver
+{
+namespace
+{
 
 Request Refuse(Request::Error error)
 {
@@ -41,7 +43,8 @@ Request ParseRequest(const Frame& frame)
 {
     const std::vector<std::uint8_t>& payload = frame.payload;
     Request request;
-    switch (static_cast<MessageId>(frame.id)) {
+    switch (static_cast<MessageId>(frame.id))
+    {
     case MessageId::PageRequest:
         if (payload.size() != 8)
             return Refuse(Request::Error::BadPayloadSize);
@@ -64,7 +67,8 @@ Request ParseRequest(const Frame& frame)
 
 const char* Describe(Request::Error error)
 {
-    switch (error) {
+    switch (error)
+    {
     case Request::Error::None:
         return "no error";
     case Request::Error::UnknownId:

@@ -1,16 +1,32 @@
-#pragma once
+#ifndef SCORESERVER_REQUEST_HPP
+#define SCORESERVER_REQUEST_HPP
 
 #include <cstdint>
 #include <string>
 
 #include "server/FrameDecoder.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// A client message the server understood, or why it was refused.
-struct Request {
-    enum class Kind { Page, Count, Submit, Invalid };
-    enum class Error { None, UnknownId, BadPayloadSize, BadName, NegativeScore };
+struct Request
+{
+    enum class Kind
+    {
+        Page,
+        Count,
+        Submit,
+        Invalid
+    };
+    enum class Error
+    {
+        None,
+        UnknownId,
+        BadPayloadSize,
+        BadName,
+        NegativeScore
+    };
 
     Kind kind = Kind::Invalid;
     Error error = Error::None;
@@ -28,3 +44,5 @@ Request ParseRequest(const Frame& frame);
 const char* Describe(Request::Error error);
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_REQUEST_HPP

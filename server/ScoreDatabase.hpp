@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_SCOREDATABASE_HPP
+#define SCORESERVER_SCOREDATABASE_HPP
 
 #include <cstdint>
 #include <functional>
@@ -9,10 +10,12 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// A score waiting to be written: already validated (score >= 0, name of letters and digits).
-struct NewScore {
+struct NewScore
+{
     std::int32_t score = 0;
     std::string name;
 };
@@ -26,7 +29,8 @@ struct NewScore {
 ///
 /// The file is opened with an exclusive lock: a second server on the same file refuses to start
 /// rather than rank from a table that another process changes behind its back.
-class ScoreDatabase {
+class ScoreDatabase
+{
 public:
     ScoreDatabase();
     ~ScoreDatabase();
@@ -38,8 +42,8 @@ public:
 
     /// Calls `visit` for every stored score in submission order. Rows that the server could never
     /// have written (negative score, bad name) are skipped and counted in `skipped`.
-    bool LoadAll(const std::function<void(std::int32_t score, const std::string& name)>& visit,
-                 std::int64_t& skipped, std::string& error);
+    bool LoadAll(const std::function<void(std::int32_t score, const std::string& name)>& visit, std::int64_t& skipped,
+                 std::string& error);
 
     /// Writes the scores in one transaction, in order; true once it has committed. On failure
     /// nothing of the batch is stored.
@@ -55,3 +59,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_SCOREDATABASE_HPP

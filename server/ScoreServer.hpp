@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_SCORESERVER_HPP
+#define SCORESERVER_SCORESERVER_HPP
 
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@
 #include "server/ServerConfig.hpp"
 #include "server/StorageWriter.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 class Connection;
 
@@ -20,7 +22,8 @@ class Connection;
 /// go to the storage writer; once committed they enter the ranked table and are answered.
 ///
 /// The table and the writer are not owned and must outlive the server.
-class ScoreServer {
+class ScoreServer
+{
 public:
     ScoreServer(asio::io_context& io, const ServerConfig& config, ScoreTable& table, StorageWriter& writer);
 
@@ -50,3 +53,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_SCORESERVER_HPP

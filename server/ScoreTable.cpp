@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
 {
@@ -17,7 +18,8 @@ void ScoreTable::AddAll(const std::vector<ScoreRecord>& records)
     std::vector<Key> keys;
     keys.reserve(records.size());
     m_names.reserve(m_names.size() + records.size());
-    for (const ScoreRecord& record : records) {
+    for (const ScoreRecord& record : records)
+    {
         keys.push_back(Key{record.score, static_cast<std::uint32_t>(m_names.size())});
         m_names.push_back(record.name);
     }

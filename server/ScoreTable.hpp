@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_SCORETABLE_HPP
+#define SCORESERVER_SCORETABLE_HPP
 
 #include <cstdint>
 #include <functional>
@@ -9,7 +10,8 @@
 
 #include "server/Protocol.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// The world table in memory, ranked: rank 1 is the highest score, and among equal scores the
 /// earlier submission ranks first. Ranks and pages come from an order-statistic tree (every node
@@ -17,7 +19,8 @@ namespace scoreserver {
 /// table size; the database is only written to, and read once at start.
 ///
 /// Entries must be added in submission order. Not thread-safe: the network thread owns it.
-class ScoreTable {
+class ScoreTable
+{
 public:
     /// Adds a score submitted after every entry already present; returns its rank (1-based).
     std::int64_t Add(std::int32_t score, const NameField& name);
@@ -40,11 +43,13 @@ public:
 
 private:
     /// Ordering key: higher score first, then earlier submission (smaller sequence) first.
-    struct Key {
+    struct Key
+    {
         std::int32_t score;
         std::uint32_t sequence; ///< index into m_names, which is the submission order
     };
-    struct RankOrder {
+    struct RankOrder
+    {
         bool operator()(const Key& a, const Key& b) const
         {
             return a.score != b.score ? a.score > b.score : a.sequence < b.sequence;
@@ -58,3 +63,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_SCORETABLE_HPP

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
-namespace scoreserver {
-namespace {
+namespace scoreserver
+{
+namespace
+{
 
 bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& value)
 {
@@ -41,42 +43,59 @@ std::string UsageText()
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig& config, std::string& error)
 {
-    for (std::size_t i = 0; i < args.size(); ++i) {
+    for (std::size_t i = 0; i < args.size(); ++i)
+    {
         const std::string& option = args[i];
         if (option == "--help" || option == "-h")
             return ParseOutcome::ShowHelp;
-        if (i + 1 >= args.size()) {
+        if (i + 1 >= args.size())
+        {
             error = "unknown option or missing value: " + option;
             return ParseOutcome::Error;
         }
         const std::string& value = args[++i];
         unsigned long long number = 0;
-        if (option == "--bind") {
+        if (option == "--bind")
+        {
             config.bindAddress = value;
-        } else if (option == "--port") {
-            if (!ParseUnsigned(value, 65535, number)) {
+        }
+        else if (option == "--port")
+        {
+            if (!ParseUnsigned(value, 65535, number))
+            {
                 error = "--port needs a number from 0 to 65535";
                 return ParseOutcome::Error;
             }
             config.port = static_cast<std::uint16_t>(number);
-        } else if (option == "--db") {
-            if (value.empty()) {
+        }
+        else if (option == "--db")
+        {
+            if (value.empty())
+            {
                 error = "--db needs a file name";
                 return ParseOutcome::Error;
             }
             config.databasePath = value;
-        } else if (option == "--max-connections") {
-            if (!ParseUnsigned(value, 1000000, number) || number == 0) {
+        }
+        else if (option == "--max-connections")
+        {
+            if (!ParseUnsigned(value, 1000000, number) || number == 0)
+            {
                 error = "--max-connections needs a number from 1 to 1000000";
                 return ParseOutcome::Error;
             }
             config.maxConnections = static_cast<std::size_t>(number);
-        } else if (option == "--idle-timeout") {
-            if (!ParseSeconds(value, config.idleTimeoutSeconds)) {
+        }
+        else if (option == "--idle-timeout")
+        {
+            if (!ParseSeconds(value, config.idleTimeoutSeconds))
+            {
                 error = "--idle-timeout needs a number of seconds above 0 (at most 86400)";
                 return ParseOutcome::Error;
             }
-        } else {
+        }
+        else
+        {
             error = "unknown option: " + option;
             return ParseOutcome::Error;
         }

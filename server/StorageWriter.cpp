@@ -7,10 +7,13 @@
 
 #include "server/Log.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 StorageWriter::StorageWriter(ScoreDatabase& database, asio::io_context& io)
-    : m_database(database), m_io(io), m_thread([this] { Run(); })
+    : m_database(database)
+    , m_io(io)
+    , m_thread([this] { Run(); })
 {
 }
 
@@ -41,14 +44,16 @@ void StorageWriter::Stop()
 
 void StorageWriter::Run()
 {
-    for (;;) {
+    for (;;)
+    {
         auto batch = std::make_shared<std::vector<Pending>>();
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
             if (m_queue.empty())
                 return;
-            while (!m_queue.empty() && batch->size() < kMaxBatch) {
+            while (!m_queue.empty() && batch->size() < kMaxBatch)
+            {
                 batch->push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
             }
@@ -63,10 +68,12 @@ void StorageWriter::Run()
         if (!committed)
             LogLine("storing " + std::to_string(scores.size()) + " scores failed: " + error);
 
-        asio::post(m_io, [batch, committed] {
-            for (Pending& pending : *batch)
-                pending.done(committed);
-        });
+        asio::post(m_io,
+                   [batch, committed]
+                   {
+                       for (Pending& pending : *batch)
+                           pending.done(committed);
+                   });
     }
 }
 

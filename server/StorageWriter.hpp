@@ -1,4 +1,5 @@
-#pragma once
+#ifndef SCORESERVER_STORAGEWRITER_HPP
+#define SCORESERVER_STORAGEWRITER_HPP
 
 #include <condition_variable>
 #include <deque>
@@ -10,7 +11,8 @@
 
 #include "server/ScoreDatabase.hpp"
 
-namespace scoreserver {
+namespace scoreserver
+{
 
 /// Writes submissions on a thread of its own, so that a commit waiting for the disk never holds
 /// up the network thread. Submissions that queue up while a commit runs go into the next
@@ -18,7 +20,8 @@ namespace scoreserver {
 ///
 /// `done(true)` runs on the io_context after the score's transaction has committed, in the order
 /// of submission; `done(false)` when it could not be stored.
-class StorageWriter {
+class StorageWriter
+{
 public:
     using Done = std::function<void(bool committed)>;
 
@@ -34,7 +37,8 @@ public:
     void Stop();
 
 private:
-    struct Pending {
+    struct Pending
+    {
         NewScore score;
         Done done;
     };
@@ -53,3 +57,5 @@ private:
 };
 
 } // namespace scoreserver
+
+#endif // SCORESERVER_STORAGEWRITER_HPP

@@ -8,7 +8,8 @@
 
 using namespace scoreserver;
 
-namespace {
+namespace
+{
 
 const char* const kUsage =
     "Usage: greatgulp-loadgen [options]\n"
@@ -23,8 +24,7 @@ const char* const kUsage =
 
 bool ParseMix(const std::string& text, LoadOptions& options)
 {
-    return std::sscanf(text.c_str(), "%d,%d,%d", &options.submitWeight, &options.countWeight,
-                       &options.pageWeight) == 3;
+    return std::sscanf(text.c_str(), "%d,%d,%d", &options.submitWeight, &options.countWeight, &options.pageWeight) == 3;
 }
 
 } // namespace
@@ -34,13 +34,16 @@ int main(int argc, char** argv)
     LoadOptions options;
     long long prefill = -1;
     std::string database;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i)
+    {
         const std::string option = argv[i];
-        if (option == "--help") {
+        if (option == "--help")
+        {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (i + 1 >= argc) {
+        if (i + 1 >= argc)
+        {
             std::fprintf(stderr, "greatgulp-loadgen: missing value or unknown option: %s\n%s", option.c_str(), kUsage);
             return 2;
         }
@@ -64,19 +67,23 @@ int main(int argc, char** argv)
             database = value;
         else
             ok = false;
-        if (!ok) {
+        if (!ok)
+        {
             std::fprintf(stderr, "greatgulp-loadgen: bad option %s\n%s", option.c_str(), kUsage);
             return 2;
         }
     }
 
     std::string error;
-    if (prefill >= 0) {
-        if (database.empty()) {
+    if (prefill >= 0)
+    {
+        if (database.empty())
+        {
             std::fprintf(stderr, "greatgulp-loadgen: --prefill needs --db FILE\n");
             return 2;
         }
-        if (!PrefillDatabase(database, prefill, options.seed, error)) {
+        if (!PrefillDatabase(database, prefill, options.seed, error))
+        {
             std::fprintf(stderr, "greatgulp-loadgen: %s\n", error.c_str());
             return 1;
         }
@@ -85,7 +92,8 @@ int main(int argc, char** argv)
     }
 
     LoadReport report;
-    if (!RunLoad(options, report, error)) {
+    if (!RunLoad(options, report, error))
+    {
         std::fprintf(stderr, "greatgulp-loadgen: %s\n", error.c_str());
         return 2;
     }

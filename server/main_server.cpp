@@ -17,7 +17,8 @@
 
 using namespace scoreserver;
 
-namespace {
+namespace
+{
 
 bool LoadTable(ScoreDatabase& database, ScoreTable& table)
 {
@@ -30,7 +31,8 @@ bool LoadTable(ScoreDatabase& database, ScoreTable& table)
             stored.push_back(ScoreRecord{score, MakeNameField(name)});
         },
         skipped, error);
-    if (!loaded) {
+    if (!loaded)
+    {
         LogLine("cannot read the scores: " + error);
         return false;
     }
@@ -49,7 +51,8 @@ int main(int argc, char** argv)
 {
     ServerConfig config;
     std::string error;
-    switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), config, error)) {
+    switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), config, error))
+    {
     case ParseOutcome::ShowHelp:
         std::fputs(UsageText().c_str(), stdout);
         return 0;
@@ -62,7 +65,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     ScoreDatabase database;
-    if (!database.Open(config.databasePath, error)) {
+    if (!database.Open(config.databasePath, error))
+    {
         LogLine("cannot open the scores database: " + error);
         return 1;
     }
@@ -73,20 +77,23 @@ int main(int argc, char** argv)
     asio::io_context io;
     StorageWriter writer(database, io);
     ScoreServer server(io, config, table, writer);
-    if (!server.Listen(error)) {
+    if (!server.Listen(error))
+    {
         LogLine(error);
         return 1;
     }
 
     asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](const asio::error_code& signalError, int) {
-        if (signalError)
-            return;
-        LogLine("stopping");
-        server.Shutdown();
-        // Commits what is queued; those clients are already gone and get no answer.
-        writer.Stop();
-    });
+    signals.async_wait(
+        [&](const asio::error_code& signalError, int)
+        {
+            if (signalError)
+                return;
+            LogLine("stopping");
+            server.Shutdown();
+            // Commits what is queued; those clients are already gone and get no answer.
+            writer.Stop();
+        });
     io.run();
     writer.Stop();
     LogLine("stopped with " + std::to_string(table.Count()) + " scores");

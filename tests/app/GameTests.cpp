@@ -22,7 +22,8 @@ protected:
     void SetUp() override
     {
         m_previous = std::filesystem::current_path();
-        m_root = std::filesystem::temp_directory_path() / ("greatgulp-app-test-" + std::to_string(std::random_device()()));
+        m_root =
+            std::filesystem::temp_directory_path() / ("greatgulp-app-test-" + std::to_string(std::random_device()()));
         std::filesystem::create_directories(m_root / "bin");
         std::filesystem::current_path(m_root / "bin");
     }

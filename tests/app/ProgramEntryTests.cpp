@@ -30,7 +30,8 @@ TEST(ProgramEntry, TheGameIsTakenDownAfterAnException)
 {
     std::ostringstream out;
     RunProgram(
-        [] {
+        []
+        {
             Game::Instance();
             throw std::logic_error("mid-frame");
         },

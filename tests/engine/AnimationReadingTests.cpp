@@ -34,11 +34,11 @@ TEST_P(AnimationNameTest, IsTheLastComponentOfTheFolder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, AnimationNameTest,
-    ::testing::Values(NameCase{"../media/Sprite/gui/ingame/AnimDebutPartie", "AnimDebutPartie"},
-                      NameCase{"..\\media\\Sprite\\AnimDebutPartie", "AnimDebutPartie"},
-                      NameCase{"../media/mixed\\guerrier_bleucoursedroite", "guerrier_bleucoursedroite"},
-                      NameCase{"plain", "plain"},
-                      NameCase{"trailing/", ""}));
+                         ::testing::Values(NameCase{"../media/Sprite/gui/ingame/AnimDebutPartie", "AnimDebutPartie"},
+                                           NameCase{"..\\media\\Sprite\\AnimDebutPartie", "AnimDebutPartie"},
+                                           NameCase{"../media/mixed\\guerrier_bleucoursedroite",
+                                                    "guerrier_bleucoursedroite"},
+                                           NameCase{"plain", "plain"}, NameCase{"trailing/", ""}));
 
 class AnimationReadingTest : public ::testing::Test
 {
@@ -63,13 +63,13 @@ protected:
 
 TEST_F(AnimationReadingTest, ReadsFramesColoursAndTimes)
 {
-    const vorn::Animation animation = Read(std::string(SyntaxHeader) +
-                                           "FILES: 3\nLOOPS: 2\n"
-                                           "a.png 255 0 255 80\n"
-                                           "# a comment between frames\n"
-                                           "\n"
-                                           "a.png\n"
-                                           "b.png -1 0 0 40\n");
+    const vorn::Animation animation = Read(std::string(SyntaxHeader)
+                                           + "FILES: 3\nLOOPS: 2\n"
+                                             "a.png 255 0 255 80\n"
+                                             "# a comment between frames\n"
+                                             "\n"
+                                             "a.png\n"
+                                             "b.png -1 0 0 40\n");
     ASSERT_TRUE(animation.IsLoaded());
     EXPECT_EQ(animation.GetName(), "anim");
     EXPECT_EQ(animation.GetFrameCount(), 3);
@@ -147,21 +147,20 @@ TEST_P(AnimationHeaderTest, EndsOnEveryHeader)
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, AnimationHeaderTest,
-    ::testing::Values(
-        // The file ends before "FILES:" or "LOOPS:": not an animation.
-        HeaderCase{"", false, 0, -1, 0},
-        HeaderCase{"# only comments\n\n", false, 0, -1, 0},
-        HeaderCase{"FILES: 2\n", false, 2, -1, 0},
-        // A second line that is not "LOOPS:" is consumed: endless, and the frames follow.
-        HeaderCase{"FILES: 2\nb.png 0 0 0 10\nb.png\nb.png\n", true, 2, -1, 2},
-        // A first line that is not "FILES:" leaves no frames to read.
-        HeaderCase{"LOOPS: 3\nLOOPS: 4\nb.png\n", true, 0, 4, 0},
-        // More frames announced than listed: reading stops at the end of the file.
-        HeaderCase{"FILES: 5\nLOOPS: 1\nb.png\nb.png\n", true, 5, 1, 2},
-        HeaderCase{"FILES: 2147483647\nLOOPS: 1\nb.png\n", true, INT_MAX, 1, 1},
-        HeaderCase{"FILES: -5\nLOOPS: 1\nb.png\n", true, -5, 1, 0},
-        // Extra frame lines beyond the count are not read.
-        HeaderCase{"FILES: 1\nLOOPS: 0\nb.png\nb.png\n", true, 1, 0, 1}));
+                         ::testing::Values(
+                             // The file ends before "FILES:" or "LOOPS:": not an animation.
+                             HeaderCase{"", false, 0, -1, 0}, HeaderCase{"# only comments\n\n", false, 0, -1, 0},
+                             HeaderCase{"FILES: 2\n", false, 2, -1, 0},
+                             // A second line that is not "LOOPS:" is consumed: endless, and the frames follow.
+                             HeaderCase{"FILES: 2\nb.png 0 0 0 10\nb.png\nb.png\n", true, 2, -1, 2},
+                             // A first line that is not "FILES:" leaves no frames to read.
+                             HeaderCase{"LOOPS: 3\nLOOPS: 4\nb.png\n", true, 0, 4, 0},
+                             // More frames announced than listed: reading stops at the end of the file.
+                             HeaderCase{"FILES: 5\nLOOPS: 1\nb.png\nb.png\n", true, 5, 1, 2},
+                             HeaderCase{"FILES: 2147483647\nLOOPS: 1\nb.png\n", true, INT_MAX, 1, 1},
+                             HeaderCase{"FILES: -5\nLOOPS: 1\nb.png\n", true, -5, 1, 0},
+                             // Extra frame lines beyond the count are not read.
+                             HeaderCase{"FILES: 1\nLOOPS: 0\nb.png\nb.png\n", true, 1, 0, 1}));
 
 TEST_F(AnimationReadingTest, ALongLineIsCutAndItsRestIgnored)
 {

@@ -38,9 +38,10 @@ protected:
     const vorn::Animation& ThreeColours(int loops)
     {
         const std::string folder = temp.Child("colours" + std::to_string(animations.size()));
-        testsupport::MakeAnimationFolder(
-            folder, {FrameRecipe{4, 4, sf::Color::Red}, FrameRecipe{4, 4, sf::Color::Green}, FrameRecipe{4, 4, sf::Color::Blue}},
-            loops);
+        testsupport::MakeAnimationFolder(folder,
+                                         {FrameRecipe{4, 4, sf::Color::Red}, FrameRecipe{4, 4, sf::Color::Green},
+                                          FrameRecipe{4, 4, sf::Color::Blue}},
+                                         loops);
         animations.push_back(std::make_unique<vorn::Animation>(folder));
         return *animations.back();
     }
@@ -155,7 +156,8 @@ TEST_F(DrawableTest, AFrameWithoutPictureShowsNothing)
 TEST_F(DrawableTest, TheFirstPictureSetsTheTextureRectangleAndLaterOnesKeepIt)
 {
     const std::string folder = temp.Child("sizes");
-    testsupport::MakeAnimationFolder(folder, {FrameRecipe{4, 6, sf::Color::Red}, FrameRecipe{8, 8, sf::Color::Blue}}, -1);
+    testsupport::MakeAnimationFolder(folder, {FrameRecipe{4, 6, sf::Color::Red}, FrameRecipe{8, 8, sf::Color::Blue}},
+                                     -1);
     const vorn::Animation animation(folder);
     vorn::Sprite sprite(&animation);
     EXPECT_EQ(sprite.getTextureRect(), sf::IntRect(0, 0, 4, 6));

@@ -186,7 +186,8 @@ TEST_P(MouseButtonTest, StatesAgeOnceAFrame)
 const sf::Event Down = MouseButton(sf::Event::MouseButtonPressed);
 const sf::Event Up = MouseButton(sf::Event::MouseButtonReleased);
 
-INSTANTIATE_TEST_SUITE_P(Stories, MouseButtonTest,
+INSTANTIATE_TEST_SUITE_P(
+    Stories, MouseButtonTest,
     ::testing::Values(ButtonCase{"never pressed", {{}, {}}, {-1, -1}},
                       ButtonCase{"click, hold, release", {{Down}, {}, {}, {Up}, {}, {}}, {1, 2, 2, 0, -1, -1}},
                       ButtonCase{"press and release in one frame", {{Down, Up}, {}}, {0, -1}},

@@ -31,21 +31,17 @@ TEST_P(ParseCountTest, ReadsTheNumberAfterTheKeyword)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseCountTest,
-    ::testing::Values(CountCase{"FILES: 3", true, 3},
-                      CountCase{"FILES:3", true, 3},
-                      CountCase{"FILES:\t  -7 trailing words", true, -7},
-                      CountCase{"FILES: +12", true, 12},
-                      CountCase{"FILES: 2147483647", true, INT_MAX},
-                      CountCase{"FILES: 99999999999999999999", true, INT_MAX},
-                      CountCase{"FILES: -99999999999999999999", true, INT_MIN},
-                      CountCase{"FILES: -2147483648", true, INT_MIN},
-                      CountCase{"FILES:", false, 0},
-                      CountCase{"FILES: abc", false, 0},
-                      CountCase{"FILES: -", false, 0},
-                      CountCase{"files: 3", false, 0},
-                      CountCase{" FILES: 3", false, 0},
-                      CountCase{"FILES 3", false, 0},
-                      CountCase{"LOOPS: 3", false, 0}));
+                         ::testing::Values(CountCase{"FILES: 3", true, 3}, CountCase{"FILES:3", true, 3},
+                                           CountCase{"FILES:\t  -7 trailing words", true, -7},
+                                           CountCase{"FILES: +12", true, 12},
+                                           CountCase{"FILES: 2147483647", true, INT_MAX},
+                                           CountCase{"FILES: 99999999999999999999", true, INT_MAX},
+                                           CountCase{"FILES: -99999999999999999999", true, INT_MIN},
+                                           CountCase{"FILES: -2147483648", true, INT_MIN},
+                                           CountCase{"FILES:", false, 0}, CountCase{"FILES: abc", false, 0},
+                                           CountCase{"FILES: -", false, 0}, CountCase{"files: 3", false, 0},
+                                           CountCase{" FILES: 3", false, 0}, CountCase{"FILES 3", false, 0},
+                                           CountCase{"LOOPS: 3", false, 0}));
 
 struct FrameCase
 {
@@ -77,15 +73,15 @@ TEST_P(ParseFrameLineTest, MissingFieldsKeepThePreviousValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseFrameLineTest,
-    ::testing::Values(FrameCase{"a.png 1 2 3 40", "a.png", 1, 2, 3, 40},
-                      FrameCase{"  a.png\t1  2 3 40 extra words", "a.png", 1, 2, 3, 40},
-                      FrameCase{"a.png", "a.png", 255, 0, 255, 80},
-                      FrameCase{"a.png 10", "a.png", 10, 0, 255, 80},
-                      FrameCase{"a.png 10 x 30 40", "a.png", 10, 0, 255, 80},
-                      FrameCase{"a.png -1 -1 -1 25\r", "a.png", -1, -1, -1, 25},
-                      FrameCase{"a.png 1,2 3", "a.png", 1, 0, 255, 80},
-                      FrameCase{"a.png 1 2 3 99999999999", "a.png", 1, 2, 3, INT_MAX},
-                      FrameCase{"   ", "", 255, 0, 255, 80}));
+                         ::testing::Values(FrameCase{"a.png 1 2 3 40", "a.png", 1, 2, 3, 40},
+                                           FrameCase{"  a.png\t1  2 3 40 extra words", "a.png", 1, 2, 3, 40},
+                                           FrameCase{"a.png", "a.png", 255, 0, 255, 80},
+                                           FrameCase{"a.png 10", "a.png", 10, 0, 255, 80},
+                                           FrameCase{"a.png 10 x 30 40", "a.png", 10, 0, 255, 80},
+                                           FrameCase{"a.png -1 -1 -1 25\r", "a.png", -1, -1, -1, 25},
+                                           FrameCase{"a.png 1,2 3", "a.png", 1, 0, 255, 80},
+                                           FrameCase{"a.png 1 2 3 99999999999", "a.png", 1, 2, 3, INT_MAX},
+                                           FrameCase{"   ", "", 255, 0, 255, 80}));
 
 TEST(InfoAnimLine, IgnoredLinesAreEmptyCommentsOrLineEnds)
 {

@@ -56,11 +56,10 @@ TEST_P(SeekTest, PointsFromTheAnchorToTheTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Anchors, SeekTest,
-    ::testing::Values(SeekCase{100.f, 300.f, 1.f, 0.f},
-                      SeekCase{400.f, 300.f, 0.f, 0.f},
-                      SeekCase{400.5f, 300.f, -1.f, 0.f}, // inside the arrival radius
-                      SeekCase{400.f, 0.f, 0.f, 1.f},
-                      SeekCase{100.f, 0.f, 0.70710678f, 0.70710678f}));
+                         ::testing::Values(SeekCase{100.f, 300.f, 1.f, 0.f}, SeekCase{400.f, 300.f, 0.f, 0.f},
+                                           SeekCase{400.5f, 300.f, -1.f, 0.f}, // inside the arrival radius
+                                           SeekCase{400.f, 0.f, 0.f, 1.f},
+                                           SeekCase{100.f, 0.f, 0.70710678f, 0.70710678f}));
 
 TEST_F(SteeringTest, SeekFollowsItsTargetDrawable)
 {

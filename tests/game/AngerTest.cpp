@@ -20,7 +20,7 @@ protected:
         StartGame(2);
     }
 };
-}
+} // namespace
 
 TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
 {

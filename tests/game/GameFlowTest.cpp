@@ -29,7 +29,7 @@ int FramesUntilPlayIsEntered(GameManager& game, int level)
     game.SetState(GameManager::Loading);
     return RunUntil([&] { return game.GetPreviousState() == GameManager::Play; }, 100);
 }
-}
+} // namespace
 
 TEST(AnimationNameTest, BuildsTheRegistryNamesOfTheCreatureAnimations)
 {

@@ -90,8 +90,8 @@ void WriteMedia(const fs::path& media)
     WriteAnimation(media / "Sprite/gui/ingame/AnimDebutPartie", 4, 200, 200, 1);
     WritePicture(media / "Sprite/gui/ingame/Compteur.png", 120, 40);
     WritePicture(media / "Sprite/gui/gameover/filtre_noir.png", 800, 600);
-    for (const char* name : {"canyon_1", "canyon_2", "canyon_3", "canyon_4", "prairie_1", "prairie_2", "prairie_3",
-                             "prairie_4"})
+    for (const char* name :
+         {"canyon_1", "canyon_2", "canyon_3", "canyon_4", "prairie_1", "prairie_2", "prairie_3", "prairie_4"})
         WritePicture(media / "background" / (std::string(name) + ".png"), 400, 300);
     for (int level = 1; level <= 3; ++level)
         WriteMusic(media / "sounds" / ("level" + std::to_string(level) + ".ogg"), 0.5f * static_cast<float>(level));

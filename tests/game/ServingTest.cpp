@@ -45,7 +45,7 @@ protected:
     CBig* left = nullptr;
     CBig* right = nullptr;
 };
-}
+} // namespace
 
 TEST_F(ServingTest, WarriorServedToItsColourIsSwallowedInTheFifthFrameAfterPlacementAndScores)
 {

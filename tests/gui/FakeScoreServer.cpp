@@ -58,7 +58,8 @@ bool SendMessage(sf::TcpSocket& socket, std::int32_t id, const std::vector<char>
 } // namespace
 
 FakeScoreServer::FakeScoreServer(unsigned short port, int entryCount, int rank)
-    : m_entryCount(entryCount), m_rank(rank)
+    : m_entryCount(entryCount)
+    , m_rank(rank)
 {
     m_listening = m_listener.listen(port, sf::IpAddress::LocalHost) == sf::Socket::Done;
     if (m_listening)
@@ -110,10 +111,10 @@ bool FakeScoreServer::ServeOne(sf::TcpSocket& client)
     char lengthBytes[4];
     if (!ReadExactly(client, lengthBytes, 4))
         return false;
-    const std::uint32_t length = (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[0])) << 24) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[1])) << 16) |
-                                 (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[2])) << 8) |
-                                 static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[3]));
+    const std::uint32_t length = (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[0])) << 24)
+                                 | (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[1])) << 16)
+                                 | (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[2])) << 8)
+                                 | static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[3]));
     if (length < 4 || length > 4096)
         return false;
     std::vector<char> body(length);

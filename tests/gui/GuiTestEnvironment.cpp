@@ -72,8 +72,8 @@ unsigned short ScoreServerPort()
     return g_port;
 }
 
-void RegisterSolidImage(const std::string& name, unsigned int width, unsigned int height,
-                        unsigned char red, unsigned char green, unsigned char blue)
+void RegisterSolidImage(const std::string& name, unsigned int width, unsigned int height, unsigned char red,
+                        unsigned char green, unsigned char blue)
 {
     sf::Image image;
     image.create(width, height, sf::Color(red, green, blue));

@@ -18,8 +18,8 @@ unsigned short ScoreServerPort();
 
 /// Registers a plain picture of one colour under name (a PNG written into the run folder).
 /// Names already taken keep their first picture.
-void RegisterSolidImage(const std::string& name, unsigned int width, unsigned int height,
-                        unsigned char red, unsigned char green, unsigned char blue);
+void RegisterSolidImage(const std::string& name, unsigned int width, unsigned int height, unsigned char red,
+                        unsigned char green, unsigned char blue);
 
 } // namespace GuiTestEnvironment
 

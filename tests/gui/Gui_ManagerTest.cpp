@@ -135,12 +135,11 @@ protected:
 TEST(GuiManagerKeys, OnlyLettersAndDigitsTypeACharacter)
 {
     const std::vector<std::pair<sf::Keyboard::Key, char>> cases = {
-        {sf::Keyboard::A, 'a'},      {sf::Keyboard::M, 'm'},       {sf::Keyboard::Z, 'z'},
-        {sf::Keyboard::Num0, '0'},   {sf::Keyboard::Num9, '9'},    {sf::Keyboard::Space, 0},
-        {sf::Keyboard::Tab, 0},      {sf::Keyboard::Return, 0},    {sf::Keyboard::Numpad1, 0},
-        {sf::Keyboard::Period, 0},   {sf::Keyboard::Comma, 0},     {sf::Keyboard::LShift, 0},
-        {sf::Keyboard::Left, 0},     {sf::Keyboard::F1, 0},        {sf::Keyboard::Escape, 0},
-        {sf::Keyboard::Unknown, 0},  {sf::Keyboard::BackSpace, 0}, {sf::Keyboard::Delete, 0},
+        {sf::Keyboard::A, 'a'},       {sf::Keyboard::M, 'm'},    {sf::Keyboard::Z, 'z'},    {sf::Keyboard::Num0, '0'},
+        {sf::Keyboard::Num9, '9'},    {sf::Keyboard::Space, 0},  {sf::Keyboard::Tab, 0},    {sf::Keyboard::Return, 0},
+        {sf::Keyboard::Numpad1, 0},   {sf::Keyboard::Period, 0}, {sf::Keyboard::Comma, 0},  {sf::Keyboard::LShift, 0},
+        {sf::Keyboard::Left, 0},      {sf::Keyboard::F1, 0},     {sf::Keyboard::Escape, 0}, {sf::Keyboard::Unknown, 0},
+        {sf::Keyboard::BackSpace, 0}, {sf::Keyboard::Delete, 0},
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(Gui_Manager::CharacterForKey(key), expected) << "key code " << key;
@@ -272,9 +271,8 @@ TEST_F(GuiManagerTest, NameBoxTakesTypedLettersAndDigitsOnly)
     EXPECT_EQ(screens.NameBoxText(), "Player1") << "no focus before a press on the box";
 
     Click(300, 550);
-    Frame({Key(sf::Keyboard::A, true), Key(sf::Keyboard::Space), Key(sf::Keyboard::Num5),
-           Key(sf::Keyboard::Tab), Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3),
-           Key(sf::Keyboard::Return), Key(sf::Keyboard::Z)});
+    Frame({Key(sf::Keyboard::A, true), Key(sf::Keyboard::Space), Key(sf::Keyboard::Num5), Key(sf::Keyboard::Tab),
+           Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3), Key(sf::Keyboard::Return), Key(sf::Keyboard::Z)});
     EXPECT_EQ(screens.NameBoxText(), "Player1a5z");
     EXPECT_EQ(game.GetPlayerName(), "Player1a5z") << "the menu step copies the box into the name";
 
@@ -375,8 +373,7 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
     gui.PerformAction(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 1);
-    EXPECT_EQ(server.PageRequests(),
-              (std::vector<std::pair<int, int>>{{1, 10}, {21, 30}, {1, 10}}));
+    EXPECT_EQ(server.PageRequests(), (std::vector<std::pair<int, int>>{{1, 10}, {21, 30}, {1, 10}}));
 
     // Saving while the online page is shown (closing the window) leaves the file alone.
     EXPECT_TRUE(table.Save());

@@ -46,8 +46,7 @@ protected:
     void SetUp() override
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("gg_highscore_" + std::to_string(::getpid()) + "_" + info->name());
+        folder = fs::temp_directory_path() / ("gg_highscore_" + std::to_string(::getpid()) + "_" + info->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         file = folder / "highscore";
@@ -127,8 +126,12 @@ TEST(HighscoreTable, LocalNamesAlwaysReadBack)
         std::string recorded;
     };
     const std::vector<Case> cases = {
-        {"", "Player1"},      {"   ", "Player1"},      {"ab cd", "abcd"},
-        {"a\tb\nc\rd", "abcd"}, {std::string("x\0y", 3), "xy"}, {"bob42", "bob42"},
+        {"", "Player1"},
+        {"   ", "Player1"},
+        {"ab cd", "abcd"},
+        {"a\tb\nc\rd", "abcd"},
+        {std::string("x\0y", 3), "xy"},
+        {"bob42", "bob42"},
     };
     for (const Case& c : cases)
     {
@@ -162,12 +165,12 @@ TEST(HighscoreTable, LoadingToleratesDamagedContents)
         {"negative scores dropped", "\na -1\nb 2\nc -2147483648", {{2, "b"}}},
         {"word where a score belongs", "\na x\nb 2", {{2, "b"}}},
         {"number glued to a word", "\na 12abc\nb 2", {{2, "b"}}},
-        {"huge numbers skipped", "\na 2147483648\nb 99999999999999999999999\nc 2147483647",
-         {{INT_MAX, "c"}}},
+        {"huge numbers skipped", "\na 2147483648\nb 99999999999999999999999\nc 2147483647", {{INT_MAX, "c"}}},
         {"name without score", "\na 3\nlonely", {{3, "a"}}},
         {"only a sign", "\na -\nb +\nc 1", {{1, "c"}}},
         {"explicit plus and zeros", "\na +7\nb 007", {{7, "a"}, {7, "b"}}},
-        {"binary bytes", std::string("\n\x01\xff\x7f 5\n\0\0 6", 11),
+        {"binary bytes",
+         std::string("\n\x01\xff\x7f 5\n\0\0 6", 11),
          {{6, std::string("\0\0", 2)}, {5, "\x01\xff\x7f"}}},
         {"empty file", "", {}},
     };

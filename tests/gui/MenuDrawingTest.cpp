@@ -56,8 +56,8 @@ protected:
     }
 
     /// True when some pixel of the rectangle is brighter than the threshold in every channel.
-    static bool HasBrightPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width,
-                              unsigned height, sf::Uint8 threshold = 128)
+    static bool HasBrightPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width, unsigned height,
+                               sf::Uint8 threshold = 128)
     {
         for (unsigned y = top; y < top + height; ++y)
             for (unsigned x = left; x < left + width; ++x)
@@ -69,8 +69,7 @@ protected:
         return false;
     }
 
-    static bool HasDarkPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width,
-                             unsigned height)
+    static bool HasDarkPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width, unsigned height)
     {
         for (unsigned y = top; y < top + height; ++y)
             for (unsigned x = left; x < left + width; ++x)

@@ -21,8 +21,8 @@ namespace
 struct ExpectedButton
 {
     int id;
-    float x, y;              // image centre
-    float sensorX, sensorY;  // centre of the clickable disc
+    float x, y;             // image centre
+    float sensorX, sensorY; // centre of the clickable disc
     float radius;
 };
 
@@ -84,16 +84,27 @@ TEST_F(MenuScreensTest, ScreensHaveTheirButtonsInPlace)
         std::vector<ExpectedButton> buttons;
     };
     const std::vector<Screen> cases = {
-        {"main menu", [](MenuScreens& s) { s.ShowMainMenu(); },
-         {{65, 275, 375, 275, 375, 55}, {66, 375, 45, 375, 45, 40}, {67, 535, 65, 535, 65, 40},
+        {"main menu",
+         [](MenuScreens& s) { s.ShowMainMenu(); },
+         {{65, 275, 375, 275, 375, 55},
+          {66, 375, 45, 375, 45, 40},
+          {67, 535, 65, 535, 65, 40},
           {64, 740, 25, 740, 25, 40}}},
-        {"difficulty", [](MenuScreens& s) { s.ShowSoloMenu(); },
-         {{68, 235, 375, 235, 475, 75}, {69, 400, 375, 412, 475, 75}, {70, 575, 375, 592, 475, 75},
+        {"difficulty",
+         [](MenuScreens& s) { s.ShowSoloMenu(); },
+         {{68, 235, 375, 235, 475, 75},
+          {69, 400, 375, 412, 475, 75},
+          {70, 575, 375, 592, 475, 75},
           {71, 740, 150, 740, 150, 40}}},
-        {"scores with paging", [](MenuScreens& s) { s.ShowScoresMenu(false); },
-         {{71, 250, 550, 250, 550, 40}, {73, 550, 425, 550, 425, 60}, {74, 200, 425, 200, 425, 60},
-          {75, 475, 515, 475, 515, 40}, {76, 550, 555, 550, 555, 40}}},
-        {"scores without paging", [](MenuScreens& s) { s.ShowScoresMenu(true); },
+        {"scores with paging",
+         [](MenuScreens& s) { s.ShowScoresMenu(false); },
+         {{71, 250, 550, 250, 550, 40},
+          {73, 550, 425, 550, 425, 60},
+          {74, 200, 425, 200, 425, 60},
+          {75, 475, 515, 475, 515, 40},
+          {76, 550, 555, 550, 555, 40}}},
+        {"scores without paging",
+         [](MenuScreens& s) { s.ShowScoresMenu(true); },
          {{71, 250, 550, 250, 550, 40}, {75, 475, 515, 475, 515, 40}, {76, 550, 555, 550, 555, 40}}},
         {"credits", [](MenuScreens& s) { s.ShowCredits(); }, {{71, 150, 575, 150, 575, 40}}},
     };

@@ -11,7 +11,10 @@ using mediatest::Media;
 
 namespace
 {
-std::string Folder(const std::string& creature) { return Media("Sprite/" + creature); }
+std::string Folder(const std::string& creature)
+{
+    return Media("Sprite/" + creature);
+}
 
 /// What the animation of a folder is expected to be: frame counts and loops the game relies on.
 struct Expectation
@@ -24,7 +27,8 @@ struct Expectation
 
 Expectation Expect(const std::string& name)
 {
-    const bool warrior = name.rfind("guerrier_", 0) == 0, aga = name.rfind("aga_", 0) == 0, eater = name.rfind("gros_", 0) == 0;
+    const bool warrior = name.rfind("guerrier_", 0) == 0, aga = name.rfind("aga_", 0) == 0,
+               eater = name.rfind("gros_", 0) == 0;
     if (warrior && name.find("course") != std::string::npos)
         return {"course", 8, 8, -1};
     if (warrior && name.find("attaque") != std::string::npos)
@@ -111,8 +115,8 @@ TEST(Animations, EaterMouthOpensAtTheTopWhereCreaturesAreDropped)
     // Facing right, creatures are dropped in around picture x 115 near the top; facing left the
     // picture is mirrored (x 170). Frame 0 is closed, frame 2 wide open: the open mouth is the red
     // throat near the top, and its centre must be where the game drops the creatures.
-    for (const auto& [folder, dropX] : {std::pair<std::string, int>{"gros/bleu/gros_bleumangedroite", 115},
-                                        {"gros/bleu/gros_bleumangegauche", 170}})
+    for (const auto& [folder, dropX] :
+         {std::pair<std::string, int>{"gros/bleu/gros_bleumangedroite", 115}, {"gros/bleu/gros_bleumangegauche", 170}})
     {
         const vorn::Animation animation(Folder(folder));
         ASSERT_TRUE(animation.IsLoaded());
@@ -123,7 +127,8 @@ TEST(Animations, EaterMouthOpensAtTheTopWhereCreaturesAreDropped)
             for (unsigned x = 0; x < 285; ++x)
             {
                 // The throat: deep red, unlike the near-black ink of the outlines.
-                const auto dark = [](sf::Color c) { return c.a > 200 && c.r >= 40 && c.r < 160 && c.r > 2 * c.g && c.r > c.b; };
+                const auto dark = [](sf::Color c)
+                { return c.a > 200 && c.r >= 40 && c.r < 160 && c.r > 2 * c.g && c.r > c.b; };
                 if (dark(open.getPixel(x, y)))
                     sumX += x, ++count;
                 if (dark(closed.getPixel(x, y)))
@@ -158,8 +163,8 @@ TEST(Animations, InterfaceAnimationsPlayAsTheGameExpects)
         EXPECT_EQ(countdown.GetFrameTime(i), 1000);
         EXPECT_EQ(countdown.GetFrameImage(i)->GetPixels().getPixel(0, 0).a, 0) << "letters on transparency";
     }
-    for (const char* hover : {"Sprite/gui/main/highscores/highscoresMainMenuHover", "Sprite/gui/main/credits/creditsMainMenuHover",
-                              "Sprite/gui/main/back/quitMainMenuHover"})
+    for (const char* hover : {"Sprite/gui/main/highscores/highscoresMainMenuHover",
+                              "Sprite/gui/main/credits/creditsMainMenuHover", "Sprite/gui/main/back/quitMainMenuHover"})
     {
         const vorn::Animation pulse(Media(hover));
         ASSERT_TRUE(pulse.IsLoaded()) << hover;

@@ -23,7 +23,8 @@ int MaxAlpha(const sf::Image& image, int x0, int y0, int x1, int y1)
     int most = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            most = std::max(most, static_cast<int>(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a));
+            most =
+                std::max(most, static_cast<int>(image.getPixel(static_cast<unsigned>(x), static_cast<unsigned>(y)).a));
     return most;
 }
 } // namespace
@@ -40,8 +41,8 @@ TEST(Pictures, EveryNamedPictureLoads)
 TEST(Pictures, FullWindowPicturesAre800By600)
 {
     for (const std::string& path : mediatest::Pictures())
-        if (path.find("background") != std::string::npos || path.find("gameover.png") != std::string::npos ||
-            path.find("filtre_noir") != std::string::npos)
+        if (path.find("background") != std::string::npos || path.find("gameover.png") != std::string::npos
+            || path.find("filtre_noir") != std::string::npos)
         {
             const sf::Image image = Load(path);
             EXPECT_EQ(image.getSize(), sf::Vector2u(800, 600)) << path;
@@ -117,11 +118,13 @@ TEST(Pictures, DifficultyButtonsCarryTheirBadgeOverTheClickDisc)
     {
         const char* path;
         int dx;
-    } cards[] = {{"Sprite/gui/game/facile.png", 0}, {"Sprite/gui/game/moyen.png", 12}, {"Sprite/gui/game/difficile.png", 17}};
+    } cards[] = {
+        {"Sprite/gui/game/facile.png", 0}, {"Sprite/gui/game/moyen.png", 12}, {"Sprite/gui/game/difficile.png", 17}};
     for (const auto& card : cards)
     {
         const sf::Image image = Load(card.path);
-        const int cx = static_cast<int>(image.getSize().x / 2) + card.dx, cy = static_cast<int>(image.getSize().y / 2) + 100;
+        const int cx = static_cast<int>(image.getSize().x / 2) + card.dx,
+                  cy = static_cast<int>(image.getSize().y / 2) + 100;
         ASSERT_LT(cy + 40, static_cast<int>(image.getSize().y)) << card.path;
         for (const auto& [ox, oy] : {std::pair<int, int>{0, 0}, {-40, 0}, {40, 0}, {0, -40}, {0, 40}})
             EXPECT_EQ(image.getPixel(static_cast<unsigned>(cx + ox), static_cast<unsigned>(cy + oy)).a, 255)

@@ -18,7 +18,10 @@ const char* const kSounds[] = {"sounds/bouton1.wav", "sounds/bouton2.wav", "soun
 const char* const kMusics[] = {"sounds/menu.ogg", "sounds/gameover.ogg", "sounds/level1.ogg", "sounds/level2.ogg",
                                "sounds/level3.ogg"};
 
-float Sample(const sf::SoundBuffer& b, std::size_t i) { return b.getSamples()[i] / 32768.f; }
+float Sample(const sf::SoundBuffer& b, std::size_t i)
+{
+    return b.getSamples()[i] / 32768.f;
+}
 } // namespace
 
 TEST(Sounds, EverySoundLoadsAndStartsAndEndsInSilence)

@@ -34,8 +34,7 @@ TEST(AnswerFrame, NeverTakesBytesOfTheNextMessage)
 
 TEST(AnswerFrame, RefusesBodiesOverSixtyFourKibibytes)
 {
-    const std::pair<sf::Uint32, bool> cases[] = {
-        {0, false}, {65536, false}, {65537, true}, {0xFFFFFFFFu, true}};
+    const std::pair<sf::Uint32, bool> cases[] = {{0, false}, {65536, false}, {65537, true}, {0xFFFFFFFFu, true}};
     for (const auto& [size, oversized] : cases)
     {
         const char length[4] = {static_cast<char>(size >> 24), static_cast<char>(size >> 16),

@@ -29,7 +29,10 @@ TEST(BasicPacket, FirstValueBecomesTheIdAndLaterOnesAreLittleEndian)
     BasicPacket packet;
     packet << sf::Int32(5) << sf::Int32(0x01020304) << std::string("ab");
     EXPECT_EQ(packet.id, 5);
-    EXPECT_EQ(Bytes(packet), std::string("\x04\x03\x02\x01" "ab", 6) + '\0');
+    EXPECT_EQ(Bytes(packet), std::string("\x04\x03\x02\x01"
+                                         "ab",
+                                         6)
+                                 + '\0');
 }
 
 TEST(BasicPacket, RequestsMatchTheProtocolExamples)
@@ -41,8 +44,8 @@ TEST(BasicPacket, RequestsMatchTheProtocolExamples)
         {MakePageRequest(0), WireMessage(Int32Bytes(1) + Int32Bytes(-9) + Int32Bytes(0))},
         // A page past the int32 ranks asks for the last ranks there are instead of overflowing.
         {MakePageRequest(std::numeric_limits<int>::max()),
-         WireMessage(Int32Bytes(1) + Int32Bytes(std::numeric_limits<sf::Int32>::max()) +
-                     Int32Bytes(std::numeric_limits<sf::Int32>::max()))},
+         WireMessage(Int32Bytes(1) + Int32Bytes(std::numeric_limits<sf::Int32>::max())
+                     + Int32Bytes(std::numeric_limits<sf::Int32>::max()))},
         {MakeCountRequest(), WireMessage(Int32Bytes(3) + Int32Bytes(1))},
         {MakeScoreSubmission(1520, "Player1"),
          std::string("\x00\x00\x00\x10\x05\x00\x00\x00\xF0\x05\x00\x00Player1\x00", 20)},

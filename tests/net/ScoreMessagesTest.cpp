@@ -59,7 +59,10 @@ TEST(ScoreMessages, NamesAreCutAndCleaned)
         {"exactlytwentybytes!!", "exactlytwentybytes!!"},
         {std::string("ab\0cd", 5), "ab"},
         {"two words\tand\nmore", "twowordsandmore"},
-        {std::string("\x01\x1F\x7F" "ok", 5), "ok"},
+        {std::string("\x01\x1F\x7F"
+                     "ok",
+                     5),
+         "ok"},
         {"caf\xC3\xA9", "caf\xC3\xA9"},
         {"", ""},
     };

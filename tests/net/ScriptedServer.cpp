@@ -71,44 +71,47 @@ void WaitForClientToLeave(sf::TcpSocket& socket, const std::atomic<bool>& stop)
 
 } // namespace
 
-ScriptedServer::ScriptedServer(std::vector<ScriptStep> script) : m_script(std::move(script))
+ScriptedServer::ScriptedServer(std::vector<ScriptStep> script)
+    : m_script(std::move(script))
 {
     auto listener = std::make_shared<sf::TcpListener>();
     if (listener->listen(sf::Socket::AnyPort, sf::IpAddress::LocalHost) != sf::Socket::Done)
         throw std::runtime_error("scripted server: cannot listen on 127.0.0.1");
     m_port = listener->getLocalPort();
-    m_thread = std::thread([this, listener] {
-        std::size_t step = 0;
-        while (!m_stop)
+    m_thread = std::thread(
+        [this, listener]
         {
-            sf::SocketSelector selector;
-            selector.add(*listener);
-            if (!selector.wait(POLL))
-                continue;
-            sf::TcpSocket client;
-            if (listener->accept(client) != sf::Socket::Done)
-                continue;
-            ++m_connections;
-            std::string request;
-            bool open = true;
-            while (open && ReadRequest(client, request, m_stop))
+            std::size_t step = 0;
+            while (!m_stop)
             {
+                sf::SocketSelector selector;
+                selector.add(*listener);
+                if (!selector.wait(POLL))
+                    continue;
+                sf::TcpSocket client;
+                if (listener->accept(client) != sf::Socket::Done)
+                    continue;
+                ++m_connections;
+                std::string request;
+                bool open = true;
+                while (open && ReadRequest(client, request, m_stop))
                 {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_requests.push_back(request);
+                    {
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        m_requests.push_back(request);
+                    }
+                    if (step >= m_script.size())
+                        break;
+                    const ScriptStep& current = m_script[step++];
+                    if (!current.reply.empty())
+                        client.send(current.reply.data(), current.reply.size());
+                    if (current.after == ScriptStep::Stall)
+                        WaitForClientToLeave(client, m_stop);
+                    open = current.after == ScriptStep::KeepOpen;
                 }
-                if (step >= m_script.size())
-                    break;
-                const ScriptStep& current = m_script[step++];
-                if (!current.reply.empty())
-                    client.send(current.reply.data(), current.reply.size());
-                if (current.after == ScriptStep::Stall)
-                    WaitForClientToLeave(client, m_stop);
-                open = current.after == ScriptStep::KeepOpen;
+                client.disconnect();
             }
-            client.disconnect();
-        }
-    });
+        });
 }
 
 ScriptedServer::~ScriptedServer()

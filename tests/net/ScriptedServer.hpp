@@ -17,9 +17,9 @@ struct ScriptStep
 {
     enum After
     {
-        KeepOpen,  ///< read the next request on the same connection
-        Close,     ///< close the connection and accept the next one
-        Stall      ///< say nothing more until the client goes away
+        KeepOpen, ///< read the next request on the same connection
+        Close,    ///< close the connection and accept the next one
+        Stall     ///< say nothing more until the client goes away
     };
     std::string reply;
     After after = KeepOpen;

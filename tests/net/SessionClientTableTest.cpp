@@ -28,7 +28,9 @@ std::vector<std::pair<int, std::string>> Contents(const HighscoreTable& table)
 /// A table with a file of its own holding one local entry.
 struct LocalTable
 {
-    LocalTable() : fileName(testing::TempDir() + "net_highscore_" + std::to_string(::getpid())), table(fileName)
+    LocalTable()
+        : fileName(testing::TempDir() + "net_highscore_" + std::to_string(::getpid()))
+        , table(fileName)
     {
         table.Insert(500, "local");
         table.Save();

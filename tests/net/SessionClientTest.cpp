@@ -18,7 +18,8 @@ const sf::Time SHORT_ANSWER_TIMEOUT = sf::milliseconds(400);
 /// A client of `server` with a short answer bound, so stalls cost the suite little.
 struct ClientOf
 {
-    explicit ClientOf(const ScriptedServer& server) : client(server.Address())
+    explicit ClientOf(const ScriptedServer& server)
+        : client(server.Address())
     {
         client.SetTimeouts(sf::seconds(2), SHORT_ANSWER_TIMEOUT);
     }
@@ -123,12 +124,12 @@ TEST(SessionClientWire, ReadsCountAndPages)
     std::string fifteen;
     for (int i = 0; i < 15; ++i)
         fifteen += PageRecord(1000 - i, "p" + std::to_string(i));
-    ScriptedServer server({{Answer(PACKET_COUNT_ANSWER, {25})},
-                           {Answer(PACKET_PAGE_ANSWER, {99})},
-                           {Answer(PACKET_PAGE_ANSWER, {99}, PageRecord(30, "ann") + PageRecord(20, "bob") +
-                                                                 PageRecord(10, "cy"))},
-                           {Answer(PACKET_PAGE_ANSWER, {99}, fifteen)},
-                           {Answer(PACKET_PAGE_ANSWER, {99}, PageRecord(5, "dee") + "\x07\x00\x00\x00half")}});
+    ScriptedServer server(
+        {{Answer(PACKET_COUNT_ANSWER, {25})},
+         {Answer(PACKET_PAGE_ANSWER, {99})},
+         {Answer(PACKET_PAGE_ANSWER, {99}, PageRecord(30, "ann") + PageRecord(20, "bob") + PageRecord(10, "cy"))},
+         {Answer(PACKET_PAGE_ANSWER, {99}, fifteen)},
+         {Answer(PACKET_PAGE_ANSWER, {99}, PageRecord(5, "dee") + "\x07\x00\x00\x00half")}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
 
@@ -195,8 +196,7 @@ TEST(SessionClientWire, ConnectionClosedBetweenExchangesIsOpenedAfresh)
 {
     // The server answers, then drops the idle connection: the next request must still get
     // through, over a new connection.
-    ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close},
-                           {Answer(PACKET_RANK_ANSWER, {6})}});
+    ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}, {Answer(PACKET_RANK_ANSWER, {6})}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
     EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 5");

@@ -41,19 +41,18 @@ TEST_P(CircCirc, Sweep)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CircCirc,
-    ::testing::Values(
-        CircCircCase{"OverlapAtRest", {1.5f, 0.f}, {0.f, 0.f}, 0.016f, true, -1.f},
-        CircCircCase{"JustInsideTheTolerance", {2.000009f, 0.f}, {0.f, 0.f}, 0.016f, true, -1.f},
-        CircCircCase{"ToleranceApartAtRest", {2.00001f, 0.f}, {0.f, 0.f}, 0.016f, false, 0.f},
-        CircCircCase{"OverlapWhileMovingApart", {1.f, 1.f}, {5.f, 5.f}, 0.016f, true, -1.f},
-        CircCircCase{"CloseButMovingApart", {2.001f, 0.f}, {1.f, 0.f}, 10.f, false, 0.f},
-        CircCircCase{"SideBySideMotion", {2.001f, 0.f}, {0.f, 7.f}, 10.f, false, 0.f},
-        CircCircCase{"HeadOnWithinStep", {10.f, 0.f}, {-8.f, 0.f}, 1.0001f, true, 1.f},
-        CircCircCase{"HeadOnExactlyAtStepEnd", {10.f, 0.f}, {-8.f, 0.f}, 1.f, false, 0.f},
-        CircCircCase{"HeadOnAfterStep", {10.f, 0.f}, {-8.f, 0.f}, 0.5f, false, 0.f},
-        CircCircCase{"Diagonal", {3.f, 4.f}, {-3.f, -4.f}, 1.f, true, 0.6f},
-        CircCircCase{"PassesBy", {10.f, 3.f}, {-20.f, 0.f}, 1.f, false, 0.f},
-        CircCircCase{"GrazesInPassing", {10.f, 2.f}, {-8.f, 0.f}, 2.f, true, 1.25f}),
+    ::testing::Values(CircCircCase{"OverlapAtRest", {1.5f, 0.f}, {0.f, 0.f}, 0.016f, true, -1.f},
+                      CircCircCase{"JustInsideTheTolerance", {2.000009f, 0.f}, {0.f, 0.f}, 0.016f, true, -1.f},
+                      CircCircCase{"ToleranceApartAtRest", {2.00001f, 0.f}, {0.f, 0.f}, 0.016f, false, 0.f},
+                      CircCircCase{"OverlapWhileMovingApart", {1.f, 1.f}, {5.f, 5.f}, 0.016f, true, -1.f},
+                      CircCircCase{"CloseButMovingApart", {2.001f, 0.f}, {1.f, 0.f}, 10.f, false, 0.f},
+                      CircCircCase{"SideBySideMotion", {2.001f, 0.f}, {0.f, 7.f}, 10.f, false, 0.f},
+                      CircCircCase{"HeadOnWithinStep", {10.f, 0.f}, {-8.f, 0.f}, 1.0001f, true, 1.f},
+                      CircCircCase{"HeadOnExactlyAtStepEnd", {10.f, 0.f}, {-8.f, 0.f}, 1.f, false, 0.f},
+                      CircCircCase{"HeadOnAfterStep", {10.f, 0.f}, {-8.f, 0.f}, 0.5f, false, 0.f},
+                      CircCircCase{"Diagonal", {3.f, 4.f}, {-3.f, -4.f}, 1.f, true, 0.6f},
+                      CircCircCase{"PassesBy", {10.f, 3.f}, {-20.f, 0.f}, 1.f, false, 0.f},
+                      CircCircCase{"GrazesInPassing", {10.f, 2.f}, {-8.f, 0.f}, 2.f, true, 1.25f}),
     [](const auto& info) { return info.param.name; });
 
 TEST(CircCircRecord, NormalAndCorrection)

@@ -47,22 +47,23 @@ float T(int i)
     return static_cast<float>(std::cos(i * 3.14159 / 180.0));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, MathsManagerAngles,
-    ::testing::Values(
-        // half turns fold onto 0 but keep the cosine's sign
-        AngleCase{180.f, -1.f, 0.f}, AngleCase{-180.f, -1.f, 0.f}, AngleCase{540.f, -1.f, 0.f},
-        // whole degrees only, truncated toward zero
-        AngleCase{60.9f, 0.5f, T(30)}, AngleCase{-60.9f, 0.5f, -T(30)}, AngleCase{0.99f, 1.f, 0.f},
-        // full turns and quadrants
-        AngleCase{0.f, 1.f, 0.f}, AngleCase{360.f, 1.f, 0.f}, AngleCase{90.f, 0.f, 1.f}, AngleCase{-90.f, 0.f, -1.f},
-        AngleCase{270.f, 0.f, -1.f}, AngleCase{-30.f, T(30), -0.5f}, AngleCase{120.f, -0.5f, T(30)},
-        AngleCase{-120.f, -0.5f, -T(30)}, AngleCase{150.f, -T(30), 0.5f}, AngleCase{-150.f, -T(30), -0.5f},
-        AngleCase{91.f, -T(89), T(1)}, AngleCase{-91.f, -T(89), -T(1)}, AngleCase{179.f, -T(1), T(89)},
-        // more than one turn either way
-        AngleCase{-359.9f, T(1), T(89)}, AngleCase{725.f, T(5), T(85)},
-        // 1e10 = 27777777 turns + 280 degrees, i.e. -80
-        AngleCase{1e10f, T(80), -T(10)}));
+INSTANTIATE_TEST_SUITE_P(Table, MathsManagerAngles,
+                         ::testing::Values(
+                             // half turns fold onto 0 but keep the cosine's sign
+                             AngleCase{180.f, -1.f, 0.f}, AngleCase{-180.f, -1.f, 0.f}, AngleCase{540.f, -1.f, 0.f},
+                             // whole degrees only, truncated toward zero
+                             AngleCase{60.9f, 0.5f, T(30)}, AngleCase{-60.9f, 0.5f, -T(30)}, AngleCase{0.99f, 1.f, 0.f},
+                             // full turns and quadrants
+                             AngleCase{0.f, 1.f, 0.f}, AngleCase{360.f, 1.f, 0.f}, AngleCase{90.f, 0.f, 1.f},
+                             AngleCase{-90.f, 0.f, -1.f}, AngleCase{270.f, 0.f, -1.f}, AngleCase{-30.f, T(30), -0.5f},
+                             AngleCase{120.f, -0.5f, T(30)}, AngleCase{-120.f, -0.5f, -T(30)},
+                             AngleCase{150.f, -T(30), 0.5f}, AngleCase{-150.f, -T(30), -0.5f},
+                             AngleCase{91.f, -T(89), T(1)}, AngleCase{-91.f, -T(89), -T(1)},
+                             AngleCase{179.f, -T(1), T(89)},
+                             // more than one turn either way
+                             AngleCase{-359.9f, T(1), T(89)}, AngleCase{725.f, T(5), T(85)},
+                             // 1e10 = 27777777 turns + 280 degrees, i.e. -80
+                             AngleCase{1e10f, T(80), -T(10)}));
 
 TEST(MathsManagerAngles, NotANumberCountsAsZero)
 {

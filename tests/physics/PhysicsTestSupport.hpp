@@ -22,10 +22,7 @@ struct Delivery
     const CPhysic_Object* other;
     int code;
 
-    bool operator==(const Delivery& o) const
-    {
-        return receiver == o.receiver && other == o.other && code == o.code;
-    }
+    bool operator==(const Delivery& o) const { return receiver == o.receiver && other == o.other && code == o.code; }
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Delivery& d)
@@ -42,7 +39,8 @@ class RecordingBody : public CDynamic_Object
 public:
     RecordingBody(DeliveryLog& log, float x, float y, float radius = 30.f, float maxSpeed = 35.f, float vx = 0.f,
                   float vy = 0.f)
-        : CDynamic_Object(CBounding_Circle(radius, 0.f, 0.f), maxSpeed, 0.f, x, y, vx, vy), m_log(log)
+        : CDynamic_Object(CBounding_Circle(radius, 0.f, 0.f), maxSpeed, 0.f, x, y, vx, vy)
+        , m_log(log)
     {
     }
 
@@ -63,7 +61,8 @@ private:
 class RecordingSensor : public CSensor_Object
 {
 public:
-    RecordingSensor(DeliveryLog& log, float x, float y, float radius) : m_log(log)
+    RecordingSensor(DeliveryLog& log, float x, float y, float radius)
+        : m_log(log)
     {
         SetCircle(CBounding_Circle(radius, 0.f, 0.f));
         position = sf::Vector2f(x, y);

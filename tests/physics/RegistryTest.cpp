@@ -121,8 +121,8 @@ TEST_F(FindBodyAt, SkipsBodiesWithoutACircleAndConvexOnlyBodies)
     CSensor_Gui shapeless;
     shapeless.position = sf::Vector2f(100.f, 100.f);
     ASSERT_TRUE(Join(shapeless, CATEGORY_MENU_BUTTON));
-    CDynamic_Object convex(CConvex_Shape({{-50.f, -50.f}, {50.f, -50.f}, {50.f, 50.f}, {-50.f, 50.f}}), 0.f, 0.f,
-                           100.f, 100.f, 0.f, 0.f);
+    CDynamic_Object convex(CConvex_Shape({{-50.f, -50.f}, {50.f, -50.f}, {50.f, 50.f}, {-50.f, 50.f}}), 0.f, 0.f, 100.f,
+                           100.f, 0.f, 0.f);
     ASSERT_TRUE(Join(convex, CATEGORY_MENU_BUTTON));
     EXPECT_EQ(registry().FindBodyAt(CATEGORY_MENU_BUTTON, 100.f, 100.f), nullptr);
 

@@ -216,13 +216,14 @@ TEST_F(WorldDispatch, HandlerDestroyingALaterBodySkipsOnlyThatBody)
     RecordingBody& c = *members[2];
     RecordingBody& d = *members[3];
     bool done = false;
-    a.onEvent = [&](CPhysic_Object*, int) {
+    a.onEvent = [&](CPhysic_Object*, int)
+    {
         if (!std::exchange(done, true))
             Destroy(c);
     };
     world().Step(0.016f);
-    EXPECT_EQ(log, (DeliveryLog{Contact(a, b), Contact(a, d), Contact(b, a), Contact(b, d), Contact(d, a),
-                                Contact(d, b)}));
+    EXPECT_EQ(log,
+              (DeliveryLog{Contact(a, b), Contact(a, d), Contact(b, a), Contact(b, d), Contact(d, a), Contact(d, b)}));
     EXPECT_EQ(Members(CATEGORY_CREATURE), (std::vector<const CPhysic_Object*>{&a, &b, &d}));
 }
 
@@ -247,7 +248,8 @@ TEST_F(WorldDispatch, HandlerLeavingTheCategoryIsNotVisitedAgain)
     RecordingBody& c = *members[2];
     RecordingBody& d = *members[3];
     bool done = false;
-    a.onEvent = [&](CPhysic_Object*, int) {
+    a.onEvent = [&](CPhysic_Object*, int)
+    {
         if (std::exchange(done, true))
             return;
         EXPECT_TRUE(registry().RemoveFromCategory(&a, CATEGORY_CREATURE));
@@ -263,7 +265,8 @@ TEST_F(WorldDispatch, BodyAddedByAHandlerJoinsFromTheNextStep)
 {
     RecordingBody& a = *members[0];
     RecordingBody* newcomer = nullptr;
-    a.onEvent = [&](CPhysic_Object*, int) {
+    a.onEvent = [&](CPhysic_Object*, int)
+    {
         if (newcomer == nullptr)
             newcomer = &Body(405.f, 300.f, CATEGORY_CREATURE, 20.f, 0.f);
     };
@@ -318,8 +321,8 @@ void ReferenceCollide(const std::vector<int>& categories, float dt)
             const CPhysics_Group* second = registry.GetGroup(s);
             if (!first->HasLink(s))
                 continue;
-            if (std::find(processed.begin(), processed.end(), std::make_pair(p, s)) != processed.end() ||
-                std::find(processed.begin(), processed.end(), std::make_pair(s, p)) != processed.end())
+            if (std::find(processed.begin(), processed.end(), std::make_pair(p, s)) != processed.end()
+                || std::find(processed.begin(), processed.end(), std::make_pair(s, p)) != processed.end())
                 continue;
             for (CPhysic_Object* x : first->GetMembers())
             {
@@ -366,8 +369,8 @@ TEST_P(ContactPass, MatchesThePlainWalkOnRandomScenes)
     {
         const int k = i % 3 == 0 ? 2 : CATEGORY_CREATURE;
         const bool resting = percent(random) < 30;
-        RecordingBody& body = Body(x(random), y(random), k, resting ? 0.f : speed(random), resting ? 0.f : speed(random),
-                                   30.f, percent(random) < 50 ? 35.f : 250.f);
+        RecordingBody& body = Body(x(random), y(random), k, resting ? 0.f : speed(random),
+                                   resting ? 0.f : speed(random), 30.f, percent(random) < 50 ? 35.f : 250.f);
         body.SetActive(percent(random) < 90);
         RecordingSensor& sensor = Sensor(0.f, 0.f, 30.f, CATEGORY_COLOR_SENSOR);
         sensor.owner = &body;
@@ -415,8 +418,10 @@ public:
     using Log = std::vector<std::pair<int, int>>;
 
     ScriptedBody(int id_, float x, float y, Log& log, std::function<void(ScriptedBody&)>& script)
-        : CDynamic_Object(CBounding_Circle(30.f, 0.f, 0.f), 35.f, 0.f, x, y, 0.f, 0.f),
-          id(id_), m_log(log), m_script(script)
+        : CDynamic_Object(CBounding_Circle(30.f, 0.f, 0.f), 35.f, 0.f, x, y, 0.f, 0.f)
+        , id(id_)
+        , m_log(log)
+        , m_script(script)
     {
     }
 
@@ -454,14 +459,16 @@ ScriptedBody::Log RunScriptedCrowd(bool broadPhase)
     std::mt19937 random(77u);
     std::uniform_real_distribution<float> spot(0.f, 300.f);
     int nextId = 0;
-    auto add = [&](float x, float y) {
+    auto add = [&](float x, float y)
+    {
         const int id = nextId++;
         auto body = std::make_unique<ScriptedBody>(id, x, y, log, script);
         if (registry.AddToCategory(body.get(), CATEGORY_CREATURE))
             body->category = CATEGORY_CREATURE;
         bodies[id] = std::move(body);
     };
-    script = [&](ScriptedBody& self) {
+    script = [&](ScriptedBody& self)
+    {
         const int id = self.id;
         if (id % 9 == 0)
             add(self.position.x + 5.f, self.position.y);

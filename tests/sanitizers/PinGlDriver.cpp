@@ -9,8 +9,7 @@
 namespace
 {
 
-[[maybe_unused]] const bool g_driverPinned = [] {
-    return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr;
-}();
+[[maybe_unused]] const bool g_driverPinned = []
+{ return dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE) != nullptr; }();
 
 } // namespace

@@ -6,7 +6,8 @@
 
 using namespace scoreserver;
 
-namespace {
+namespace
+{
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -37,10 +38,12 @@ TEST(Protocol, PageAnswerCarriesTheFirstRankThenZeroPaddedRecords)
 {
     const std::vector<ScoreRecord> records = {{1520, MakeNameField("Player1")},
                                               {-2, MakeNameField("ABCDEFGHIJKLMNOPQRST")}};
-    const Bytes expected =
-        Concat({{0, 0, 0, 4 + 4 + 48, 2, 0, 0, 0, 7, 0, 0, 0},
-                {0xF0, 0x05, 0, 0}, Text("Player1"), Bytes(13, 0),
-                {0xFE, 0xFF, 0xFF, 0xFF}, Text("ABCDEFGHIJKLMNOPQRST")});
+    const Bytes expected = Concat({{0, 0, 0, 4 + 4 + 48, 2, 0, 0, 0, 7, 0, 0, 0},
+                                   {0xF0, 0x05, 0, 0},
+                                   Text("Player1"),
+                                   Bytes(13, 0),
+                                   {0xFE, 0xFF, 0xFF, 0xFF},
+                                   Text("ABCDEFGHIJKLMNOPQRST")});
     EXPECT_EQ(EncodePageAnswer(7, records), expected);
     EXPECT_EQ(EncodePageAnswer(0, {}), (Bytes{0, 0, 0, 8, 2, 0, 0, 0, 0, 0, 0, 0}));
 }
@@ -61,10 +64,12 @@ TEST(Protocol, NamesAreLettersAndDigitsUpToTwentyBytes)
 TEST(FrameDecoder, FramesArriveWholeWhateverTheChunks)
 {
     const Bytes stream = Concat({EncodeCountRequest(), EncodeSubmitScore(5, "ab"), EncodePageRequest(1, 10)});
-    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()}) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()})
+    {
         FrameDecoder decoder;
         std::vector<Frame> frames;
-        for (std::size_t at = 0; at < stream.size(); at += chunk) {
+        for (std::size_t at = 0; at < stream.size(); at += chunk)
+        {
             decoder.Append(stream.data() + at, std::min(chunk, stream.size() - at));
             Frame frame;
             while (decoder.Next(frame) == FrameDecoder::Status::FrameReady)
@@ -81,18 +86,20 @@ TEST(FrameDecoder, FramesArriveWholeWhateverTheChunks)
 
 TEST(FrameDecoder, LengthsOutsideTheLimitsAreReportedFromThePrefixAlone)
 {
-    struct Case {
+    struct Case
+    {
         Bytes prefix;
         FrameDecoder::Status status;
     };
     const Case cases[] = {
-        {{0, 1, 0, 1}, FrameDecoder::Status::TooLarge},  // 65537
+        {{0, 1, 0, 1}, FrameDecoder::Status::TooLarge}, // 65537
         {{0xFF, 0xFF, 0xFF, 0xFF}, FrameDecoder::Status::TooLarge},
         {{0, 0, 0, 3}, FrameDecoder::Status::TooSmall},
         {{0, 0, 0, 0}, FrameDecoder::Status::TooSmall},
         {{0, 1, 0, 0}, FrameDecoder::Status::NeedMore}, // exactly 64 KiB is allowed
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         FrameDecoder decoder;
         decoder.Append(c.prefix.data(), c.prefix.size());
         Frame frame;
@@ -121,7 +128,8 @@ TEST(Request, ValidRequestsAreRead)
 
 TEST(Request, EverythingElseIsRefusedWithItsReason)
 {
-    struct Case {
+    struct Case
+    {
         const char* what;
         Frame frame;
         Request::Error error;
@@ -140,7 +148,8 @@ TEST(Request, EverythingElseIsRefusedWithItsReason)
         {"21-byte name", {5, Concat({{1, 0, 0, 0}, Text("abcdefghijklmnopqrstu"), {0}})}, Request::Error::BadName},
         {"negative score", {5, Concat({{0xFF, 0xFF, 0xFF, 0xFF}, Text("abc"), {0}})}, Request::Error::NegativeScore},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const Request request = ParseRequest(c.frame);
         EXPECT_EQ(request.kind, Request::Kind::Invalid) << c.what;
         EXPECT_EQ(request.error, c.error) << c.what;

@@ -7,7 +7,8 @@
 
 using namespace scoreserver;
 
-namespace {
+namespace
+{
 
 std::vector<std::pair<std::int32_t, std::string>> Entries(const std::vector<ScoreRecord>& records)
 {
@@ -32,8 +33,8 @@ TEST(ScoreTable, HigherScoresRankFirstAndEarlierSubmissionsWinTies)
     std::int64_t first = -1;
     const auto page = Entries(table.Page(1, 10, 100, first));
     EXPECT_EQ(first, 1);
-    const std::vector<std::pair<std::int32_t, std::string>> expected = {
-        {300, "d"}, {200, "b"}, {100, "a"}, {100, "c"}, {100, "e"}, {0, "f"}};
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {{300, "d"}, {200, "b"}, {100, "a"},
+                                                                        {100, "c"}, {100, "e"}, {0, "f"}};
     EXPECT_EQ(page, expected);
 }
 
@@ -43,22 +44,33 @@ TEST(ScoreTable, PagesKeepToExistingRanksAndTheLimit)
     for (std::int32_t i = 0; i < 150; ++i)
         table.Add(1000 - i, MakeNameField("p" + std::to_string(i + 1)));
 
-    struct Case {
+    struct Case
+    {
         std::int64_t first, last;
         std::int64_t expectedFirst;
         std::size_t expectedSize;
     };
     const Case cases[] = {
-        {1, 10, 1, 10},     {11, 20, 11, 10},   {-9, 0, 0, 0},     {0, 5, 1, 5},
-        {141, 160, 141, 10}, {150, 150, 150, 1}, {151, 160, 0, 0},  {20, 10, 0, 0},
-        {1, 1000, 1, 100},  {INT32_MIN, INT32_MAX, 1, 100},        {120, INT32_MAX, 120, 31},
+        {1, 10, 1, 10},
+        {11, 20, 11, 10},
+        {-9, 0, 0, 0},
+        {0, 5, 1, 5},
+        {141, 160, 141, 10},
+        {150, 150, 150, 1},
+        {151, 160, 0, 0},
+        {20, 10, 0, 0},
+        {1, 1000, 1, 100},
+        {INT32_MIN, INT32_MAX, 1, 100},
+        {120, INT32_MAX, 120, 31},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         std::int64_t first = -1;
         const auto records = table.Page(c.first, c.last, 100, first);
         EXPECT_EQ(first, c.expectedFirst) << c.first << ".." << c.last;
         ASSERT_EQ(records.size(), c.expectedSize) << c.first << ".." << c.last;
-        if (!records.empty()) { // ranks equal the insertion number here
+        if (!records.empty())
+        { // ranks equal the insertion number here
             EXPECT_EQ(NameFromField(records.front().name), "p" + std::to_string(first));
         }
     }
@@ -68,12 +80,14 @@ TEST(ScoreTable, AgreesWithASortedCopyOnRandomScores)
 {
     std::mt19937 random(7);
     ScoreTable table;
-    struct Entry {
+    struct Entry
+    {
         std::int32_t score;
         int order;
     };
     std::vector<Entry> all;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 3000; ++i)
+    {
         const auto score = static_cast<std::int32_t>(random() % 200);
         const std::int64_t rank = table.Add(score, MakeNameField("n" + std::to_string(i)));
         all.push_back({score, i});
@@ -82,10 +96,12 @@ TEST(ScoreTable, AgreesWithASortedCopyOnRandomScores)
     }
     std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) { return a.score > b.score; });
     std::int64_t first = 0;
-    for (std::int64_t start = 1; start <= 3000; start += 100) {
+    for (std::int64_t start = 1; start <= 3000; start += 100)
+    {
         const auto records = table.Page(start, start + 99, 100, first);
         ASSERT_EQ(records.size(), 100u);
-        for (std::size_t i = 0; i < records.size(); ++i) {
+        for (std::size_t i = 0; i < records.size(); ++i)
+        {
             const Entry& expected = all[static_cast<std::size_t>(start - 1) + i];
             ASSERT_EQ(records[i].score, expected.score);
             ASSERT_EQ(NameFromField(records[i].name), "n" + std::to_string(expected.order));
@@ -98,7 +114,8 @@ TEST(ScoreTable, LoadingAllAtOnceRanksLikeAddingOneByOne)
     std::mt19937 random(11);
     std::vector<ScoreRecord> stored;
     ScoreTable oneByOne;
-    for (int i = 0; i < 2000; ++i) {
+    for (int i = 0; i < 2000; ++i)
+    {
         stored.push_back(ScoreRecord{static_cast<std::int32_t>(random() % 50), MakeNameField("s" + std::to_string(i))});
         oneByOne.Add(stored.back().score, stored.back().name);
     }
@@ -110,11 +127,13 @@ TEST(ScoreTable, LoadingAllAtOnceRanksLikeAddingOneByOne)
 
     std::int64_t firstA = 0;
     std::int64_t firstB = 0;
-    for (std::int64_t start = 1; start <= 2001; start += 100) {
+    for (std::int64_t start = 1; start <= 2001; start += 100)
+    {
         const auto a = loaded.Page(start, start + 99, 100, firstA);
         const auto b = oneByOne.Page(start, start + 99, 100, firstB);
         ASSERT_EQ(a.size(), b.size());
-        for (std::size_t i = 0; i < a.size(); ++i) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+        {
             ASSERT_EQ(a[i].score, b[i].score);
             ASSERT_EQ(a[i].name, b[i].name);
         }

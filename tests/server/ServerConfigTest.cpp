@@ -32,11 +32,18 @@ TEST(ServerConfig, DefaultsAndEveryOption)
 TEST(ServerConfig, BadValuesAreRefused)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--port", "65536"},         {"--port", "-1"},           {"--port", "12ab"},
-        {"--max-connections", "0"},  {"--idle-timeout", "0"},    {"--idle-timeout", "soon"},
-        {"--db", ""},                {"--frobnicate", "1"},      {"--port"},
+        {"--port", "65536"},
+        {"--port", "-1"},
+        {"--port", "12ab"},
+        {"--max-connections", "0"},
+        {"--idle-timeout", "0"},
+        {"--idle-timeout", "soon"},
+        {"--db", ""},
+        {"--frobnicate", "1"},
+        {"--port"},
     };
-    for (const auto& args : cases) {
+    for (const auto& args : cases)
+    {
         ServerConfig config;
         std::string error;
         EXPECT_EQ(ParseCommandLine(args, config, error), ParseOutcome::Error) << args[0];

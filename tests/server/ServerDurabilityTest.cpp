@@ -8,7 +8,8 @@
 
 using namespace std::chrono_literals;
 
-namespace {
+namespace
+{
 
 using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 
@@ -18,7 +19,8 @@ Entries FetchAll(TestClient& client)
     Entries all;
     const auto count = client.Count();
     EXPECT_TRUE(count);
-    for (std::int32_t first = 1; count && first <= *count; first += 100) {
+    for (std::int32_t first = 1; count && first <= *count; first += 100)
+    {
         const auto page = client.FetchPage(first, first + 99);
         EXPECT_TRUE(page);
         if (!page)
@@ -30,7 +32,9 @@ Entries FetchAll(TestClient& client)
 
 } // namespace
 
-class ServerDurability : public ServerFixture {};
+class ServerDurability : public ServerFixture
+{
+};
 
 TEST_F(ServerDurability, TheTableIsTheSameAfterARestart)
 {
@@ -63,20 +67,24 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
     std::atomic<int> answeredTotal{0};
     std::vector<std::vector<std::pair<std::int32_t, std::string>>> answered(kClients);
     std::vector<std::thread> clients;
-    for (int c = 0; c < kClients; ++c) {
-        clients.emplace_back([&, c] {
-            TestClient client;
-            if (!client.Connect(Server().Port()))
-                return;
-            for (int i = 0; i < 100000; ++i) {
-                const std::int32_t score = (i * 7 + c) % 25; // many ties
-                const std::string name = "c" + std::to_string(c) + "n" + std::to_string(i);
-                if (!client.Submit(score, name))
-                    return; // the server is gone
-                answered[static_cast<std::size_t>(c)].emplace_back(score, name);
-                ++answeredTotal;
-            }
-        });
+    for (int c = 0; c < kClients; ++c)
+    {
+        clients.emplace_back(
+            [&, c]
+            {
+                TestClient client;
+                if (!client.Connect(Server().Port()))
+                    return;
+                for (int i = 0; i < 100000; ++i)
+                {
+                    const std::int32_t score = (i * 7 + c) % 25; // many ties
+                    const std::string name = "c" + std::to_string(c) + "n" + std::to_string(i);
+                    if (!client.Submit(score, name))
+                        return; // the server is gone
+                    answered[static_cast<std::size_t>(c)].emplace_back(score, name);
+                    ++answeredTotal;
+                }
+            });
     }
     // Kill the process while the submissions stream in.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
@@ -94,7 +102,8 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
     for (const auto& entry : stored)
         storedScores[entry.second] = entry.first;
     for (const auto& mine : answered)
-        for (const auto& [score, name] : mine) {
+        for (const auto& [score, name] : mine)
+        {
             const auto found = storedScores.find(name);
             ASSERT_NE(found, storedScores.end()) << name << " was answered but is lost";
             EXPECT_EQ(found->second, score) << name;
@@ -104,8 +113,10 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
 
     // Ranks after the restart: scores descending, and each client's ties in its submission order.
     std::map<std::pair<int, std::int32_t>, int> lastIndex;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (i > 0) {
+    for (std::size_t i = 0; i < stored.size(); ++i)
+    {
+        if (i > 0)
+        {
             ASSERT_GE(stored[i - 1].first, stored[i].first);
         }
         const std::string& name = stored[i].second;
@@ -113,7 +124,8 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
         const int index = std::stoi(name.substr(name.find('n') + 1));
         auto key = std::make_pair(client, stored[i].first);
         auto previous = lastIndex.find(key);
-        if (previous != lastIndex.end()) {
+        if (previous != lastIndex.end())
+        {
             ASSERT_LT(previous->second, index) << name;
         }
         lastIndex[key] = index;

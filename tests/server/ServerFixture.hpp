@@ -1,4 +1,5 @@
-#pragma once
+#ifndef GREATGULP_TESTS_SERVER_SERVERFIXTURE_HPP
+#define GREATGULP_TESTS_SERVER_SERVERFIXTURE_HPP
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,8 @@
 #include "TestClient.hpp"
 
 /// Runs the real server on a free loopback port with a database in a temporary folder.
-class ServerFixture : public ::testing::Test {
+class ServerFixture : public ::testing::Test
+{
 protected:
     void StartServer(std::vector<std::string> extraArgs = {})
     {
@@ -31,3 +33,5 @@ protected:
     TemporaryFolder m_folder;
     std::unique_ptr<ServerProcess> m_server;
 };
+
+#endif // GREATGULP_TESTS_SERVER_SERVERFIXTURE_HPP

@@ -13,7 +13,8 @@
 extern char** environ;
 
 ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> extraArgs)
-    : m_databasePath(std::move(databasePath)), m_extraArgs(std::move(extraArgs))
+    : m_databasePath(std::move(databasePath))
+    , m_extraArgs(std::move(extraArgs))
 {
 }
 
@@ -41,7 +42,8 @@ bool ServerProcess::Spawn()
     const int result = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
-    if (result != 0) {
+    if (result != 0)
+    {
         close(pipeFds[0]);
         m_pid = -1;
         return false;
@@ -61,9 +63,8 @@ bool ServerProcess::Start()
         return false;
     const std::string marker = "listening on 127.0.0.1:";
     std::unique_lock<std::mutex> lock(m_mutex);
-    const bool listening = m_logChanged.wait_for(lock, std::chrono::seconds(20), [&] {
-        return m_log.find(marker) != std::string::npos || m_logClosed;
-    });
+    const bool listening = m_logChanged.wait_for(
+        lock, std::chrono::seconds(20), [&] { return m_log.find(marker) != std::string::npos || m_logClosed; });
     const std::size_t at = m_log.find(marker);
     if (!listening || at == std::string::npos)
         return false;
@@ -89,7 +90,8 @@ int ServerProcess::Stop()
     int status = -1;
     while ((status = Reap(false)) == -2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (status == -2) {
+    if (status == -2)
+    {
         kill(m_pid, SIGKILL);
         status = Reap(true);
     }
@@ -124,7 +126,8 @@ void ServerProcess::ReadLog(int fd)
 {
     char buffer[4096];
     ssize_t size;
-    while ((size = read(fd, buffer, sizeof buffer)) > 0) {
+    while ((size = read(fd, buffer, sizeof buffer)) > 0)
+    {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_log.append(buffer, static_cast<std::size_t>(size));
         m_logChanged.notify_all();
@@ -153,7 +156,8 @@ int ServerProcess::CountLogLines(const std::string& text) const
 bool ServerProcess::WaitForLogLines(const std::string& text, int count, std::chrono::milliseconds timeout) const
 {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (CountLogLines(text) < count) {
+    while (CountLogLines(text) < count)
+    {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef GREATGULP_TESTS_SERVER_SERVERPROCESS_HPP
+#define GREATGULP_TESTS_SERVER_SERVERPROCESS_HPP
 
 #include <sys/types.h>
 
@@ -12,7 +13,8 @@
 
 /// The real greatgulp-server, started for one test on a free loopback port. Its standard error is
 /// collected so that tests can look at the log. The destructor always stops it.
-class ServerProcess {
+class ServerProcess
+{
 public:
     ServerProcess(std::string databasePath, std::vector<std::string> extraArgs = {});
     ~ServerProcess();
@@ -53,7 +55,8 @@ private:
 };
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
+class TemporaryFolder
+{
 public:
     TemporaryFolder();
     ~TemporaryFolder();
@@ -63,3 +66,5 @@ public:
 private:
     std::string m_path;
 };
+
+#endif // GREATGULP_TESTS_SERVER_SERVERPROCESS_HPP

@@ -6,7 +6,8 @@
 using namespace scoreserver;
 using Bytes = std::vector<std::uint8_t>;
 
-class ServerProtocol : public ServerFixture {
+class ServerProtocol : public ServerFixture
+{
 protected:
     void SetUp() override { StartServer(); }
 };
@@ -36,7 +37,8 @@ TEST_F(ServerProtocol, AnswersAreTheBytesTheGameExpects)
     // Page 1 of the game: ranks 1 to 10, the example request from the game's own framing.
     ASSERT_TRUE(client->Send({0, 0, 0, 0x0C, 1, 0, 0, 0, 1, 0, 0, 0, 0x0A, 0, 0, 0}));
     Bytes page = {0, 0, 0, 4 + 4 + 72, 2, 0, 0, 0, 1, 0, 0, 0};
-    const auto record = [&page](std::int32_t score, const std::string& name) {
+    const auto record = [&page](std::int32_t score, const std::string& name)
+    {
         AppendInt32LE(page, score);
         const NameField field = MakeNameField(name);
         page.insert(page.end(), field.begin(), field.end());
@@ -66,8 +68,8 @@ TEST_F(ServerProtocol, RanksFollowScoreThenSubmissionOrder)
 
     const auto page = second->FetchPage(1, 10);
     ASSERT_TRUE(page);
-    const std::vector<std::pair<std::int32_t, std::string>> expected = {
-        {300, "d"}, {200, "b"}, {100, "a"}, {100, "c"}, {100, "e"}, {100, "g"}, {0, "f"}};
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {{300, "d"}, {200, "b"}, {100, "a"}, {100, "c"},
+                                                                        {100, "e"}, {100, "g"}, {0, "f"}};
     EXPECT_EQ(page->records, expected);
 }
 
@@ -78,17 +80,19 @@ TEST_F(ServerProtocol, PagesHoldAtMostAHundredRecordsOfExistingRanks)
         ASSERT_EQ(client->Submit(1000 - i, "p" + std::to_string(i)), i);
     ASSERT_EQ(client->Count(), 150);
 
-    struct Case {
+    struct Case
+    {
         std::int32_t first, last;
         std::int32_t expectedFirst;
         std::size_t expectedSize;
     };
     const Case cases[] = {
-        {1, 10, 1, 10},    {141, 160, 141, 10}, {151, 160, 0, 0},  {-9, 0, 0, 0},
-        {0, 3, 1, 3},      {30, 20, 0, 0},      {1, 150, 1, 100},  {INT32_MIN, INT32_MAX, 1, 100},
+        {1, 10, 1, 10},      {141, 160, 141, 10}, {151, 160, 0, 0}, {-9, 0, 0, 0},
+        {0, 3, 1, 3},        {30, 20, 0, 0},      {1, 150, 1, 100}, {INT32_MIN, INT32_MAX, 1, 100},
         {101, 500, 101, 50},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         const auto page = client->FetchPage(c.first, c.last);
         ASSERT_TRUE(page) << c.first << ".." << c.last;
         EXPECT_EQ(page->firstRank, c.expectedFirst) << c.first << ".." << c.last;
@@ -102,13 +106,14 @@ TEST_F(ServerProtocol, RequestsSentTogetherAreAnsweredInOrder)
 {
     auto client = Connect();
     Bytes burst;
-    for (const Bytes& request : {EncodeSubmitScore(50, "x"), EncodeCountRequest(), EncodeSubmitScore(60, "y"),
-                                 EncodePageRequest(1, 10)})
+    for (const Bytes& request :
+         {EncodeSubmitScore(50, "x"), EncodeCountRequest(), EncodeSubmitScore(60, "y"), EncodePageRequest(1, 10)})
         burst.insert(burst.end(), request.begin(), request.end());
     ASSERT_TRUE(client->Send(burst));
     const std::int32_t expectedIds[] = {6, 4, 6, 2};
     const std::int32_t expectedValues[] = {1, 1, 1, 1};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
+    {
         const auto frame = client->ReceiveFrame();
         ASSERT_TRUE(frame) << i;
         EXPECT_EQ(ReadInt32LE(frame->data() + 4), expectedIds[i]);

@@ -8,7 +8,8 @@
 using namespace scoreserver;
 using Bytes = std::vector<std::uint8_t>;
 
-namespace {
+namespace
+{
 
 Bytes Frame(Bytes body)
 {
@@ -28,7 +29,8 @@ Bytes Submission(const Bytes& score, const std::string& nameBytes)
     return Frame(body);
 }
 
-struct BadInput {
+struct BadInput
+{
     const char* what;
     Bytes bytes;
     const char* logged;  ///< part of the one log line it leaves
@@ -37,7 +39,9 @@ struct BadInput {
 
 } // namespace
 
-class ServerRobustness : public ServerFixture {};
+class ServerRobustness : public ServerFixture
+{
+};
 
 TEST_F(ServerRobustness, BadInputClosesOnlyThatClientStoresNothingAndLogsOneLine)
 {
@@ -49,8 +53,10 @@ TEST_F(ServerRobustness, BadInputClosesOnlyThatClientStoresNothingAndLogsOneLine
     const BadInput cases[] = {
         {"frame over 64 KiB", huge, "frame longer than 65536", false},
         {"frame too short for an id", {0, 0, 0, 2, 5, 0}, "too short", false},
-        {"text instead of frames", {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'},
-         "frame longer than 65536", false},
+        {"text instead of frames",
+         {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'},
+         "frame longer than 65536",
+         false},
         {"unknown message id", Frame({9, 0, 0, 0, 1, 0, 0, 0}), "unknown message type", false},
         {"a server answer sent back", Frame({6, 0, 0, 0, 1, 0, 0, 0}), "unknown message type", false},
         {"short count request", Frame({3, 0, 0, 0}), "wrong size", false},
@@ -67,7 +73,8 @@ TEST_F(ServerRobustness, BadInputClosesOnlyThatClientStoresNothingAndLogsOneLine
     };
 
     int refusals = 0;
-    for (const BadInput& c : cases) {
+    for (const BadInput& c : cases)
+    {
         const int sameReasonBefore = Server().CountLogLines(c.logged);
         TestClient client;
         ASSERT_TRUE(client.Connect(Server().Port())) << c.what;
@@ -106,7 +113,8 @@ TEST_F(ServerRobustness, SilentAndStalledClientsAreClosedAfterTheIdleTimeout)
     ASSERT_TRUE(stalled.Send({0, 0, 0, 0x10, 5, 0})); // then nothing more: a frame that never ends
 
     // A client with a whole request every 0.2 s outlives several timeouts.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 8; ++i)
+    {
         ASSERT_EQ(busy.Count(), 0) << i;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -134,7 +142,8 @@ TEST_F(ServerRobustness, ClientsOverTheLimitAreRefusedAndTheOthersServed)
     // A freed place can be taken again.
     first->Close();
     bool served = false;
-    for (int attempt = 0; attempt < 50 && !served; ++attempt) {
+    for (int attempt = 0; attempt < 50 && !served; ++attempt)
+    {
         TestClient next;
         ASSERT_TRUE(next.Connect(Server().Port()));
         served = next.Count() == 1;

@@ -43,7 +43,8 @@ void TestClient::Close()
 bool TestClient::Send(const std::vector<std::uint8_t>& bytes)
 {
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
+    while (sent < bytes.size())
+    {
         const ssize_t result = send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (result <= 0)
             return false;
@@ -55,7 +56,8 @@ bool TestClient::Send(const std::vector<std::uint8_t>& bytes)
 bool TestClient::ReadExactly(std::uint8_t* data, std::size_t size, int timeoutMs)
 {
     std::size_t received = 0;
-    while (received < size) {
+    while (received < size)
+    {
         pollfd waiting{m_fd, POLLIN, 0};
         if (poll(&waiting, 1, timeoutMs) <= 0)
             return false;
@@ -72,8 +74,8 @@ std::optional<std::vector<std::uint8_t>> TestClient::ReceiveFrame(int timeoutMs)
     std::vector<std::uint8_t> frame(4);
     if (!ReadExactly(frame.data(), 4, timeoutMs))
         return std::nullopt;
-    const std::uint32_t length = static_cast<std::uint32_t>(frame[0]) << 24 | static_cast<std::uint32_t>(frame[1]) << 16 |
-                                 static_cast<std::uint32_t>(frame[2]) << 8 | frame[3];
+    const std::uint32_t length = static_cast<std::uint32_t>(frame[0]) << 24 | static_cast<std::uint32_t>(frame[1]) << 16
+                                 | static_cast<std::uint32_t>(frame[2]) << 8 | frame[3];
     if (length > kMaxFrameBody)
         return std::nullopt;
     frame.resize(4 + length);
@@ -126,7 +128,8 @@ std::optional<TestClient::Page> TestClient::FetchPage(std::int32_t firstRank, st
         return std::nullopt;
     Page page;
     page.firstRank = ReadInt32LE(payload->data());
-    for (std::size_t at = 4; at < payload->size(); at += kRecordSize) {
+    for (std::size_t at = 4; at < payload->size(); at += kRecordSize)
+    {
         NameField name{};
         std::copy(payload->begin() + static_cast<std::ptrdiff_t>(at + 4),
                   payload->begin() + static_cast<std::ptrdiff_t>(at + kRecordSize), name.begin());

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef GREATGULP_TESTS_SERVER_TESTCLIENT_HPP
+#define GREATGULP_TESTS_SERVER_TESTCLIENT_HPP
 
 #include <cstdint>
 #include <optional>
@@ -7,7 +8,8 @@
 #include <vector>
 
 /// A blocking loopback client with time limits, speaking raw bytes or whole requests.
-class TestClient {
+class TestClient
+{
 public:
     TestClient() = default;
     ~TestClient();
@@ -25,7 +27,8 @@ public:
     // Whole exchanges; nothing when the answer is missing or of the wrong type.
     std::optional<std::int32_t> Submit(std::int32_t score, const std::string& name);
     std::optional<std::int32_t> Count();
-    struct Page {
+    struct Page
+    {
         std::int32_t firstRank = 0;
         std::vector<std::pair<std::int32_t, std::string>> records;
     };
@@ -37,3 +40,5 @@ private:
 
     int m_fd = -1;
 };
+
+#endif // GREATGULP_TESTS_SERVER_TESTCLIENT_HPP

@@ -34,11 +34,20 @@ float Pulse(float phase, float dt, float duty)
     return v;
 }
 
-float Saw(float phase, float dt) { return 2.f * phase - 1.f - PolyBlep(phase, dt); }
+float Saw(float phase, float dt)
+{
+    return 2.f * phase - 1.f - PolyBlep(phase, dt);
+}
 
-float Triangle(float phase) { return phase < 0.5f ? 4.f * phase - 1.f : 3.f - 4.f * phase; }
+float Triangle(float phase)
+{
+    return phase < 0.5f ? 4.f * phase - 1.f : 3.f - 4.f * phase;
+}
 
-float Sine(float phase) { return std::sin(2.f * kPi * phase); }
+float Sine(float phase)
+{
+    return std::sin(2.f * kPi * phase);
+}
 
 float Adsr(float t, float held, float attack, float decay, float sustain, float release)
 {
@@ -57,7 +66,10 @@ float Adsr(float t, float held, float attack, float decay, float sustain, float 
     return std::max(0.f, level * (1.f - (t - held) / release));
 }
 
-float MidiToHz(float midi) { return 440.f * std::pow(2.f, (midi - 69.f) / 12.f); }
+float MidiToHz(float midi)
+{
+    return 440.f * std::pow(2.f, (midi - 69.f) / 12.f);
+}
 
 float NoiseSource::Next()
 {

@@ -30,7 +30,10 @@ float MidiToHz(float midi);
 class NoiseSource
 {
 public:
-    explicit NoiseSource(std::uint32_t seed) : m_state(seed | 1u) {}
+    explicit NoiseSource(std::uint32_t seed)
+        : m_state(seed | 1u)
+    {
+    }
     float Next();
 
 private:

@@ -51,7 +51,8 @@ void Grade(Canvas& c, Color tint, Color topGlow, float glowReach)
             Color p = c.Get(x, y);
             p = {p.r * tint.r, p.g * tint.g, p.b * tint.b, 1.f};
             const float g = topGlow.a * (1.f - SmoothStep(0.f, glowReach, static_cast<float>(y)));
-            p = {p.r + (1.f - p.r) * topGlow.r * g, p.g + (1.f - p.g) * topGlow.g * g, p.b + (1.f - p.b) * topGlow.b * g, 1.f};
+            p = {p.r + (1.f - p.r) * topGlow.r * g, p.g + (1.f - p.g) * topGlow.g * g,
+                 p.b + (1.f - p.b) * topGlow.b * g, 1.f};
             c.Set(x, y, p);
         }
 }
@@ -108,7 +109,8 @@ void Rock(Painter& p, Rng& rng, Vec2 at, float size, Color base)
         pts.push_back({at.x + std::cos(a) * r * 1.3f, at.y + std::sin(a) * r * 0.8f});
     }
     const Shape rock = Offset(Polygon(pts), size * 0.15f);
-    p.Shadow(Transformed(rock, Affine::Translation(size * 0.3f, size * 0.35f)), Color{0.f, 0.f, 0.f, 0.3f}, size * 0.3f);
+    p.Shadow(Transformed(rock, Affine::Translation(size * 0.3f, size * 0.35f)), Color{0.f, 0.f, 0.f, 0.3f},
+             size * 0.3f);
     p.Outlined(rock, Shaded(base, at, size), std::max(1.2f, size * 0.08f), Darken(base, 0.6f));
 }
 
@@ -128,75 +130,90 @@ Canvas Prairie(std::uint32_t seed, Color light, Color dark, const std::function<
 
 Canvas MorningMeadow()
 {
-    Canvas c = Prairie(11, Hex(0x8CCB5A), Hex(0x6DAA47), [](Canvas& canvas, Painter& p, Rng& rng) {
-        Scatter(rng, 160, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x4C8A2E, 0.8f)); });
-        Scatter(rng, 60, 0.4f, [&](Vec2 at, float r) { Tuft(p, at, 0.8f + r * 0.5f, Hex(0xA6DB6E, 0.8f)); });
-        Scatter(rng, 40, 0.5f, [&](Vec2 at, float) { Flower(p, at, 0.8f, Hex(0xFFFFFF)); });
-        Grade(canvas, Color{1.f, 1.f, 1.f, 1.f}, Color{1.f, 0.95f, 0.7f, 0.35f}, 260.f);
-    });
+    Canvas c = Prairie(
+        11, Hex(0x8CCB5A), Hex(0x6DAA47),
+        [](Canvas& canvas, Painter& p, Rng& rng)
+        {
+            Scatter(rng, 160, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x4C8A2E, 0.8f)); });
+            Scatter(rng, 60, 0.4f, [&](Vec2 at, float r) { Tuft(p, at, 0.8f + r * 0.5f, Hex(0xA6DB6E, 0.8f)); });
+            Scatter(rng, 40, 0.5f, [&](Vec2 at, float) { Flower(p, at, 0.8f, Hex(0xFFFFFF)); });
+            Grade(canvas, Color{1.f, 1.f, 1.f, 1.f}, Color{1.f, 0.95f, 0.7f, 0.35f}, 260.f);
+        });
     Vignette(c, 0.45f);
     return c;
 }
 
 Canvas FlowerMeadow()
 {
-    Canvas c = Prairie(23, Hex(0x92CF5C), Hex(0x74B24C), [](Canvas&, Painter& p, Rng& rng) {
-        Scatter(rng, 120, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.5f, Hex(0x4F8F30, 0.75f)); });
-        const Color petals[4] = {Hex(0xFFFFFF), Hex(0xFFF08A), Hex(0xFFB3C7), Hex(0xC9E4FF)};
-        Scatter(rng, 420, 0.3f, [&](Vec2 at, float r) { Flower(p, at, 0.7f + r * 0.6f, petals[static_cast<int>(r * 4.f) % 4]); });
-    });
+    Canvas c = Prairie(
+        23, Hex(0x92CF5C), Hex(0x74B24C),
+        [](Canvas&, Painter& p, Rng& rng)
+        {
+            Scatter(rng, 120, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.5f, Hex(0x4F8F30, 0.75f)); });
+            const Color petals[4] = {Hex(0xFFFFFF), Hex(0xFFF08A), Hex(0xFFB3C7), Hex(0xC9E4FF)};
+            Scatter(rng, 420, 0.3f,
+                    [&](Vec2 at, float r) { Flower(p, at, 0.7f + r * 0.6f, petals[static_cast<int>(r * 4.f) % 4]); });
+        });
     Vignette(c, 0.45f);
     return c;
 }
 
 Canvas PondMeadow()
 {
-    Canvas c = Prairie(37, Hex(0x86C658), Hex(0x68A646), [](Canvas&, Painter& p, Rng& rng) {
-        Scatter(rng, 140, 0.2f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x4A8A2C, 0.8f)); });
-        // The pond lies along the bottom edge, out of the way of the middle.
-        const Shape shore = Ellipse({400.f, 612.f}, 205.f, 92.f);
-        const Shape water = Ellipse({400.f, 616.f}, 186.f, 78.f);
-        p.Fill(shore, Gradient(Hex(0xE2CF96), Hex(0xC9B077), {0.f, 520.f}, {0.f, 600.f}));
-        p.Outlined(water, Gradient(Hex(0x5FB8E0), Hex(0x2C7FB8), {0.f, 540.f}, {0.f, 600.f}), 2.f, Hex(0x3C6E82));
-        for (int i = 0; i < 5; ++i)
-            p.Fill(Intersect(Ellipse({330.f + i * 40.f, 560.f + (i % 2) * 14.f}, 24.f, 2.2f), water), Color{1.f, 1.f, 1.f, 0.35f});
-        const Vec2 pads[4] = {{300.f, 575.f}, {470.f, 565.f}, {520.f, 588.f}, {360.f, 592.f}};
-        for (const Vec2& pad : pads)
+    Canvas c = Prairie(
+        37, Hex(0x86C658), Hex(0x68A646),
+        [](Canvas&, Painter& p, Rng& rng)
         {
-            p.Outlined(Subtract(Circle(pad, 11.f), Polygon({pad, pad + Vec2{14.f, -5.f}, pad + Vec2{14.f, 5.f}})),
-                       Solid(Hex(0x4FA83C)), 1.2f, Hex(0x2E6A22));
-        }
-        p.Fill(Circle({478.f, 562.f}, 3.f), Hex(0xFF9FC0));
-        for (int i = 0; i < 14; ++i)
-        {
-            const float side = i < 7 ? -1.f : 1.f;
-            const Vec2 base{400.f + side * (185.f + (i % 7) * 5.f), 560.f + (i % 7) * 6.f};
-            const Vec2 tip = base + Vec2{side * 4.f, -34.f - (i % 3) * 8.f};
-            p.Fill(Capsule(base, tip, 1.8f, 0.6f), Hex(0x3F7A2A));
-            if (i % 3 == 0)
-                p.Outlined(Capsule(tip + Vec2{0.f, 6.f}, tip + Vec2{0.f, 16.f}, 2.6f), Solid(Hex(0x7A4A2A)), 0.8f, Hex(0x3A2414));
-        }
-    });
+            Scatter(rng, 140, 0.2f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x4A8A2C, 0.8f)); });
+            // The pond lies along the bottom edge, out of the way of the middle.
+            const Shape shore = Ellipse({400.f, 612.f}, 205.f, 92.f);
+            const Shape water = Ellipse({400.f, 616.f}, 186.f, 78.f);
+            p.Fill(shore, Gradient(Hex(0xE2CF96), Hex(0xC9B077), {0.f, 520.f}, {0.f, 600.f}));
+            p.Outlined(water, Gradient(Hex(0x5FB8E0), Hex(0x2C7FB8), {0.f, 540.f}, {0.f, 600.f}), 2.f, Hex(0x3C6E82));
+            for (int i = 0; i < 5; ++i)
+                p.Fill(Intersect(Ellipse({330.f + i * 40.f, 560.f + (i % 2) * 14.f}, 24.f, 2.2f), water),
+                       Color{1.f, 1.f, 1.f, 0.35f});
+            const Vec2 pads[4] = {{300.f, 575.f}, {470.f, 565.f}, {520.f, 588.f}, {360.f, 592.f}};
+            for (const Vec2& pad : pads)
+            {
+                p.Outlined(Subtract(Circle(pad, 11.f), Polygon({pad, pad + Vec2{14.f, -5.f}, pad + Vec2{14.f, 5.f}})),
+                           Solid(Hex(0x4FA83C)), 1.2f, Hex(0x2E6A22));
+            }
+            p.Fill(Circle({478.f, 562.f}, 3.f), Hex(0xFF9FC0));
+            for (int i = 0; i < 14; ++i)
+            {
+                const float side = i < 7 ? -1.f : 1.f;
+                const Vec2 base{400.f + side * (185.f + (i % 7) * 5.f), 560.f + (i % 7) * 6.f};
+                const Vec2 tip = base + Vec2{side * 4.f, -34.f - (i % 3) * 8.f};
+                p.Fill(Capsule(base, tip, 1.8f, 0.6f), Hex(0x3F7A2A));
+                if (i % 3 == 0)
+                    p.Outlined(Capsule(tip + Vec2{0.f, 6.f}, tip + Vec2{0.f, 16.f}, 2.6f), Solid(Hex(0x7A4A2A)), 0.8f,
+                               Hex(0x3A2414));
+            }
+        });
     Vignette(c, 0.45f);
     return c;
 }
 
 Canvas EveningMeadow()
 {
-    Canvas c = Prairie(41, Hex(0x8DB24E), Hex(0x68903C), [](Canvas& canvas, Painter& p, Rng& rng) {
-        Scatter(rng, 150, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x3E6424, 0.85f)); });
-        Scatter(rng, 30, 0.5f, [&](Vec2 at, float) { Flower(p, at, 0.8f, Hex(0xFFE0A0)); });
-        Grade(canvas, Color{1.f, 0.9f, 0.78f, 1.f}, Color{1.f, 0.6f, 0.25f, 0.45f}, 320.f);
-        // Fireflies: soft glows along the edges.
-        Canvas glow(kW, kH);
-        Painter g(glow);
-        Scatter(rng, 45, 0.5f, [&](Vec2 at, float r) { g.Fill(Circle(at, 2.f + r * 1.5f), Hex(0xFFF27A)); });
-        Canvas halo = glow;
-        halo.Blur(4);
-        canvas.Draw(halo, 0, 0);
-        canvas.Draw(halo, 0, 0);
-        canvas.Draw(glow, 0, 0);
-    });
+    Canvas c = Prairie(
+        41, Hex(0x8DB24E), Hex(0x68903C),
+        [](Canvas& canvas, Painter& p, Rng& rng)
+        {
+            Scatter(rng, 150, 0.15f, [&](Vec2 at, float r) { Tuft(p, at, 0.9f + r * 0.6f, Hex(0x3E6424, 0.85f)); });
+            Scatter(rng, 30, 0.5f, [&](Vec2 at, float) { Flower(p, at, 0.8f, Hex(0xFFE0A0)); });
+            Grade(canvas, Color{1.f, 0.9f, 0.78f, 1.f}, Color{1.f, 0.6f, 0.25f, 0.45f}, 320.f);
+            // Fireflies: soft glows along the edges.
+            Canvas glow(kW, kH);
+            Painter g(glow);
+            Scatter(rng, 45, 0.5f, [&](Vec2 at, float r) { g.Fill(Circle(at, 2.f + r * 1.5f), Hex(0xFFF27A)); });
+            Canvas halo = glow;
+            halo.Blur(4);
+            canvas.Draw(halo, 0, 0);
+            canvas.Draw(halo, 0, 0);
+            canvas.Draw(glow, 0, 0);
+        });
     Vignette(c, 0.6f);
     return c;
 }
@@ -237,7 +254,8 @@ Canvas RedRock()
     Painter p(c);
     Rng rng(53);
     Scatter(rng, 28, 0.45f, [&](Vec2 at, float r) { Rock(p, rng, at, 8.f + r * 14.f, Hex(0x9A6250)); });
-    Scatter(rng, 80, 0.3f, [&](Vec2 at, float r) { p.Fill(Ellipse(at, 2.f + r * 2.f, 1.4f + r), Hex(0x7E4A38, 0.5f)); });
+    Scatter(rng, 80, 0.3f,
+            [&](Vec2 at, float r) { p.Fill(Ellipse(at, 2.f + r * 2.f, 1.4f + r), Hex(0x7E4A38, 0.5f)); });
     Vignette(c, 0.5f);
     return c;
 }
@@ -255,7 +273,8 @@ void Mesa(Painter& p, Rng& rng, Vec2 at, float rx, float ry, Color top)
     const Shape plateau = Offset(Polygon(pts), 6.f);
     p.Shadow(Transformed(plateau, Affine::Translation(22.f, 34.f)), Color{0.2f, 0.05f, 0.1f, 0.35f}, 10.f);
     p.Outlined(Transformed(plateau, Affine::Translation(0.f, 22.f)),
-               Gradient(Darken(top, 0.25f), Darken(top, 0.5f), {0.f, at.y}, {0.f, at.y + ry + 22.f}), 2.f, Darken(top, 0.7f));
+               Gradient(Darken(top, 0.25f), Darken(top, 0.5f), {0.f, at.y}, {0.f, at.y + ry + 22.f}), 2.f,
+               Darken(top, 0.7f));
     for (int i = 0; i < 3; ++i)
         p.Fill(Intersect(Transformed(Offset(plateau, -1.f), Affine::Translation(0.f, 6.f + i * 6.f)),
                          Transformed(Offset(plateau, 1.f), Affine::Translation(0.f, 22.f))),
@@ -300,15 +319,19 @@ Canvas DryRiverbed()
     const Noise n(83);
     // The channel winds from the top-left to the bottom-right; its bed is smooth, pale and cracked.
     const auto centreX = [](float y) { return 140.f + y * 0.95f + 60.f * std::sin(y / 95.f); };
-    const auto bed = [&](float x, float y) {
+    const auto bed = [&](float x, float y)
+    {
         const float d = std::fabs(x - centreX(y)) - (70.f + 20.f * n.Value(y / 60.f, 3.f));
         return 1.f - SmoothStep(-6.f, 6.f, d);
     };
-    Ground(c, [&](float x, float y) {
-        const Color rock = RockGround(n, x, y, Hex(0xCFA07E), Hex(0xB48262), 0.4f);
-        const Color mud = Scaled(Mix(Hex(0xE2C9A6), Hex(0xD6B994), n.Fbm(x / 50.f, y / 50.f, 3)), 0.97f + n.Value(x / 3.f, y / 3.f) * 0.06f);
-        return Mix(rock, mud, bed(x, y));
-    });
+    Ground(c,
+           [&](float x, float y)
+           {
+               const Color rock = RockGround(n, x, y, Hex(0xCFA07E), Hex(0xB48262), 0.4f);
+               const Color mud = Scaled(Mix(Hex(0xE2C9A6), Hex(0xD6B994), n.Fbm(x / 50.f, y / 50.f, 3)),
+                                        0.97f + n.Value(x / 3.f, y / 3.f) * 0.06f);
+               return Mix(rock, mud, bed(x, y));
+           });
     Cracks(c, n, 34.f, 0.22f, [&](float x, float y) { return bed(x, y) * (0.35f + 0.65f * EdgeWeight(x, y)); });
     Painter p(c);
     Rng rng(83);

@@ -6,8 +6,9 @@ namespace mediagen
 {
 
 Canvas::Canvas(int width, int height, Color fill)
-    : m_width(width), m_height(height),
-      m_pixels(static_cast<std::size_t>(width) * height,
+    : m_width(width)
+    , m_height(height)
+    , m_pixels(static_cast<std::size_t>(width) * height,
                Pixel{fill.r * fill.a, fill.g * fill.a, fill.b * fill.a, fill.a})
 {
 }

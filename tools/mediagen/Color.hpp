@@ -16,7 +16,10 @@ struct Color
     float a = 1.f;
 };
 
-inline float Clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
+inline float Clamp01(float v)
+{
+    return std::min(1.f, std::max(0.f, v));
+}
 
 /// 0xRRGGBB with an optional alpha.
 inline Color Hex(std::uint32_t rgb, float alpha = 1.f)
@@ -29,8 +32,14 @@ inline Color Mix(const Color& a, const Color& b, float t)
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-inline Color Lighten(const Color& c, float t) { return Mix(c, Color{1.f, 1.f, 1.f, c.a}, t); }
-inline Color Darken(const Color& c, float t) { return Mix(c, Color{0.f, 0.f, 0.f, c.a}, t); }
+inline Color Lighten(const Color& c, float t)
+{
+    return Mix(c, Color{1.f, 1.f, 1.f, c.a}, t);
+}
+inline Color Darken(const Color& c, float t)
+{
+    return Mix(c, Color{0.f, 0.f, 0.f, c.a}, t);
+}
 inline Color WithAlpha(Color c, float a)
 {
     c.a = a;
@@ -43,7 +52,10 @@ inline Color Scaled(const Color& c, float f)
 }
 
 /// The dark ink of every outline in the game.
-inline Color Ink() { return Hex(0x1E1526); }
+inline Color Ink()
+{
+    return Hex(0x1E1526);
+}
 
 inline float SmoothStep(float e0, float e1, float x)
 {

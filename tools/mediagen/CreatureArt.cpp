@@ -33,7 +33,8 @@ void DrawEye(Painter& p, Vec2 c, float rx, float ry, EyeLook look, Vec2 pupilOff
     if (look == EyeLook::Angry)
     {
         // A lid of skin over the top of the eye, then a heavy brow slanting towards the nose.
-        p.Fill(Intersect(Offset(white, 0.4f), Ellipse({c.x, c.y - ry * 1.05f}, rx * 1.6f, ry * 0.75f, -14.f)), skin.limb);
+        p.Fill(Intersect(Offset(white, 0.4f), Ellipse({c.x, c.y - ry * 1.05f}, rx * 1.6f, ry * 0.75f, -14.f)),
+               skin.limb);
         p.Fill(Capsule({c.x - rx * 1.05f, c.y - ry * 0.95f}, {c.x + rx * 1.05f, c.y - ry * 0.35f}, 1.3f), Ink());
     }
 }
@@ -75,7 +76,8 @@ void DrawWarrior(Painter& p, int colour, const WarriorPose& pose)
     // Back foot and back arm sit behind the body.
     p.Outlined(Ellipse(pose.backFoot + Vec2{-2.f, 0.f}, 6.f, 4.f), Shaded(skin.limb, pose.backFoot, 6.f), 1.8f);
     const Vec2 shoulderBack{-11.f, 2.f + pose.bob};
-    const Vec2 backHand = pose.dangling ? Vec2{-13.f, -17.f + pose.bob} : Polar(shoulderBack, 180.f - pose.backArm, 8.f);
+    const Vec2 backHand =
+        pose.dangling ? Vec2{-13.f, -17.f + pose.bob} : Polar(shoulderBack, 180.f - pose.backArm, 8.f);
     p.Outlined(Capsule(shoulderBack, backHand, 3.f, 3.2f), skin.limb, 1.8f);
 
     const Vec2 shoulderFront{12.f, 4.f + pose.bob};
@@ -86,7 +88,8 @@ void DrawWarrior(Painter& p, int colour, const WarriorPose& pose)
     }
 
     // The body, squashed about its bottom.
-    p.Push(Affine::About({0.f, 20.f}, 0.f, 1.f / std::sqrt(pose.squash), pose.squash).Then(Affine::Translation(0.f, pose.bob)));
+    p.Push(Affine::About({0.f, 20.f}, 0.f, 1.f / std::sqrt(pose.squash), pose.squash)
+               .Then(Affine::Translation(0.f, pose.bob)));
     const Shape hornL = Capsule({-8.f, -15.f}, {-12.f, -24.f}, 3.4f, 1.1f);
     const Shape hornR = Capsule({5.f, -17.f}, {8.f, -26.f}, 3.4f, 1.1f);
     p.Outlined(hornL, Shaded(Bone(), {-10.f, -20.f}, 5.f), 1.6f);
@@ -167,7 +170,8 @@ void DrawAga(Painter& p, int colour, const AgaPose& pose)
     p.Outlined(body, Shaded(skin.body, {1.f, 0.f}, 13.f), 2.1f);
     // Stripes across the back give the Aga a pattern of its own.
     for (int i = 0; i < 2; ++i)
-        p.Fill(Intersect(Ellipse({-4.f + i * 5.f, -6.f}, 1.6f, 5.f, -12.f), Offset(body, -1.f)), WithAlpha(skin.limb, 0.55f));
+        p.Fill(Intersect(Ellipse({-4.f + i * 5.f, -6.f}, 1.6f, 5.f, -12.f), Offset(body, -1.f)),
+               WithAlpha(skin.limb, 0.55f));
     p.Fill(Intersect(Ellipse({3.f, 6.f}, 10.f, 4.5f), Offset(body, -1.f)), WithAlpha(skin.belly, 0.9f));
     p.Outlined(Emblem(colour, {-7.f, 2.f}, 3.2f), Solid(Lighten(skin.belly, 0.4f)), 1.f);
 

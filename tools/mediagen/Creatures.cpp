@@ -115,7 +115,8 @@ std::vector<Frame> WarriorHeld(int colour)
         Canvas c(kWarriorWidth, kWarriorHeight);
         Painter p(c);
         // Swing about the top of the head, where the player's hand holds it.
-        p.Push(Affine::About({0.f, -22.f}, sway[i], 1.f, 1.f).Then(Affine::Translation(kWarriorOrigin.x, kWarriorOrigin.y)));
+        p.Push(Affine::About({0.f, -22.f}, sway[i], 1.f, 1.f)
+                   .Then(Affine::Translation(kWarriorOrigin.x, kWarriorOrigin.y)));
         DrawWarrior(p, colour, pose);
         frames.push_back({std::move(c), 130});
     }
@@ -129,7 +130,7 @@ std::vector<Frame> AgaRun(int colour)
         float hop, squash, legs, antenna;
     };
     // One hop per cycle: land squashed, push off, fly with tucked legs, reach for the ground.
-    const Key keys[6] = {{0.f, 0.82f, 0.2f, 1.f},  {3.f, 1.12f, -0.8f, 0.6f}, {7.f, 1.06f, -1.f, -0.2f},
+    const Key keys[6] = {{0.f, 0.82f, 0.2f, 1.f},   {3.f, 1.12f, -0.8f, 0.6f}, {7.f, 1.06f, -1.f, -0.2f},
                          {8.5f, 1.f, -0.3f, -0.8f}, {6.f, 1.02f, 0.6f, -0.6f}, {2.f, 1.05f, 1.f, 0.2f}};
     std::vector<Frame> frames;
     for (const Key& k : keys)

@@ -18,7 +18,10 @@ struct Rim
     float rx, ry;
 };
 
-Rim MouthRim(float open) { return {{116.f, 52.f - 14.f * open}, 80.f + 4.f * open, 4.f + 26.f * open}; }
+Rim MouthRim(float open)
+{
+    return {{116.f, 52.f - 14.f * open}, 80.f + 4.f * open, 4.f + 26.f * open};
+}
 
 Vec2 OnRim(const Rim& r, float degrees, float inset)
 {
@@ -33,7 +36,8 @@ void DrawEye(Painter& p, Vec2 c, float rx, float ry, EaterEyes eyes, Color lid)
     case EaterEyes::Happy:
         // Squeezed shut with delight: closed lids with a happy upward crease.
         p.Outlined(Ellipse(c, rx, ry), Solid(lid), 2.4f);
-        p.Fill(Curve({c.x - rx * 0.75f, c.y + 3.f}, {c.x, c.y - ry * 0.9f}, {c.x + rx * 0.75f, c.y + 3.f}, 2.4f, 10), Ink());
+        p.Fill(Curve({c.x - rx * 0.75f, c.y + 3.f}, {c.x, c.y - ry * 0.9f}, {c.x + rx * 0.75f, c.y + 3.f}, 2.4f, 10),
+               Ink());
         return;
     case EaterEyes::Dead:
         p.Fill(Capsule({c.x - rx * 0.7f, c.y - ry * 0.6f}, {c.x + rx * 0.7f, c.y + ry * 0.6f}, 2.8f), Ink());
@@ -67,8 +71,9 @@ void DrawMouth(Painter& p, const EaterPose& pose)
     {
         // A wide closed grin with two teeth poking over the lower lip.
         // The upper lip overhangs the seam a little, which reads as a closed mouth, not a lid.
-        p.Fill(Intersect(Curve({44.f, 52.f}, {116.f, 64.f}, {184.f, 53.f}, 5.f, 16), Ellipse({116.f, 52.f}, 90.f, 30.f)),
-               Color{1.f, 1.f, 1.f, 0.18f});
+        p.Fill(
+            Intersect(Curve({44.f, 52.f}, {116.f, 64.f}, {184.f, 53.f}, 5.f, 16), Ellipse({116.f, 52.f}, 90.f, 30.f)),
+            Color{1.f, 1.f, 1.f, 0.18f});
         for (float x : {124.f, 150.f, 170.f})
         {
             const float y = 63.f - (x - 116.f) * 0.08f;
@@ -81,13 +86,16 @@ void DrawMouth(Painter& p, const EaterPose& pose)
     const Rim rim = MouthRim(pose.open);
     const Shape cavity = Ellipse(rim.centre, rim.rx, rim.ry);
     const Color deep = Hex(0x2A0612), throat = Hex(0x8A2038);
-    p.Outlined(cavity,
-               [=](Vec2 q) {
-                   const float dx = (q.x - rim.centre.x) / rim.rx, dy = (q.y - rim.centre.y - rim.ry * 0.15f) / rim.ry;
-                   return Mix(deep, throat, SmoothStep(0.25f, 1.f, std::sqrt(dx * dx + dy * dy)));
-               },
-               kLine);
-    const Shape tongue = Intersect(Ellipse({rim.centre.x + 14.f, rim.centre.y + rim.ry * 0.62f}, rim.rx * 0.5f, rim.ry * 0.5f), cavity);
+    p.Outlined(
+        cavity,
+        [=](Vec2 q)
+        {
+            const float dx = (q.x - rim.centre.x) / rim.rx, dy = (q.y - rim.centre.y - rim.ry * 0.15f) / rim.ry;
+            return Mix(deep, throat, SmoothStep(0.25f, 1.f, std::sqrt(dx * dx + dy * dy)));
+        },
+        kLine);
+    const Shape tongue =
+        Intersect(Ellipse({rim.centre.x + 14.f, rim.centre.y + rim.ry * 0.62f}, rim.rx * 0.5f, rim.ry * 0.5f), cavity);
     p.Fill(tongue, Gradient(Hex(0xFF8FA8), Hex(0xD8456A), {0.f, rim.centre.y}, {0.f, rim.centre.y + rim.ry}));
     // Teeth stand on the rim and point into the mouth: the far row down, the near row up.
     const float size = 5.f + 5.f * pose.open;
@@ -99,15 +107,18 @@ void DrawMouth(Painter& p, const EaterPose& pose)
         const float len = std::sqrt(inward.x * inward.x + inward.y * inward.y);
         const Vec2 dir = inward * (1.f / std::max(1.f, len));
         const Vec2 side{-dir.y, dir.x};
-        p.Outlined(Polygon({base + side * (size * 0.55f), base - side * (size * 0.55f), base + dir * std::min(size, len * 0.8f)}),
+        p.Outlined(Polygon({base + side * (size * 0.55f), base - side * (size * 0.55f),
+                            base + dir * std::min(size, len * 0.8f)}),
                    Solid(Bone()), 1.4f);
     }
     for (int i = 0; i < 6; ++i)
     {
         const float a = 35.f + i * 22.f;
         const Vec2 base = OnRim(rim, a, 1.f);
-        p.Outlined(Polygon({{base.x - size * 0.5f, base.y + 1.f}, {base.x + size * 0.5f, base.y + 1.f}, {base.x, base.y - size}}),
-                   Solid(Bone()), 1.4f);
+        p.Outlined(
+            Polygon(
+                {{base.x - size * 0.5f, base.y + 1.f}, {base.x + size * 0.5f, base.y + 1.f}, {base.x, base.y - size}}),
+            Solid(Bone()), 1.4f);
     }
 }
 } // namespace
@@ -140,12 +151,15 @@ void DrawEater(Painter& p, int colour, const EaterPose& pose)
     const Shape belly = Intersect(Ellipse({194.f, 168.f}, 52.f, 58.f), Offset(body, -3.f));
     p.Fill(belly, Gradient(Lighten(skin.belly, 0.35f), skin.belly, {194.f, 110.f}, {194.f, 226.f}));
     for (int i = 0; i < 3; ++i)
-        p.Fill(Intersect(Curve({158.f, 190.f + i * 12.f}, {196.f, 198.f + i * 12.f}, {236.f, 186.f + i * 12.f}, 1.2f, 10), belly),
-               WithAlpha(skin.limb, 0.35f));
+        p.Fill(
+            Intersect(Curve({158.f, 190.f + i * 12.f}, {196.f, 198.f + i * 12.f}, {236.f, 186.f + i * 12.f}, 1.2f, 10),
+                      belly),
+            WithAlpha(skin.limb, 0.35f));
     p.Outlined(Emblem(colour, {196.f, 162.f}, 17.f), Solid(Lighten(skin.body, 0.1f)), 2.4f);
     if (pose.gulp >= 0.f)
         p.Fill(Intersect(Circle({132.f, 100.f + pose.gulp * 80.f}, 20.f), Offset(body, -4.f)),
-               [c = Vec2{132.f, 100.f + pose.gulp * 80.f}, skin](Vec2 q) {
+               [c = Vec2{132.f, 100.f + pose.gulp * 80.f}, skin](Vec2 q)
+               {
                    const float d = std::sqrt((q.x - c.x) * (q.x - c.x) + (q.y - c.y) * (q.y - c.y)) / 20.f;
                    return WithAlpha(Lighten(skin.body, 0.35f), 0.7f * (1.f - d));
                });

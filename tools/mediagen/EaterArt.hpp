@@ -19,17 +19,17 @@ enum class EaterEyes
 /// upwards around x 120 at the top, the chest (where angry warriors strike) is near (205, 150).
 struct EaterPose
 {
-    float open = 0.f;      ///< 0 closed .. 1 wide open
-    float squashX = 1.f;   ///< scale about the feet
+    float open = 0.f;    ///< 0 closed .. 1 wide open
+    float squashX = 1.f; ///< scale about the feet
     float squashY = 1.f;
-    float tilt = 0.f;      ///< degrees about the feet, negative falls backwards
+    float tilt = 0.f; ///< degrees about the feet, negative falls backwards
     EaterEyes eyes = EaterEyes::Calm;
-    float chew = 0.f;      ///< cheek bulge, 0 .. 1
-    float gulp = -1.f;     ///< position of a swallowed lump down the throat, 0 .. 1 (negative: none)
+    float chew = 0.f;  ///< cheek bulge, 0 .. 1
+    float gulp = -1.f; ///< position of a swallowed lump down the throat, 0 .. 1 (negative: none)
     bool tongueOut = false;
     bool stars = false;
-    bool chomp = false;    ///< impact lines of a bite
-    float ghost = 0.f;     ///< a fading spirit rising out of a fallen eater, 0 .. 1
+    bool chomp = false; ///< impact lines of a bite
+    float ghost = 0.f;  ///< a fading spirit rising out of a fallen eater, 0 .. 1
 };
 
 constexpr int kEaterWidth = 285;

@@ -28,7 +28,10 @@ sf::Image Thumbnail(const Canvas& c, int largest)
 }
 } // namespace
 
-MediaWriter::MediaWriter(std::string root) : m_root(std::move(root)) {}
+MediaWriter::MediaWriter(std::string root)
+    : m_root(std::move(root))
+{
+}
 
 bool MediaWriter::Prepare(const std::string& path, std::string& full)
 {
@@ -86,14 +89,13 @@ bool MediaWriter::Animation(const std::string& folder, const std::vector<Frame>&
     std::string full;
     if (!Prepare(folder + "/infoAnim", full))
         return false;
-    std::string info =
-        "# SYNTAX:\n"
-        "# FILES: the number of frames\n"
-        "# LOOPS: the number of cycles to play (-1 plays endlessly)\n"
-        "# then one line per frame, in order, with\n"
-        "# the filename of the image\n"
-        "# the RGB values for transparency (-1 -1 -1: none, the picture has its own alpha)\n"
-        "# the time that the image will be displayed, in milliseconds\n";
+    std::string info = "# SYNTAX:\n"
+                       "# FILES: the number of frames\n"
+                       "# LOOPS: the number of cycles to play (-1 plays endlessly)\n"
+                       "# then one line per frame, in order, with\n"
+                       "# the filename of the image\n"
+                       "# the RGB values for transparency (-1 -1 -1: none, the picture has its own alpha)\n"
+                       "# the time that the image will be displayed, in milliseconds\n";
     info += "FILES: " + std::to_string(frames.size()) + "\n";
     info += "LOOPS: " + std::to_string(loops) + "\n";
     std::vector<const Canvas*> pictures;

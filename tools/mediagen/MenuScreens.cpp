@@ -34,7 +34,8 @@ Canvas Scenery(std::uint32_t seed, float horizon, Color skyTop, Color skyLow)
         const Vec2 at{rng.Range(40.f, 760.f), rng.Range(30.f, horizon - 80.f)};
         Shape cloud = Ellipse(at, 46.f, 16.f);
         for (int k = 0; k < 4; ++k)
-            cloud = SmoothUnion(cloud, Circle(at + Vec2{rng.Range(-34.f, 34.f), rng.Range(-14.f, -2.f)}, rng.Range(14.f, 24.f)), 10.f);
+            cloud = SmoothUnion(
+                cloud, Circle(at + Vec2{rng.Range(-34.f, 34.f), rng.Range(-14.f, -2.f)}, rng.Range(14.f, 24.f)), 10.f);
         p.Fill(Transformed(cloud, Affine::Translation(3.f, 5.f)), Color{0.5f, 0.6f, 0.8f, 0.18f});
         p.Fill(cloud, Gradient(Hex(0xFFFFFF, 0.95f), Hex(0xE4EEFA, 0.95f), {0.f, at.y - 30.f}, {0.f, at.y + 16.f}));
     }
@@ -68,7 +69,8 @@ Canvas Scenery(std::uint32_t seed, float horizon, Color skyTop, Color skyLow)
         const Vec2 at{rng.Range(0.f, kW), rng.Range(horizon + 20.f, kH)};
         const float s = 0.6f + (at.y - horizon) / (kH - horizon);
         for (int k = -1; k <= 1; ++k)
-            p.Fill(Capsule(at + Vec2{k * 2.f * s, 0.f}, at + Vec2{k * 4.f * s, -8.f * s}, 1.3f * s, 0.3f), Hex(0x4C8A2E, 0.7f));
+            p.Fill(Capsule(at + Vec2{k * 2.f * s, 0.f}, at + Vec2{k * 4.f * s, -8.f * s}, 1.3f * s, 0.3f),
+                   Hex(0x4C8A2E, 0.7f));
     }
     return c;
 }
@@ -155,7 +157,8 @@ Canvas MainMenu(TextRenderer& text, const Fonts& fonts)
     h.Fill(Circle(play, 72.f), Hex(0xFFF2B0, 0.9f));
     halo.Blur(10);
     c.Draw(halo, 0, 0);
-    p.Outlined(Subtract(Circle(play, 64.f), Circle(play, 57.f)), Gradient(Hex(0xFFE08A), Hex(0xC98A1E), {0.f, 311.f}, {0.f, 439.f}), 2.f);
+    p.Outlined(Subtract(Circle(play, 64.f), Circle(play, 57.f)),
+               Gradient(Hex(0xFFE08A), Hex(0xC98A1E), {0.f, 311.f}, {0.f, 439.f}), 2.f);
     Title(c, text, fonts, "The Great Gulp", {400.f, 185.f}, 72.f);
     TextStyle tagline = Plain(fonts.bold, 22.f, Hex(0xFFFFFF), 3.f);
     text.Draw(c, "Feed every eater its own colour!", tagline, {400.f, 250.f});
@@ -187,7 +190,8 @@ Canvas ScoresMenu(TextRenderer& text, const Fonts& fonts)
     const Noise n(13);
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            c.Set(x, y, Scaled(Mix(Hex(0x2B3A6E), Hex(0x120F2A), y / 600.f), 0.96f + 0.08f * n.Fbm(x / 90.f, y / 90.f, 3)));
+            c.Set(x, y,
+                  Scaled(Mix(Hex(0x2B3A6E), Hex(0x120F2A), y / 600.f), 0.96f + 0.08f * n.Fbm(x / 90.f, y / 90.f, 3)));
     Painter p(c);
     Rng rng(13);
     for (int i = 0; i < 110; ++i)
@@ -205,7 +209,8 @@ Canvas ScoresMenu(TextRenderer& text, const Fonts& fonts)
         {
             const float y = 160.f + row * 45.f;
             if (row % 2 == 0)
-                p.Fill(RoundBox({(columns[col].x0 + columns[col].x1) * 0.5f, y + 14.f}, (columns[col].x1 - columns[col].x0) * 0.5f - 10.f, 19.f, 8.f),
+                p.Fill(RoundBox({(columns[col].x0 + columns[col].x1) * 0.5f, y + 14.f},
+                                (columns[col].x1 - columns[col].x0) * 0.5f - 10.f, 19.f, 8.f),
                        Color{1.f, 1.f, 1.f, 0.07f});
         }
         TextStyle header = Plain(fonts.bold, 14.f, Hex(0xFFD66A));
@@ -228,7 +233,8 @@ Canvas CreditsMenu(TextRenderer& text, const Fonts& fonts)
     const TextStyle heading = Plain(fonts.bold, 20.f, Hex(0xB04A1A));
     const TextStyle body = Plain(fonts.regular, 17.f, Hex(0x2A2036));
     float y = 150.f;
-    const auto line = [&](const std::string& s, const TextStyle& style, float gap) {
+    const auto line = [&](const std::string& s, const TextStyle& style, float gap)
+    {
         text.Draw(c, s, style, {400.f, y});
         y += gap;
     };
@@ -253,7 +259,8 @@ Canvas GameOver(TextRenderer& text, const Fonts& fonts)
     for (int y = 190; y < 410; ++y)
         for (int x = 0; x < kW; ++x)
         {
-            const float band = SmoothStep(190.f, 240.f, static_cast<float>(y)) * (1.f - SmoothStep(360.f, 410.f, static_cast<float>(y)));
+            const float band = SmoothStep(190.f, 240.f, static_cast<float>(y))
+                               * (1.f - SmoothStep(360.f, 410.f, static_cast<float>(y)));
             c.Blend(x, y, Color{0.05f, 0.02f, 0.1f, 1.f}, band * 0.55f);
         }
     const Vec2 mid{400.f, 300.f};
@@ -261,8 +268,10 @@ Canvas GameOver(TextRenderer& text, const Fonts& fonts)
     for (float side : {-1.f, 1.f})
     {
         const float x = mid.x + side * 255.f;
-        p.Outlined(Polygon({{x, 262.f}, {x + side * 80.f, 262.f}, {x + side * 56.f, 296.f}, {x + side * 80.f, 330.f}, {x, 330.f}}),
-                   Solid(Hex(0x7A1830)), 2.6f);
+        p.Outlined(
+            Polygon(
+                {{x, 262.f}, {x + side * 80.f, 262.f}, {x + side * 56.f, 296.f}, {x + side * 80.f, 330.f}, {x, 330.f}}),
+            Solid(Hex(0x7A1830)), 2.6f);
         p.Fill(Polygon({{x, 330.f}, {x - side * 28.f, 318.f}, {x - side * 28.f, 330.f}}), Hex(0x4A0A1C));
     }
     const Shape banner = RoundBox({mid.x, 290.f}, 270.f, 46.f, 10.f);
@@ -312,15 +321,22 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
     out.Picture("Sprite/gui/main/background.png", MainMenu(text, fonts));
     out.Picture("Sprite/gui/main/solo.png", PillButton("PLAY", Icon::Play, play, false, text, fonts));
     out.Picture("Sprite/gui/main/solo_hover.png", PillButton("PLAY", Icon::Play, play, true, text, fonts));
-    out.Picture("Sprite/gui/main/highscores.png", RoundBadge(96, 36.f, Icon::Trophy, "SCORES", gold, 0.f, 1.f, text, fonts));
-    out.Animation("Sprite/gui/main/highscores/highscoresMainMenuHover",
-                  Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Trophy, "SCORES", gold, g, s, text, fonts); }), -1);
+    out.Picture("Sprite/gui/main/highscores.png",
+                RoundBadge(96, 36.f, Icon::Trophy, "SCORES", gold, 0.f, 1.f, text, fonts));
+    out.Animation(
+        "Sprite/gui/main/highscores/highscoresMainMenuHover",
+        Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Trophy, "SCORES", gold, g, s, text, fonts); }),
+        -1);
     out.Picture("Sprite/gui/main/credits.png", RoundBadge(96, 36.f, Icon::Star, "CREDITS", sky, 0.f, 1.f, text, fonts));
-    out.Animation("Sprite/gui/main/credits/creditsMainMenuHover",
-                  Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Star, "CREDITS", sky, g, s, text, fonts); }), -1);
-    out.Picture("Sprite/gui/main/back/quitMainMenuNormal/back_0.png", RoundBadge(50, 22.f, Icon::Cross, "", quit, 0.f, 1.f, text, fonts));
-    out.Animation("Sprite/gui/main/back/quitMainMenuHover",
-                  Pulse([&](float g, float s) { return RoundBadge(70, 22.f, Icon::Cross, "", quit, g, s, text, fonts); }), -1);
+    out.Animation(
+        "Sprite/gui/main/credits/creditsMainMenuHover",
+        Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Star, "CREDITS", sky, g, s, text, fonts); }),
+        -1);
+    out.Picture("Sprite/gui/main/back/quitMainMenuNormal/back_0.png",
+                RoundBadge(50, 22.f, Icon::Cross, "", quit, 0.f, 1.f, text, fonts));
+    out.Animation(
+        "Sprite/gui/main/back/quitMainMenuHover",
+        Pulse([&](float g, float s) { return RoundBadge(70, 22.f, Icon::Cross, "", quit, g, s, text, fonts); }), -1);
 
     out.Picture("Sprite/gui/game/background.png", SoloMenu(text, fonts));
     // The click discs sit 100 pixels below each picture's centre, shifted right by 0, 12 and 17.
@@ -328,19 +344,26 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
     const float shifts[3] = {0.f, 12.f, 17.f};
     for (int i = 0; i < 3; ++i)
     {
-        out.Picture(std::string("Sprite/gui/game/") + files[i] + ".png", DifficultyCard(i + 2, shifts[i], false, text, fonts));
-        out.Picture(std::string("Sprite/gui/game/") + files[i] + "_hover.png", DifficultyCard(i + 2, shifts[i], true, text, fonts));
+        out.Picture(std::string("Sprite/gui/game/") + files[i] + ".png",
+                    DifficultyCard(i + 2, shifts[i], false, text, fonts));
+        out.Picture(std::string("Sprite/gui/game/") + files[i] + "_hover.png",
+                    DifficultyCard(i + 2, shifts[i], true, text, fonts));
     }
 
     out.Picture("Sprite/gui/scores/background.png", ScoresMenu(text, fonts));
     out.Picture("Sprite/gui/scores/next.png", RoundBadge(104, 44.f, Icon::Next, "", back, 0.f, 1.f, text, fonts));
-    out.Picture("Sprite/gui/scores/next_hover.png", RoundBadge(130, 44.f, Icon::Next, "", back, 0.8f, 1.04f, text, fonts));
+    out.Picture("Sprite/gui/scores/next_hover.png",
+                RoundBadge(130, 44.f, Icon::Next, "", back, 0.8f, 1.04f, text, fonts));
     out.Picture("Sprite/gui/scores/prev.png", RoundBadge(104, 44.f, Icon::Previous, "", back, 0.f, 1.f, text, fonts));
-    out.Picture("Sprite/gui/scores/prev_hover.png", RoundBadge(130, 44.f, Icon::Previous, "", back, 0.8f, 1.04f, text, fonts));
+    out.Picture("Sprite/gui/scores/prev_hover.png",
+                RoundBadge(130, 44.f, Icon::Previous, "", back, 0.8f, 1.04f, text, fonts));
     out.Picture("Sprite/gui/scores/local.png", RoundBadge(78, 32.f, Icon::House, "LOCAL", play, 0.f, 1.f, text, fonts));
-    out.Picture("Sprite/gui/scores/local_hover.png", RoundBadge(100, 32.f, Icon::House, "LOCAL", play, 0.8f, 1.04f, text, fonts));
-    out.Picture("Sprite/gui/scores/internet.png", RoundBadge(78, 32.f, Icon::Globe, "WORLD", sky, 0.f, 1.f, text, fonts));
-    out.Picture("Sprite/gui/scores/internet_hover.png", RoundBadge(100, 32.f, Icon::Globe, "WORLD", sky, 0.8f, 1.04f, text, fonts));
+    out.Picture("Sprite/gui/scores/local_hover.png",
+                RoundBadge(100, 32.f, Icon::House, "LOCAL", play, 0.8f, 1.04f, text, fonts));
+    out.Picture("Sprite/gui/scores/internet.png",
+                RoundBadge(78, 32.f, Icon::Globe, "WORLD", sky, 0.f, 1.f, text, fonts));
+    out.Picture("Sprite/gui/scores/internet_hover.png",
+                RoundBadge(100, 32.f, Icon::Globe, "WORLD", sky, 0.8f, 1.04f, text, fonts));
 
     out.Picture("Sprite/gui/credits/background.png", CreditsMenu(text, fonts));
     out.Picture("Sprite/gui/credits/back_credit.png", PillButton("BACK", Icon::Back, back, false, text, fonts));

@@ -26,7 +26,8 @@ void Body(Painter& p, const Shape& shape, Color colour, float top, float bottom,
     const Color base = lit ? Lighten(colour, 0.12f) : colour;
     p.Shadow(Transformed(shape, Affine::Translation(0.f, 3.f)), Color{0.f, 0.f, 0.f, 0.4f}, 3.f);
     p.Outlined(shape, Gradient(Lighten(base, 0.3f), Darken(base, 0.2f), {0.f, top}, {0.f, bottom}), 2.6f);
-    p.Fill(Intersect(Offset(shape, -3.f), Transformed(Offset(shape, -3.f), Affine::Translation(0.f, -(bottom - top) * 0.45f))),
+    p.Fill(Intersect(Offset(shape, -3.f),
+                     Transformed(Offset(shape, -3.f), Affine::Translation(0.f, -(bottom - top) * 0.45f))),
            Color{1.f, 1.f, 1.f, lit ? 0.3f : 0.22f});
 }
 } // namespace
@@ -40,45 +41,63 @@ void DrawIcon(Painter& p, Icon icon, Vec2 c, float s, Color colour)
     case Icon::None:
         break;
     case Icon::Play:
-        p.Outlined(Offset(Polygon({{c.x - s * 0.3f, c.y - s * 0.4f}, {c.x + s * 0.42f, c.y}, {c.x - s * 0.3f, c.y + s * 0.4f}}), s * 0.06f), fill, line);
+        p.Outlined(
+            Offset(
+                Polygon({{c.x - s * 0.3f, c.y - s * 0.4f}, {c.x + s * 0.42f, c.y}, {c.x - s * 0.3f, c.y + s * 0.4f}}),
+                s * 0.06f),
+            fill, line);
         break;
     case Icon::Cross:
-        p.Outlined(Union(RoundBox(c, s * 0.45f, s * 0.12f, s * 0.1f, 45.f), RoundBox(c, s * 0.45f, s * 0.12f, s * 0.1f, -45.f)), fill, line);
+        p.Outlined(Union(RoundBox(c, s * 0.45f, s * 0.12f, s * 0.1f, 45.f),
+                         RoundBox(c, s * 0.45f, s * 0.12f, s * 0.1f, -45.f)),
+                   fill, line);
         break;
     case Icon::Back:
     case Icon::Previous:
     case Icon::Next:
     {
         const float dir = icon == Icon::Next ? 1.f : -1.f;
-        Shape arrow = Polygon({{c.x + dir * s * 0.45f, c.y}, {c.x + dir * s * 0.02f, c.y - s * 0.4f}, {c.x + dir * s * 0.02f, c.y + s * 0.4f}});
-        arrow = Union(Offset(arrow, s * 0.04f), RoundBox({c.x - dir * s * 0.15f, c.y}, s * 0.22f, s * 0.13f, s * 0.05f));
+        Shape arrow = Polygon({{c.x + dir * s * 0.45f, c.y},
+                               {c.x + dir * s * 0.02f, c.y - s * 0.4f},
+                               {c.x + dir * s * 0.02f, c.y + s * 0.4f}});
+        arrow =
+            Union(Offset(arrow, s * 0.04f), RoundBox({c.x - dir * s * 0.15f, c.y}, s * 0.22f, s * 0.13f, s * 0.05f));
         p.Outlined(arrow, fill, line);
         break;
     }
     case Icon::Upload:
     {
-        Shape arrow = Offset(Polygon({{c.x, c.y - s * 0.45f}, {c.x + s * 0.38f, c.y - s * 0.02f}, {c.x - s * 0.38f, c.y - s * 0.02f}}), s * 0.04f);
+        Shape arrow = Offset(
+            Polygon({{c.x, c.y - s * 0.45f}, {c.x + s * 0.38f, c.y - s * 0.02f}, {c.x - s * 0.38f, c.y - s * 0.02f}}),
+            s * 0.04f);
         arrow = Union(arrow, RoundBox({c.x, c.y + s * 0.18f}, s * 0.13f, s * 0.24f, s * 0.05f));
         p.Outlined(arrow, fill, line);
         break;
     }
     case Icon::Trophy:
     {
-        Shape cup = Intersect(Ellipse({c.x, c.y - s * 0.2f}, s * 0.32f, s * 0.36f), RoundBox({c.x, c.y - s * 0.02f}, s * 0.5f, s * 0.2f, 0.f));
+        Shape cup = Intersect(Ellipse({c.x, c.y - s * 0.2f}, s * 0.32f, s * 0.36f),
+                              RoundBox({c.x, c.y - s * 0.02f}, s * 0.5f, s * 0.2f, 0.f));
         cup = Union(cup, RoundBox({c.x, c.y - s * 0.3f}, s * 0.32f, s * 0.1f, s * 0.03f));
-        cup = Union(cup, Subtract(Circle({c.x - s * 0.32f, c.y - s * 0.18f}, s * 0.14f), Circle({c.x - s * 0.32f, c.y - s * 0.18f}, s * 0.07f)));
-        cup = Union(cup, Subtract(Circle({c.x + s * 0.32f, c.y - s * 0.18f}, s * 0.14f), Circle({c.x + s * 0.32f, c.y - s * 0.18f}, s * 0.07f)));
+        cup = Union(cup, Subtract(Circle({c.x - s * 0.32f, c.y - s * 0.18f}, s * 0.14f),
+                                  Circle({c.x - s * 0.32f, c.y - s * 0.18f}, s * 0.07f)));
+        cup = Union(cup, Subtract(Circle({c.x + s * 0.32f, c.y - s * 0.18f}, s * 0.14f),
+                                  Circle({c.x + s * 0.32f, c.y - s * 0.18f}, s * 0.07f)));
         cup = Union(cup, RoundBox({c.x, c.y + s * 0.25f}, s * 0.06f, s * 0.1f, 0.f));
         cup = Union(cup, RoundBox({c.x, c.y + s * 0.4f}, s * 0.24f, s * 0.07f, s * 0.03f));
         p.Outlined(cup, Gradient(Hex(0xFFF0A8), Hex(0xF0A820), {0.f, c.y - s * 0.4f}, {0.f, c.y + s * 0.45f}), line);
         break;
     }
     case Icon::Star:
-        p.Outlined(Offset(Star(c, 5, s * 0.48f, s * 0.21f), s * 0.03f), Gradient(Hex(0xFFF0A8), Hex(0xF0A820), {0.f, c.y - s * 0.5f}, {0.f, c.y + s * 0.4f}), line);
+        p.Outlined(Offset(Star(c, 5, s * 0.48f, s * 0.21f), s * 0.03f),
+                   Gradient(Hex(0xFFF0A8), Hex(0xF0A820), {0.f, c.y - s * 0.5f}, {0.f, c.y + s * 0.4f}), line);
         break;
     case Icon::House:
     {
-        Shape house = Union(Offset(Polygon({{c.x, c.y - s * 0.45f}, {c.x + s * 0.45f, c.y - s * 0.05f}, {c.x - s * 0.45f, c.y - s * 0.05f}}), s * 0.04f),
+        Shape house = Union(Offset(Polygon({{c.x, c.y - s * 0.45f},
+                                            {c.x + s * 0.45f, c.y - s * 0.05f},
+                                            {c.x - s * 0.45f, c.y - s * 0.05f}}),
+                                   s * 0.04f),
                             RoundBox({c.x, c.y + s * 0.17f}, s * 0.32f, s * 0.24f, s * 0.04f));
         p.Outlined(Subtract(house, RoundBox({c.x, c.y + s * 0.26f}, s * 0.09f, s * 0.16f, s * 0.03f)), fill, line);
         break;
@@ -88,7 +107,10 @@ void DrawIcon(Painter& p, Icon icon, Vec2 c, float s, Color colour)
         const Shape ball = Circle(c, s * 0.45f);
         p.Outlined(ball, Gradient(Hex(0x9FE0FF), Hex(0x2F86D8), {0.f, c.y - s * 0.45f}, {0.f, c.y + s * 0.45f}), line);
         const Paint ink = Solid(Ink());
-        p.Fill(Intersect(Subtract(Ellipse(c, s * 0.2f, s * 0.45f), Ellipse(c, s * 0.2f - line * 0.8f, s * 0.45f - line * 0.8f)), ball), ink);
+        p.Fill(Intersect(Subtract(Ellipse(c, s * 0.2f, s * 0.45f),
+                                  Ellipse(c, s * 0.2f - line * 0.8f, s * 0.45f - line * 0.8f)),
+                         ball),
+               ink);
         p.Fill(Intersect(RoundBox(c, s * 0.5f, line * 0.4f, 0.f), ball), ink);
         p.Fill(Intersect(RoundBox({c.x, c.y - s * 0.22f}, s * 0.5f, line * 0.35f, 0.f), ball), ink);
         p.Fill(Intersect(RoundBox({c.x, c.y + s * 0.22f}, s * 0.5f, line * 0.35f, 0.f), ball), ink);
@@ -136,7 +158,9 @@ Canvas RoundBadge(int size, float radius, Icon icon, const std::string& label, C
     if (withLabel)
     {
         const Shape ribbon = RoundBox({centre.x, centre.y + r * 0.55f}, r * 0.98f, r * 0.2f, r * 0.08f);
-        p.Outlined(ribbon, Gradient(Hex(0x3A2A55), Hex(0x1C1330), {0.f, centre.y + r * 0.35f}, {0.f, centre.y + r * 0.75f}), 1.8f);
+        p.Outlined(ribbon,
+                   Gradient(Hex(0x3A2A55), Hex(0x1C1330), {0.f, centre.y + r * 0.35f}, {0.f, centre.y + r * 0.75f}),
+                   1.8f);
         TextStyle style;
         style.font = &fonts.bold;
         style.size = r * 0.26f;
@@ -179,7 +203,8 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
     {
         const Vec2 at{85.f + (i - 1) * 26.f, 74.f};
         if (i <= index)
-            p.Outlined(Offset(Star(at, 5, 10.f, 4.5f), 0.5f), Gradient(Hex(0xFFF0A8), Hex(0xF0A820), {0.f, 64.f}, {0.f, 84.f}), 1.8f);
+            p.Outlined(Offset(Star(at, 5, 10.f, 4.5f), 0.5f),
+                       Gradient(Hex(0xFFF0A8), Hex(0xF0A820), {0.f, 64.f}, {0.f, 84.f}), 1.8f);
         else
             p.Outlined(Offset(Star(at, 5, 10.f, 4.5f), 0.5f), Solid(Hex(0xD9CCB0)), 1.8f, Hex(0xA89878));
     }
@@ -194,7 +219,9 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
         Vec2 at{85.f + (i - (eaters - 1) * 0.5f) * across, 130.f};
         if (eaters == 4)
             at = {85.f + (i % 2 == 0 ? -27.f : 27.f) + (i / 2 == 0 ? -6.f : 6.f), 115.f + (i / 2) * 32.f};
-        p.Push(Affine::Translation(-kEaterWidth * 0.5f, -kEaterHeight * 0.5f).Then(Affine::Scaling(scale, scale)).Then(Affine::Translation(at.x, at.y)));
+        p.Push(Affine::Translation(-kEaterWidth * 0.5f, -kEaterHeight * 0.5f)
+                   .Then(Affine::Scaling(scale, scale))
+                   .Then(Affine::Translation(at.x, at.y)));
         EaterPose pose;
         pose.open = 0.6f;
         DrawEater(p, colourOrder[i], pose);

@@ -79,8 +79,8 @@ PieceStyle Style(int index)
     return s;
 }
 
-const char* const kFiles[kMusicCount] = {"sounds/menu.ogg", "sounds/level1.ogg", "sounds/level2.ogg", "sounds/level3.ogg",
-                                         "sounds/gameover.ogg"};
+const char* const kFiles[kMusicCount] = {"sounds/menu.ogg", "sounds/level1.ogg", "sounds/level2.ogg",
+                                         "sounds/level3.ogg", "sounds/gameover.ogg"};
 } // namespace
 
 void WriteMusic(MediaWriter& out, int index)

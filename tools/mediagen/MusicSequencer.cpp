@@ -51,8 +51,9 @@ using Rhythm = std::vector<std::pair<int, int>>;
 const std::vector<Rhythm>& Rhythms()
 {
     static const std::vector<Rhythm> rhythms = {
-        {{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}, {{0, 3}, {3, 1}, {4, 4}},         {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {6, 2}},
-        {{0, 2}, {2, 2}, {4, 4}},                 {{1, 1}, {2, 1}, {3, 1}, {4, 3}, {7, 1}}, {{0, 2}, {2, 1}, {3, 3}, {6, 1}, {7, 1}}};
+        {{0, 2}, {2, 1}, {3, 1}, {4, 2}, {6, 2}},         {{0, 3}, {3, 1}, {4, 4}},
+        {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 2}, {6, 2}}, {{0, 2}, {2, 2}, {4, 4}},
+        {{1, 1}, {2, 1}, {3, 1}, {4, 3}, {7, 1}},         {{0, 2}, {2, 1}, {3, 3}, {6, 1}, {7, 1}}};
     return rhythms;
 }
 
@@ -106,7 +107,8 @@ std::vector<Event> Phrase(const PieceStyle& s, const std::vector<int>& chords, R
     return notes;
 }
 
-void Accompany(const PieceStyle& s, const std::vector<int>& chords, double start, bool withLead, std::vector<Event>& out)
+void Accompany(const PieceStyle& s, const std::vector<int>& chords, double start, bool withLead,
+               std::vector<Event>& out)
 {
     for (int bar = 0; bar < 8; ++bar)
     {
@@ -119,14 +121,16 @@ void Accompany(const PieceStyle& s, const std::vector<int>& chords, double start
                 out.push_back({b0 + e * 0.5, 0.42, bassRoot + (e % 2 ? 12 : 0), e % 4 == 0 ? 1.f : 0.8f, Wave::Bass});
         else
             for (int q = 0; q < 4; ++q)
-                out.push_back({b0 + q, q % 2 ? 0.5 : 0.9, q == 2 ? Degree(s, chord + 4) - 24 : bassRoot, 0.9f, Wave::Bass});
+                out.push_back(
+                    {b0 + q, q % 2 ? 0.5 : 0.9, q == 2 ? Degree(s, chord + 4) - 24 : bassRoot, 0.9f, Wave::Bass});
         // Arpeggio of the chord in sixteenths (or eighths when gentle).
         if (s.drive >= 0.35f)
         {
             const int tones[4] = {chord, chord + 2, chord + 4, chord + 7};
             const double unit = s.drive >= 0.7f ? 0.25 : 0.5;
             for (int k = 0; k < static_cast<int>(4 / unit); ++k)
-                out.push_back({b0 + k * unit, unit * 0.8, Degree(s, tones[k % 4]) - 12, withLead ? 0.55f : 0.8f, Wave::Arp});
+                out.push_back(
+                    {b0 + k * unit, unit * 0.8, Degree(s, tones[k % 4]) - 12, withLead ? 0.55f : 0.8f, Wave::Arp});
         }
         if (s.pad)
             for (int t = 0; t < 3; ++t)
@@ -165,16 +169,22 @@ VoiceMix MixOf(Wave w)
 {
     switch (w)
     {
-    case Wave::Lead: return {0.24f, 0.008f, 0.12f, 0.7f, 0.08f};
-    case Wave::Bass: return {0.30f, 0.004f, 0.08f, 0.8f, 0.04f};
-    case Wave::Arp: return {0.07f, 0.002f, 0.06f, 0.5f, 0.03f};
-    case Wave::Pad: return {0.045f, 0.15f, 0.4f, 0.7f, 0.4f};
-    default: return {0.f, 0.f, 0.f, 0.f, 0.f};
+    case Wave::Lead:
+        return {0.24f, 0.008f, 0.12f, 0.7f, 0.08f};
+    case Wave::Bass:
+        return {0.30f, 0.004f, 0.08f, 0.8f, 0.04f};
+    case Wave::Arp:
+        return {0.07f, 0.002f, 0.06f, 0.5f, 0.03f};
+    case Wave::Pad:
+        return {0.045f, 0.15f, 0.4f, 0.7f, 0.4f};
+    default:
+        return {0.f, 0.f, 0.f, 0.f, 0.f};
     }
 }
 
 /// Adds one event into the looping buffer at its place.
-void RenderEvent(const Event& e, const PieceStyle& s, double secondsPerBeat, unsigned rate, std::vector<float>& out, NoiseSource& noise)
+void RenderEvent(const Event& e, const PieceStyle& s, double secondsPerBeat, unsigned rate, std::vector<float>& out,
+                 NoiseSource& noise)
 {
     const std::size_t total = out.size();
     const std::size_t start = static_cast<std::size_t>(e.beat * secondsPerBeat * rate);
@@ -204,7 +214,8 @@ void RenderEvent(const Event& e, const PieceStyle& s, double secondsPerBeat, uns
         {
             const float t = static_cast<float>(i) / rate;
             phase += 190.f / rate;
-            const float v = body.Process(noise.Next(), 5000.f, static_cast<float>(rate)) * std::exp(-t * 22.f) + 0.4f * Sine(phase) * std::exp(-t * 40.f);
+            const float v = body.Process(noise.Next(), 5000.f, static_cast<float>(rate)) * std::exp(-t * 22.f)
+                            + 0.4f * Sine(phase) * std::exp(-t * 40.f);
             add(i, 0.22f * e.velocity * v * std::min(1.f, t * 3000.f));
         }
         return;
@@ -239,10 +250,18 @@ void RenderEvent(const Event& e, const PieceStyle& s, double secondsPerBeat, uns
         float v;
         switch (e.wave)
         {
-        case Wave::Lead: v = Pulse(phase, dt, 0.5f) * 0.55f + Pulse(phase, dt, 0.25f) * 0.35f; break;
-        case Wave::Bass: v = Triangle(phase); break;
-        case Wave::Arp: v = Pulse(phase, dt, 0.125f); break;
-        default: v = Pulse(phase, dt, 0.25f) * 0.6f + Triangle(phase) * 0.4f; break;
+        case Wave::Lead:
+            v = Pulse(phase, dt, 0.5f) * 0.55f + Pulse(phase, dt, 0.25f) * 0.35f;
+            break;
+        case Wave::Bass:
+            v = Triangle(phase);
+            break;
+        case Wave::Arp:
+            v = Pulse(phase, dt, 0.125f);
+            break;
+        default:
+            v = Pulse(phase, dt, 0.25f) * 0.6f + Triangle(phase) * 0.4f;
+            break;
         }
         add(i, mix.gain * e.velocity * v * Adsr(t, held, mix.attack, mix.decay, mix.sustain, mix.release));
         phase += dt;
@@ -260,8 +279,10 @@ std::vector<float> ComposeAndRender(const PieceStyle& s, unsigned rate)
     double beat = 0.0;
     for (char section : s.form)
     {
-        const std::vector<int>& chords = section == 'A' ? s.chordsA : section == 'B' ? s.chordsB
-                                         : section == 'C' ? s.chordsC : s.chordsIntro;
+        const std::vector<int>& chords = section == 'A'   ? s.chordsA
+                                         : section == 'B' ? s.chordsB
+                                         : section == 'C' ? s.chordsC
+                                                          : s.chordsIntro;
         if (section != 'I')
         {
             if (!melodies.count(section))

@@ -17,13 +17,16 @@ std::uint32_t Mix32(std::uint32_t h)
     return h;
 }
 
-float Fade(float t) { return t * t * t * (t * (t * 6.f - 15.f) + 10.f); }
+float Fade(float t)
+{
+    return t * t * t * (t * (t * 6.f - 15.f) + 10.f);
+}
 } // namespace
 
 float Noise::Hash(int x, int y) const
 {
-    const std::uint32_t h = Mix32(static_cast<std::uint32_t>(x) * 0x8da6b343U ^
-                                  static_cast<std::uint32_t>(y) * 0xd8163841U ^ m_seed * 0xcb1ab31fU);
+    const std::uint32_t h = Mix32(static_cast<std::uint32_t>(x) * 0x8da6b343U
+                                  ^ static_cast<std::uint32_t>(y) * 0xd8163841U ^ m_seed * 0xcb1ab31fU);
     return (h & 0xFFFFFF) / 16777215.f;
 }
 
@@ -79,8 +82,14 @@ std::uint32_t Rng::Next()
     return m_state;
 }
 
-float Rng::Range(float lo, float hi) { return lo + (hi - lo) * ((Next() >> 8) / 16777216.f); }
+float Rng::Range(float lo, float hi)
+{
+    return lo + (hi - lo) * ((Next() >> 8) / 16777216.f);
+}
 
-int Rng::Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint32_t>(n)); }
+int Rng::Below(int n)
+{
+    return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<std::uint32_t>(n));
+}
 
 } // namespace mediagen

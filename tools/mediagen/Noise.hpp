@@ -10,7 +10,10 @@ namespace mediagen
 class Noise
 {
 public:
-    explicit Noise(std::uint32_t seed) : m_seed(seed) {}
+    explicit Noise(std::uint32_t seed)
+        : m_seed(seed)
+    {
+    }
 
     /// A hash of integer coordinates to 0..1.
     float Hash(int x, int y) const;
@@ -29,7 +32,10 @@ private:
 class Rng
 {
 public:
-    explicit Rng(std::uint32_t seed) : m_state(seed * 2654435761u + 1u) {}
+    explicit Rng(std::uint32_t seed)
+        : m_state(seed * 2654435761u + 1u)
+    {
+    }
     std::uint32_t Next();
     /// Uniform in [lo, hi).
     float Range(float lo, float hi);

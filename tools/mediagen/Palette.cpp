@@ -25,7 +25,8 @@ Shape Emblem(int colour, Vec2 c, float size)
     switch (colour)
     {
     case Orange: // triangle
-        return Offset(Polygon({{c.x, c.y - size * 0.95f}, {c.x + size * 0.95f, c.y + size * 0.7f},
+        return Offset(Polygon({{c.x, c.y - size * 0.95f},
+                               {c.x + size * 0.95f, c.y + size * 0.7f},
                                {c.x - size * 0.95f, c.y + size * 0.7f}}),
                       size * 0.08f);
     case Blue: // dot

@@ -33,9 +33,18 @@ Look LookOf(int colour);
 Shape Emblem(int colour, Vec2 centre, float size);
 
 /// Shared non-creature colours.
-inline Color Wood() { return Hex(0x9A5B2E); }
-inline Color Bone() { return Hex(0xFFF3DA); }
-inline Color Gold() { return Hex(0xFFC93C); }
+inline Color Wood()
+{
+    return Hex(0x9A5B2E);
+}
+inline Color Bone()
+{
+    return Hex(0xFFF3DA);
+}
+inline Color Gold()
+{
+    return Hex(0xFFC93C);
+}
 
 } // namespace mediagen
 

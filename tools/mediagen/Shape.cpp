@@ -9,8 +9,14 @@ namespace
 {
 constexpr float kPi = 3.14159265f;
 
-float Dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
-float Length(Vec2 a) { return std::sqrt(Dot(a, a)); }
+float Dot(Vec2 a, Vec2 b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+float Length(Vec2 a)
+{
+    return std::sqrt(Dot(a, a));
+}
 
 Vec2 Rotate(Vec2 p, float degrees)
 {
@@ -45,8 +51,10 @@ Affine Affine::Rotation(float degrees)
 
 Affine Affine::About(Vec2 pivot, float degrees, float sx, float sy)
 {
-    return Translation(-pivot.x, -pivot.y).Then(Scaling(sx, sy)).Then(Rotation(degrees)).Then(
-        Translation(pivot.x, pivot.y));
+    return Translation(-pivot.x, -pivot.y)
+        .Then(Scaling(sx, sy))
+        .Then(Rotation(degrees))
+        .Then(Translation(pivot.x, pivot.y));
 }
 
 Affine Affine::Then(const Affine& n) const
@@ -78,11 +86,13 @@ Shape Circle(Vec2 c, float r)
 Shape Ellipse(Vec2 c, float rx, float ry, float degrees)
 {
     const float reach = std::max(rx, ry);
-    return {[c, rx, ry, degrees](Vec2 p) {
+    return {[c, rx, ry, degrees](Vec2 p)
+            {
                 // Approximate distance to an ellipse: exact on the axes, good enough for anti-aliasing.
                 const Vec2 q = Rotate(p - c, -degrees);
                 const float k0 = std::sqrt((q.x / rx) * (q.x / rx) + (q.y / ry) * (q.y / ry));
-                const float k1 = std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) + (q.y / (ry * ry)) * (q.y / (ry * ry)));
+                const float k1 =
+                    std::sqrt((q.x / (rx * rx)) * (q.x / (rx * rx)) + (q.y / (ry * ry)) * (q.y / (ry * ry)));
                 if (k1 < 1e-6f)
                     return -std::min(rx, ry);
                 return k0 * (k0 - 1.f) / k1;
@@ -93,7 +103,8 @@ Shape Ellipse(Vec2 c, float rx, float ry, float degrees)
 Shape RoundBox(Vec2 c, float hw, float hh, float corner, float degrees)
 {
     const float reach = std::sqrt(hw * hw + hh * hh);
-    return {[c, hw, hh, corner, degrees](Vec2 p) {
+    return {[c, hw, hh, corner, degrees](Vec2 p)
+            {
                 const Vec2 q = Rotate(p - c, -degrees);
                 const float dx = std::fabs(q.x) - hw + corner, dy = std::fabs(q.y) - hh + corner;
                 const float outside = Length(Vec2{std::max(dx, 0.f), std::max(dy, 0.f)});
@@ -105,7 +116,8 @@ Shape RoundBox(Vec2 c, float hw, float hh, float corner, float degrees)
 Shape Capsule(Vec2 a, Vec2 b, float ra, float rb)
 {
     const float r = std::max(ra, rb);
-    return {[a, b, ra, rb](Vec2 p) {
+    return {[a, b, ra, rb](Vec2 p)
+            {
                 const Vec2 pa = p - a, ba = b - a;
                 const float l2 = std::max(1e-6f, Dot(ba, ba));
                 const float h = std::min(1.f, std::max(0.f, Dot(pa, ba) / l2));
@@ -124,7 +136,8 @@ Shape Stroke(const std::vector<Vec2>& points, float radius)
 
 Shape Polygon(const std::vector<Vec2>& v)
 {
-    return {[v](Vec2 p) {
+    return {[v](Vec2 p)
+            {
                 // Exact signed distance to a simple polygon: nearest edge, sign by crossing count.
                 float d = Dot(p - v[0], p - v[0]);
                 float s = 1.f;
@@ -134,7 +147,7 @@ Shape Polygon(const std::vector<Vec2>& v)
                     const Vec2 e = v[j] - v[i], w = p - v[i];
                     const Vec2 b = w - e * std::min(1.f, std::max(0.f, Dot(w, e) / Dot(e, e)));
                     d = std::min(d, Dot(b, b));
-                    const bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+                    const bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
                         s = -s;
                 }
@@ -169,13 +182,13 @@ Shape Curve(Vec2 a, Vec2 k, Vec2 b, float radius, int segments)
 
 Shape Union(const Shape& a, const Shape& b)
 {
-    return {[da = a.distance, db = b.distance](Vec2 p) { return std::min(da(p), db(p)); },
-            a.bounds.United(b.bounds)};
+    return {[da = a.distance, db = b.distance](Vec2 p) { return std::min(da(p), db(p)); }, a.bounds.United(b.bounds)};
 }
 
 Shape SmoothUnion(const Shape& a, const Shape& b, float k)
 {
-    return {[da = a.distance, db = b.distance, k](Vec2 p) {
+    return {[da = a.distance, db = b.distance, k](Vec2 p)
+            {
                 const float x = da(p), y = db(p);
                 const float h = std::min(1.f, std::max(0.f, 0.5f + 0.5f * (y - x) / k));
                 return y + (x - y) * h - k * h * (1.f - h);

@@ -13,9 +13,18 @@ struct Vec2
     float y = 0.f;
 };
 
-inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
-inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
-inline Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+inline Vec2 operator+(Vec2 a, Vec2 b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+inline Vec2 operator-(Vec2 a, Vec2 b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+inline Vec2 operator*(Vec2 a, float s)
+{
+    return {a.x * s, a.y * s};
+}
 
 /// An axis-aligned rectangle; shapes carry one so that painting visits only the pixels they may touch.
 struct Box
@@ -58,7 +67,10 @@ Shape Ellipse(Vec2 centre, float rx, float ry, float degrees = 0.f);
 Shape RoundBox(Vec2 centre, float halfWidth, float halfHeight, float corner, float degrees = 0.f);
 /// A segment with round ends whose radius goes from ra at a to rb at b.
 Shape Capsule(Vec2 a, Vec2 b, float ra, float rb);
-inline Shape Capsule(Vec2 a, Vec2 b, float r) { return Capsule(a, b, r, r); }
+inline Shape Capsule(Vec2 a, Vec2 b, float r)
+{
+    return Capsule(a, b, r, r);
+}
 /// A polyline of capsules through the points (a thick stroke).
 Shape Stroke(const std::vector<Vec2>& points, float radius);
 Shape Polygon(const std::vector<Vec2>& points);

@@ -13,7 +13,10 @@ namespace
 constexpr unsigned kRate = 44100;
 using namespace synth;
 
-std::vector<float> Buffer(float seconds) { return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.f); }
+std::vector<float> Buffer(float seconds)
+{
+    return std::vector<float>(static_cast<std::size_t>(seconds * kRate), 0.f);
+}
 
 /// Quick pulse-wave notes one after another: the menu blips.
 std::vector<float> Blips(const std::vector<float>& midis, float noteSeconds, float duty)
@@ -79,7 +82,8 @@ std::vector<float> WarriorYelp()
     for (std::size_t i = 0; i < s.size(); ++i)
     {
         const float t = static_cast<float>(i) / kRate;
-        const float glide = t < 0.09f ? 520.f + 480.f * (t / 0.09f) : 1000.f - 260.f * std::min(1.f, (t - 0.09f) / 0.15f);
+        const float glide =
+            t < 0.09f ? 520.f + 480.f * (t / 0.09f) : 1000.f - 260.f * std::min(1.f, (t - 0.09f) / 0.15f);
         const float hz = glide * (1.f + 0.03f * std::sin(2.f * kPi * 18.f * t)), dt = hz / kRate;
         const float v = Pulse(phase, dt, 0.25f) * 0.6f + Sine(phase * 2.f) * 0.25f;
         s[i] = filter.Process(v, 3200.f, kRate) * Adsr(t, 0.2f, 0.006f, 0.06f, 0.7f, 0.09f);

@@ -52,8 +52,8 @@ TextRenderer::Mask TextRenderer::Render(const std::string& text, const TextStyle
 {
     Mask mask;
     FT_Face face = nullptr;
-    if (!m_library || !style.font ||
-        FT_New_Face(static_cast<FT_Library>(m_library), style.font->c_str(), 0, &face) != 0)
+    if (!m_library || !style.font
+        || FT_New_Face(static_cast<FT_Library>(m_library), style.font->c_str(), 0, &face) != 0)
     {
         std::printf("mediagen: cannot open font %s\n", style.font ? style.font->c_str() : "(none)");
         return mask;
@@ -173,7 +173,8 @@ void TextRenderer::Paint(Canvas& canvas, const Mask& mask, const TextStyle& styl
             const float c = mask.At(x, y);
             if (c > 0.f)
             {
-                const float t = inkBottom > inkTop ? Clamp01(static_cast<float>(y - inkTop) / (inkBottom - inkTop)) : 0.f;
+                const float t =
+                    inkBottom > inkTop ? Clamp01(static_cast<float>(y - inkTop) / (inkBottom - inkTop)) : 0.f;
                 canvas.Blend(ix + x, iy + y, Mix(style.top, style.bottom, t), c);
             }
         }

@@ -21,13 +21,13 @@ struct Fonts
 struct TextStyle
 {
     const std::string* font = nullptr;
-    float size = 20.f;              ///< pixel height of the em square
+    float size = 20.f; ///< pixel height of the em square
     Color top = Color{1.f, 1.f, 1.f, 1.f};
     Color bottom = Color{1.f, 1.f, 1.f, 1.f};
-    float outline = 0.f;            ///< outline width in pixels, 0 for none
+    float outline = 0.f; ///< outline width in pixels, 0 for none
     Color outlineColor = Ink();
-    float shadow = 0.f;             ///< drop-shadow offset in pixels, 0 for none
-    float tracking = 0.f;           ///< extra space between letters in pixels
+    float shadow = 0.f;   ///< drop-shadow offset in pixels, 0 for none
+    float tracking = 0.f; ///< extra space between letters in pixels
 };
 
 /// Renders text with FreeType into coverage masks and paints them with gradient fill, round outline
@@ -53,7 +53,8 @@ private:
         std::vector<float> coverage;
         float At(int x, int y) const
         {
-            return (x < 0 || y < 0 || x >= width || y >= height) ? 0.f : coverage[static_cast<std::size_t>(y) * width + x];
+            return (x < 0 || y < 0 || x >= width || y >= height) ? 0.f
+                                                                 : coverage[static_cast<std::size_t>(y) * width + x];
         }
     };
 

@@ -66,14 +66,16 @@ int main(int argc, char** argv)
     const unsigned workers = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> threads;
     for (unsigned w = 0; w < workers; ++w)
-        threads.emplace_back([&] {
-            for (std::size_t j = next++; j < jobs.size(); j = next++)
+        threads.emplace_back(
+            [&]
             {
-                const auto begin = std::chrono::steady_clock::now();
-                jobs[j].run();
-                jobs[j].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-            }
-        });
+                for (std::size_t j = next++; j < jobs.size(); j = next++)
+                {
+                    const auto begin = std::chrono::steady_clock::now();
+                    jobs[j].run();
+                    jobs[j].seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+                }
+            });
     for (std::thread& t : threads)
         t.join();
     if (std::getenv("MEDIAGEN_TIMES"))
@@ -83,8 +85,8 @@ int main(int argc, char** argv)
     bool ok = !out.Failed();
     if (argc >= 3)
         ok = mediagen::WritePreview(out, fonts, argv[2]) && ok;
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("mediagen: %zu files and folders written to %s in %.1f s\n", out.Written().size(), root.c_str(), seconds);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("mediagen: %zu files and folders written to %s in %.1f s\n", out.Written().size(), root.c_str(),
+                seconds);
     return ok ? 0 : 1;
 }

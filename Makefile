@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build sanitize fuzz bench format format-check clean
+.PHONY: play test deps configure build sanitize fuzz bench format format-check lint clean
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -40,6 +40,10 @@ format:
 
 format-check: deps
 	bash scripts/format.sh --check
+
+# clang-tidy's checks of .clang-tidy over the product code, as compiled in $(BUILD).
+lint: build
+	bash scripts/lint.sh $(BUILD)
 
 clean:
 	rm -rf build build-asan build-fuzz

@@ -62,12 +62,9 @@ bool CIntersection_Circ_Circ::Test()
         const float t2 = ((b + s) * 0.5f) / a;
         if (t1 < 0.f && t2 < 0.f)
             return false;
-        if (t1 < 0.f)
-            t = t2;
-        else if ((t2 < 0.f && t1 > 0.f) || t1 < t2)
-            t = t1;
-        else
-            t = t2;
+        // The first root, unless it lies behind us: then the second.
+        const bool firstRootAhead = t1 >= 0.f && ((t2 < 0.f && t1 > 0.f) || t1 < t2);
+        t = firstRootAhead ? t1 : t2;
     }
 
     if (t > -0.00001f && t < 0.00001f)

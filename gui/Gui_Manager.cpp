@@ -287,21 +287,21 @@ void Gui_Manager::PerformNetworkAction(int id)
         // The online entries are about to replace the table's contents: the local ones go to the
         // file first, and the file is left alone until they are read back.
         table.Save();
-        table.MarkOnline();
-        client->FetchScoreCount(table);
+        FetchOnlineTable(*client, table);
         break;
     case MenuId::NextPage:
         if (status == sf::Socket::Done)
-            client->FetchScorePage(table, table.NextPage());
+            FetchOnlinePage(*client, table, table.NextPage());
         break;
     case MenuId::PreviousPage:
         if (status == sf::Socket::Done)
-            client->FetchScorePage(table, table.PreviousPage());
+            FetchOnlinePage(*client, table, table.PreviousPage());
         break;
     case MenuId::Submit:
     {
         const GameManager& game = GameManager::Instance();
-        const std::string message = client->SubmitScore(status, game.FinalScore(), game.GetPlayerName());
+        const std::string message =
+            SubmissionMessage(client->SubmitScore(status, game.FinalScore(), game.GetPlayerName()));
         m_screens.ClearLabels();
         m_screens.AddLabel(message, 400, 475);
         break;
@@ -309,4 +309,21 @@ void Gui_Manager::PerformNetworkAction(int id)
     default:
         break;
     }
+}
+
+void Gui_Manager::FetchOnlineTable(SessionClient& client, HighscoreTable& table)
+{
+    // From here until the local table is loaded again, the table stands for the online one and
+    // must not be written to the highscore file.
+    table.MarkOnline();
+    if (const std::optional<sf::Int32> count = client.RequestScoreCount())
+        table.SetOnlineEntryCount(*count);
+    FetchOnlinePage(client, table, 1);
+}
+
+void Gui_Manager::FetchOnlinePage(SessionClient& client, HighscoreTable& table, int page)
+{
+    table.SetCurrentPage(page);
+    if (const std::optional<std::vector<ScoreRecord>> records = client.RequestScorePage(page))
+        table.PutOnlinePage(*records);
 }

@@ -6,6 +6,9 @@
 
 #include <SFML/Window/Event.hpp>
 
+class HighscoreTable;
+class SessionClient;
+
 /// Runs the menus: registers the menu images once, shows the screen the game flow asks for, lights
 /// and presses the buttons under the pointer, types keys into the name box, and carries out the
 /// action of each button (changing screens, starting a game, quitting, local and online scores,
@@ -73,6 +76,11 @@ private:
     void PerformScreenAction(int id);
     void PerformNetworkAction(int id);
     void BackToMainMenu();
+    /// Asks the score server for the online entry count (kept when answered), then for page 1.
+    void FetchOnlineTable(SessionClient& client, HighscoreTable& table);
+    /// Makes `page` the table's current page and, when the server answers with a page, shows its
+    /// records in the table; without an answer the entries stay.
+    void FetchOnlinePage(SessionClient& client, HighscoreTable& table, int page);
 
     int m_currentScreen = MainMenuScreen;
     MenuScreens m_screens;

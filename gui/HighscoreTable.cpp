@@ -223,6 +223,13 @@ void HighscoreTable::BeginOnlinePage()
     m_holdsOnlinePage = true;
 }
 
+void HighscoreTable::PutOnlinePage(const std::vector<ScoreRecord>& records)
+{
+    BeginOnlinePage();
+    for (const ScoreRecord& record : records)
+        Insert(record.score, record.name);
+}
+
 void HighscoreTable::Draw() const
 {
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();

@@ -1,9 +1,12 @@
 #ifndef GREATGULP_HIGHSCORETABLE_HPP
 #define GREATGULP_HIGHSCORETABLE_HPP
 
+#include "net/ScoreMessages.hpp"
+
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 /// The best scores as (score, player name) entries, kept in the small text file "highscore" in the
 /// working directory, and drawn one page at a time on the scores screen.
@@ -51,6 +54,9 @@ public:
 
     /// Empties the entries to receive a page of the online table (MarkOnline included).
     void BeginOnlinePage();
+    /// Replaces the entries with a page of the online table as received (BeginOnlinePage, then
+    /// Insert of each record in the order received).
+    void PutOnlinePage(const std::vector<ScoreRecord>& records);
     /// From now until the next Load the table stands for the online table: Save writes nothing,
     /// and inserted names are kept as the server sent them.
     void MarkOnline() { m_holdsOnlinePage = true; }

@@ -1,6 +1,5 @@
 #include "net/SessionClient.hpp"
 
-#include "gui/HighscoreTable.hpp"
 #include "net/AnswerFrame.hpp"
 #include "net/HostResolver.hpp"
 
@@ -176,38 +175,13 @@ std::optional<std::vector<ScoreRecord>> SessionClient::RequestScorePage(int page
     return ReadPageAnswer(packet);
 }
 
-std::string SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
-                                       const std::string& playerName)
+ScoreSubmission SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
+                                           const std::string& playerName)
 {
     BasicPacket packet = MakeScoreSubmission(finalScore, playerName);
-    if (connectStatus == sf::Socket::NotReady)
-        return "Socket isn't ready";
-    if (connectStatus == sf::Socket::Disconnected || connectStatus == sf::Socket::Error)
-        return "Connection with server failed";
+    if (connectStatus == sf::Socket::NotReady || connectStatus == sf::Socket::Disconnected
+        || connectStatus == sf::Socket::Error)
+        return {connectStatus, std::nullopt};
     Exchange(packet);
-    const std::optional<sf::Int32> rank = ReadAnswerValue(packet, PACKET_RANK_ANSWER);
-    if (!rank)
-        return "Havn't received server answer";
-    return RankMessage(*rank);
-}
-
-void SessionClient::FetchScoreCount(HighscoreTable& table)
-{
-    // From here until the local table is loaded again, the table stands for the online one and
-    // must not be written to the highscore file.
-    table.MarkOnline();
-    if (const std::optional<sf::Int32> count = RequestScoreCount())
-        table.SetOnlineEntryCount(*count);
-    FetchScorePage(table, 1);
-}
-
-void SessionClient::FetchScorePage(HighscoreTable& table, int page)
-{
-    table.SetCurrentPage(page);
-    const std::optional<std::vector<ScoreRecord>> records = RequestScorePage(page);
-    if (!records)
-        return;
-    table.BeginOnlinePage();
-    for (const ScoreRecord& record : *records)
-        table.Insert(record.score, record.name);
+    return {sf::Socket::Done, ReadAnswerValue(packet, PACKET_RANK_ANSWER)};
 }

@@ -14,7 +14,6 @@
 #include <vector>
 
 class AnswerFrame;
-class HighscoreTable;
 
 /// The game's connection to the online score server. It stays open across exchanges until
 /// `Disconnect()`. Every wait is bounded: a server that is down, slow or silent costs the frame
@@ -51,18 +50,10 @@ public:
     /// The records of the online table's page `page`, or nothing without a valid answer.
     std::optional<std::vector<ScoreRecord>> RequestScorePage(int page);
 
-    /// Submits a finished game's score and returns the line to show: "Socket isn't ready" or
-    /// "Connection with server failed" when `connectStatus` (the result of `Connect()`) says the
-    /// connection failed, "Havn't received server answer" without a rank answer, else the rank's
-    /// message (`RankMessage`).
-    std::string SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore, const std::string& playerName);
-
-    /// Asks for the online entry count (kept in `table` when answered) and then fetches page 1.
-    void FetchScoreCount(HighscoreTable& table);
-
-    /// Makes `page` the table's current page and, when the server answers with a page, replaces
-    /// the table's entries with the received records; without an answer the entries stay.
-    void FetchScorePage(HighscoreTable& table, int page);
+    /// Submits a finished game's score. Nothing is sent when `connectStatus` (the result of
+    /// `Connect()`) says the connection failed; the result keeps that status and the rank the
+    /// server answered with, if any (`SubmissionMessage` gives the line to show).
+    ScoreSubmission SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore, const std::string& playerName);
 
     /// Bounds for connecting and for one exchange (send and answer together).
     void SetTimeouts(sf::Time connectTimeout, sf::Time answerTimeout);

@@ -151,6 +151,28 @@ TEST(HighscoreTable, OnlinePagesKeepTheServersNames)
     EXPECT_EQ(table.GetEntries().begin()->second, "");
 }
 
+TEST(HighscoreTable, OnlinePageTakesTheFirstTenThenOnlyRecordsThatQualify)
+{
+    HighscoreTable table("unused");
+    table.Insert(500, "local");
+    std::vector<ScoreRecord> fifteen;
+    for (int i = 0; i < 10; ++i)
+        fifteen.push_back({100 - i, "top" + std::to_string(i)});
+    for (int score : {95, 50, 91, 10, 99})
+        fifteen.push_back({score, "late" + std::to_string(score)});
+
+    table.PutOnlinePage(fifteen);
+    EXPECT_TRUE(table.HoldsOnlinePage());
+    const std::vector<Entry> entries = EntriesOf(table);
+    ASSERT_EQ(entries.size(), 12u) << "95 and 99 beat one of the ten; 91 ties the lowest after 95 enters";
+    EXPECT_EQ(entries[0], (Entry{100, "top0"}));
+    EXPECT_EQ(entries[1], (Entry{99, "top1"}));
+    EXPECT_EQ(entries[2], (Entry{99, "late99"}));
+
+    table.PutOnlinePage({});
+    EXPECT_TRUE(table.GetEntries().empty()) << "a page with no records empties the table";
+}
+
 TEST(HighscoreTable, LoadingToleratesDamagedContents)
 {
     struct Case

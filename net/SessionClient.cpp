@@ -72,31 +72,29 @@ sf::Socket::Status SessionClient::Connect()
     return status;
 }
 
-bool SessionClient::Exchange(BasicPacket& packet)
+sf::Socket::Status SessionClient::Exchange(BasicPacket& packet)
 {
     if (!connected)
-        return false;
+        return sf::Socket::Disconnected;
     // The server closes connections that stay idle (a player reading the online table); find
     // that out before sending, so that the request goes over a fresh connection instead of
     // getting lost.
     if (HasGoneStale())
     {
         Disconnect();
-        if (Connect() != sf::Socket::Done)
-            return false;
+        const sf::Socket::Status reconnected = Connect();
+        if (reconnected != sf::Socket::Done)
+            return reconnected;
     }
     const sf::Clock clock;
     AnswerFrame frame;
     const bool whole = SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
     packet.clear();
     if (!whole)
-    {
         Disconnect();
-        return false;
-    }
-    if (!frame.Body().empty())
+    else if (!frame.Body().empty())
         packet.onReceive(frame.Body().data(), frame.Body().size());
-    return true;
+    return sf::Socket::Done;
 }
 
 bool SessionClient::HasGoneStale()
@@ -182,6 +180,9 @@ ScoreSubmission SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf:
     if (connectStatus == sf::Socket::NotReady || connectStatus == sf::Socket::Disconnected
         || connectStatus == sf::Socket::Error)
         return {connectStatus, std::nullopt};
-    Exchange(packet);
+    // A connection that has to be opened afresh and cannot be fails like the first connect.
+    const sf::Socket::Status status = Exchange(packet);
+    if (status != sf::Socket::Done)
+        return {status, std::nullopt};
     return {sf::Socket::Done, ReadAnswerValue(packet, PACKET_RANK_ANSWER)};
 }

@@ -39,10 +39,12 @@ public:
     sf::Socket::Status Connect();
 
     /// Sends `packet` and receives the answer into it (bytes cleared first; `id` changes only when
-    /// an answer arrives whole). False when nothing arrived whole within the answer timeout; the
-    /// connection is then closed, since the stream may hold the rest of a stale answer. A
-    /// connection that the server closed since the last exchange is opened afresh first.
-    bool Exchange(BasicPacket& packet);
+    /// an answer arrives whole). A connection that the server closed since the last exchange is
+    /// opened afresh first. Returns Done when the request went out; the answer is missing when the
+    /// `id` did not change, and the connection is then closed, since the stream may hold the rest
+    /// of a stale answer. Otherwise returns the status of the connection that could not be opened
+    /// (Disconnected when the client was not connected), and nothing was sent.
+    sf::Socket::Status Exchange(BasicPacket& packet);
 
     /// The number of entries of the online table, or nothing without a valid answer.
     std::optional<sf::Int32> RequestScoreCount();

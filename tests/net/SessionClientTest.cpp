@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -209,6 +210,25 @@ TEST(SessionClientWire, ConnectionClosedBetweenExchangesIsOpenedAfresh)
     EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 6");
     EXPECT_TRUE(session.client.IsConnected());
     EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(SessionClientWire, FailedReconnectReportsTheConnectFailure)
+{
+    // The server answers, drops the idle connection and goes away: the request cannot be sent,
+    // and the player is told that the connection failed, not that an answer is missing.
+    auto server =
+        std::make_unique<ScriptedServer>(std::vector<ScriptStep>{{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}});
+    ClientOf session(*server);
+    ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.reset();
+
+    const ScoreSubmission submission = session.client.SubmitScore(sf::Socket::Done, 1, "a");
+    EXPECT_NE(submission.connectStatus, sf::Socket::Done);
+    EXPECT_FALSE(submission.rank.has_value());
+    EXPECT_EQ(SubmissionMessage(submission), "Connection with server failed");
+    EXPECT_FALSE(session.client.IsConnected());
 }
 
 TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)

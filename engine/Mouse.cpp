@@ -19,9 +19,14 @@ void Mouse::OnEvent(const sf::Event& event)
     {
     case sf::Event::MouseButtonPressed:
         m_buttonStates[event.mouseButton.button] = Pressed;
+        m_deferredReleases.erase(event.mouseButton.button);
         break;
     case sf::Event::MouseButtonReleased:
-        m_buttonStates[event.mouseButton.button] = Released;
+        // A press not yet seen by a frame keeps its 1; the release waits for the next frame.
+        if (ButtonState(event.mouseButton.button) == Pressed)
+            m_deferredReleases.insert(event.mouseButton.button);
+        else
+            m_buttonStates[event.mouseButton.button] = Released;
         break;
     case sf::Event::MouseMoved:
         m_previousX = m_x;
@@ -45,7 +50,7 @@ void Mouse::Update()
             continue;
         }
         if (state == Pressed)
-            state = Held;
+            state = m_deferredReleases.erase(entry->first) > 0 ? Released : Held;
         else if (state == Released)
             state = Up;
         ++entry;

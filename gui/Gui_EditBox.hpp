@@ -1,6 +1,8 @@
 #ifndef GREATGULP_GUI_EDITBOX_HPP
 #define GREATGULP_GUI_EDITBOX_HPP
 
+#include "gui/TextFit.hpp"
+
 #include <SFML/System/Clock.hpp>
 
 #include <memory>
@@ -14,7 +16,8 @@ class Text;
 } // namespace vorn
 
 /// A one-line text box of a menu screen (the player-name box of the game-over screen). It takes
-/// the focus when the pointer presses on its sensor; its cursor then blinks once a second.
+/// the focus when the pointer presses on its sensor; its caret then blinks once a second. A text
+/// wider than the box scrolls so that the caret stays in view.
 struct Gui_EditBox
 {
     static constexpr int NameBoxId = 77;
@@ -24,9 +27,13 @@ struct Gui_EditBox
     Gui_EditBox(const Gui_EditBox&) = delete;
     Gui_EditBox& operator=(const Gui_EditBox&) = delete;
 
-    /// The text as shown: with the cursor shown, the byte at the cursor is replaced by "_", or
-    /// "_" is appended when the cursor is at the end.
-    std::string DisplayedText() const;
+    /// The part of the text shown in a box `width` pixels wide, as measured by `widthOf`: it holds
+    /// the cursor, starts at `firstShown` and fills the box as far as the text goes. `firstShown`
+    /// moves as little as needed to keep the cursor in view, and back when the text shrinks.
+    std::string VisibleText(float width, const TextWidthFunction& widthOf);
+
+    /// Shows the caret now and starts its blink anew (on focus and on every edit).
+    void ShowCaret();
 
     std::unique_ptr<CSensor_Gui> sensor;
     std::unique_ptr<vorn::Sprite> backgroundImage;
@@ -42,6 +49,8 @@ struct Gui_EditBox
     int maximumLength = 20;
     /// Index of the insertion point, from 0 to the text's length.
     int cursor = 0;
+    /// Index of the first byte shown when the text is wider than the box.
+    int firstShown = 0;
     float x = 0.0f;
     float y = 0.0f;
     std::string text;

@@ -10,9 +10,12 @@
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
 #include <iostream>
+#include <utility>
 
 namespace
 {
@@ -63,6 +66,16 @@ const MenuImage kMenuImages[] = {
     {"submitGameoverHover", "../media/Sprite/gui/gameover/submit_hover.png", false},
 };
 
+// Where the message lines go: the submission's on the game-over screen, the score server's on the
+// scores screen between the table and the buttons.
+constexpr float SubmitMessageY = 475.0f;
+constexpr unsigned SubmitMessageSize = 30;
+constexpr float ScoresMessageY = 410.0f;
+constexpr unsigned ScoresMessageSize = 22;
+// The save-failure line: a dark band along the bottom of the window.
+constexpr float NoticeBandHeight = 28.0f;
+constexpr unsigned NoticeSize = 18;
+
 bool UsesScoreServer(int id)
 {
     return id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage || id == MenuId::InternetScores;
@@ -107,7 +120,9 @@ void Gui_Manager::ShowScreen(int screen)
     {
         m_currentScreen = GameOverScreen;
         m_screens.ShowGameOver();
+        m_online.NewGame();
     }
+    m_keyAction = 0;
 }
 
 void Gui_Manager::LoadMenuImages()
@@ -135,13 +150,36 @@ void Gui_Manager::GuiStep()
         if (typed != game.GetPlayerName())
             game.SetPlayerName(typed);
     }
+    const int keyAction = std::exchange(m_keyAction, 0);
     if (const Gui_Button* pressed = m_screens.GetPressedButton())
         PerformAction(pressed->id);
+    else if (keyAction != 0)
+        PerformAction(keyAction);
 }
 
 void Gui_Manager::DrawScreen()
 {
     m_screens.DrawScreen();
+    if (GameManager::Instance().GetHighscores().LastSaveFailed())
+        DrawSaveFailedNotice();
+}
+
+void Gui_Manager::DrawSaveFailedNotice()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    const sf::Vector2f view = window->getView().getSize();
+    sf::RectangleShape band(sf::Vector2f(view.x, NoticeBandHeight));
+    band.setPosition(0.0f, view.y - NoticeBandHeight);
+    band.setFillColor(sf::Color(0, 0, 0, 170));
+    window->draw(band);
+    sf::Text notice(SaveFailedMessage, *vorn::DataManager::Instance()->GetFont("DefaultFont"), NoticeSize);
+    const sf::FloatRect bounds = notice.getLocalBounds();
+    notice.setOrigin(bounds.left + bounds.width / 2.0f, bounds.top + bounds.height / 2.0f);
+    notice.setPosition(view.x / 2.0f, view.y - NoticeBandHeight / 2.0f);
+    notice.setFillColor(sf::Color(255, 210, 120));
+    window->draw(notice);
 }
 
 bool Gui_Manager::IsScoresScreen() const
@@ -185,17 +223,47 @@ void Gui_Manager::OnEvent(const sf::Event& event)
         m_screens.EraseCharacter(MenuScreens::Delete);
         return;
     }
+    if (event.key.code == sf::Keyboard::Return)
+    {
+        if (m_currentScreen == GameOverScreen && m_screens.NameBoxHasFocus())
+            m_keyAction = MenuId::Submit;
+        return;
+    }
+    if (event.key.code == sf::Keyboard::Escape)
+    {
+        if (const int action = EscapeAction())
+            m_keyAction = action;
+        return;
+    }
     // Only letters and digits can be typed: the name is stored in a file whose fields are
     // separated by whitespace, and drawn with the game's font.
-    const char c = CharacterForKey(event.key.code);
+    const char c = CharacterForKey(event.key.code, event.key.shift);
     if (c != 0)
         m_screens.TypeCharacter(c);
 }
 
-char Gui_Manager::CharacterForKey(int keyCode)
+int Gui_Manager::EscapeAction() const
+{
+    // Only while the menus run: during a game the screen number is that of the last menu shown.
+    if (GameManager::Instance().GetState() != GameManager::MainMenu)
+        return 0;
+    switch (m_currentScreen)
+    {
+    case SoloScreen:
+    case LocalScoresScreen:
+    case OnlineScoresScreen:
+    case CreditsScreen:
+        return MenuId::Back;
+    default:
+        // The main menu has nowhere to go back to; quitting stays a deliberate click.
+        return 0;
+    }
+}
+
+char Gui_Manager::CharacterForKey(int keyCode, bool shift)
 {
     if (keyCode >= sf::Keyboard::A && keyCode <= sf::Keyboard::Z)
-        return static_cast<char>('a' + (keyCode - sf::Keyboard::A));
+        return static_cast<char>((shift ? 'A' : 'a') + (keyCode - sf::Keyboard::A));
     if (keyCode >= sf::Keyboard::Num0 && keyCode <= sf::Keyboard::Num9)
         return static_cast<char>('0' + (keyCode - sf::Keyboard::Num0));
     return 0;
@@ -276,37 +344,40 @@ void Gui_Manager::PerformNetworkAction(int id)
         return;
     }
 
-    const sf::Socket::Status status = client->Connect();
     switch (id)
     {
     case MenuId::InternetScores:
-        if (status != sf::Socket::Done || m_currentScreen == OnlineScoresScreen)
+        if (m_currentScreen == OnlineScoresScreen)
             return;
+        if (!m_online.OpenTable(*client, table))
+        {
+            ShowMessage(OnlineScores::UnreachableMessage, ScoresMessageY, ScoresMessageSize);
+            return;
+        }
         m_currentScreen = OnlineScoresScreen;
         m_screens.ShowScoresMenu(false);
-        // The online entries are about to replace the table's contents: the local ones go to the
-        // file first, and the file is left alone until they are read back.
-        table.Save();
-        table.MarkOnline();
-        client->FetchScoreCount(table);
         break;
     case MenuId::NextPage:
-        if (status == sf::Socket::Done)
-            client->FetchScorePage(table, table.NextPage());
-        break;
     case MenuId::PreviousPage:
-        if (status == sf::Socket::Done)
-            client->FetchScorePage(table, table.PreviousPage());
+        if (m_online.TurnPage(*client, table, id == MenuId::NextPage))
+            m_screens.ClearLabels();
+        else
+            ShowMessage(OnlineScores::UnreachableMessage, ScoresMessageY, ScoresMessageSize);
         break;
     case MenuId::Submit:
     {
         const GameManager& game = GameManager::Instance();
-        const std::string message = client->SubmitScore(status, game.FinalScore(), game.GetPlayerName());
-        m_screens.ClearLabels();
-        m_screens.AddLabel(message, 400, 475);
+        ShowMessage(m_online.Submit(*client, game.FinalScore(), game.GetPlayerName()), SubmitMessageY,
+                    SubmitMessageSize);
         break;
     }
     default:
         break;
     }
+}
+
+void Gui_Manager::ShowMessage(const std::string& message, float y, unsigned int characterSize)
+{
+    m_screens.ClearLabels();
+    m_screens.AddLabel(message, 400, y, characterSize);
 }

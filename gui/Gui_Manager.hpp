@@ -3,6 +3,7 @@
 
 #include "engine/EventObserver.hpp"
 #include "gui/MenuScreens.hpp"
+#include "gui/OnlineScores.hpp"
 
 #include <SFML/Window/Event.hpp>
 
@@ -42,7 +43,11 @@ public:
     /// The per-frame menu step: pointer test, widget step, player name, pressed button's action.
     void GuiStep();
 
-    /// Draws the current menu screen (background, buttons, boxes, labels).
+    /// Told on every menu screen while the highscore file could not be written.
+    static constexpr const char* SaveFailedMessage = "The scores could not be saved";
+
+    /// Draws the current menu screen (background, buttons, boxes, labels), and a line at the
+    /// bottom while the last save of the highscore file failed.
     void DrawScreen();
 
     /// True on the local and online scores screens, where the highscore table is drawn too.
@@ -52,14 +57,16 @@ public:
     void HitTest();
 
     /// Key presses: Backspace and Delete edit the focused box, letters and digits type into it.
+    /// Enter in the focused name box submits; Esc goes back from the difficulty, scores and credits
+    /// screens. Both act in the next menu step, like a pressed button.
     void OnEvent(const sf::Event& event) override;
 
     /// Carries out the action of a button id: first its screen part, then its network part.
     void PerformAction(int id);
 
-    /// The byte a key types into the name box: "a" to "z" for letters (whatever the Shift state),
+    /// The byte a key types into the name box: "a" to "z" for letters, "A" to "Z" with Shift,
     /// "0" to "9" for the digits of the main block, 0 for every other key.
-    static char CharacterForKey(int keyCode);
+    static char CharacterForKey(int keyCode, bool shift = false);
 
     int GetCurrentScreen() const { return m_currentScreen; }
     MenuScreens& GetMenuScreens() { return m_screens; }
@@ -73,10 +80,18 @@ private:
     void PerformScreenAction(int id);
     void PerformNetworkAction(int id);
     void BackToMainMenu();
+    /// The action Esc stands for on the current screen, 0 where it does nothing.
+    int EscapeAction() const;
+    /// Replaces the message line of the screen.
+    void ShowMessage(const std::string& message, float y, unsigned int characterSize);
+    void DrawSaveFailedNotice();
 
     int m_currentScreen = MainMenuScreen;
     MenuScreens m_screens;
     bool m_imagesLoaded = false;
+    OnlineScores m_online;
+    /// The button id a key asked for, carried out in the next menu step; 0 for none.
+    int m_keyAction = 0;
 };
 
 #endif

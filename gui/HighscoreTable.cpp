@@ -3,7 +3,9 @@
 #include "engine/DataManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Text.hpp"
+#include "gui/TextFit.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -110,6 +112,38 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+std::string FileBytes(const HighscoreTable::Entries& entries)
+{
+    std::string bytes;
+    for (const auto& [score, name] : entries)
+    {
+        bytes += '\n';
+        bytes += name;
+        bytes += ' ';
+        bytes += std::to_string(score);
+    }
+    return bytes;
+}
+
+// Layout of the drawn table. Names start at x 90 (left column) and 90 + 0.52 x view width (right
+// column), scores 160 pixels further; the background's panels reach 46 pixels left of the names
+// and 250 pixels right of them.
+constexpr float NameX = 90.0f;
+constexpr float ScoreOffset = 160.0f;
+/// Where a score must end, from the name's x: a score too long to start at ScoreOffset starts
+/// early enough to end here, and the name gives way.
+constexpr float ScoreEndOffset = 240.0f;
+constexpr float NameGap = 10.0f;
+constexpr float PlaceGap = 8.0f;
+constexpr float FirstRowY = 160.0f;
+constexpr float RowHeight = 45.0f;
+constexpr float CaptionY = 88.0f;
+constexpr unsigned EntrySize = 20;
+constexpr unsigned PlaceSize = 18;
+constexpr unsigned CaptionSize = 20;
+const sf::Color PlaceColour(255, 214, 106);
+const sf::Color CaptionColour(230, 230, 255);
+
 } // namespace
 
 HighscoreTable::HighscoreTable(std::string fileName)
@@ -119,6 +153,15 @@ HighscoreTable::HighscoreTable(std::string fileName)
 
 bool HighscoreTable::Load()
 {
+    if (m_saveFailed)
+    {
+        // The file is older than the table: reading it would lose the entries it lacks.
+        if (m_holdsOnlinePage)
+            m_entries = m_localEntries;
+        m_holdsOnlinePage = false;
+        m_localEntries.clear();
+        return true;
+    }
     m_entries.clear();
     m_holdsOnlinePage = false;
     std::string bytes;
@@ -148,19 +191,20 @@ void HighscoreTable::LoadFromBytes(const std::string& bytes)
     }
 }
 
-bool HighscoreTable::Save() const
+bool HighscoreTable::Save()
 {
-    if (m_holdsOnlinePage)
+    if (m_holdsOnlinePage && !m_saveFailed)
         return true;
 
     // Write the new table beside the old file, then rename it over: the old file stays whole
     // until the new one is completely on disk.
-    const std::string bytes = ToBytes();
+    const std::string bytes = FileBytes(LocalEntries());
     const std::string temporary = m_fileName + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
     {
         ReportFileError();
+        m_saveFailed = true;
         return false;
     }
     bool ok = WriteAll(fd, bytes);
@@ -172,20 +216,13 @@ bool HighscoreTable::Save() const
         ::unlink(temporary.c_str());
         ReportFileError();
     }
+    m_saveFailed = !ok;
     return ok;
 }
 
 std::string HighscoreTable::ToBytes() const
 {
-    std::string bytes;
-    for (const auto& [score, name] : m_entries)
-    {
-        bytes += '\n';
-        bytes += name;
-        bytes += ' ';
-        bytes += std::to_string(score);
-    }
-    return bytes;
+    return FileBytes(m_entries);
 }
 
 bool HighscoreTable::Qualifies(int score) const
@@ -207,20 +244,39 @@ bool HighscoreTable::Insert(int score, const std::string& name)
         m_entries.emplace(score, name);
         return true;
     }
+    m_entries.emplace(score, RecordedName(name));
+    return true;
+}
+
+std::string HighscoreTable::RecordedName(const std::string& typed)
+{
     std::string cleaned;
-    for (char c : name)
+    for (char c : typed)
         if (!IsUnsafeNameByte(static_cast<unsigned char>(c)))
             cleaned += c;
     if (cleaned.empty())
         cleaned = DefaultPlayerName;
-    m_entries.emplace(score, std::move(cleaned));
-    return true;
+    return cleaned;
+}
+
+void HighscoreTable::MarkOnline()
+{
+    if (!m_holdsOnlinePage)
+        m_localEntries = m_entries;
+    m_holdsOnlinePage = true;
 }
 
 void HighscoreTable::BeginOnlinePage()
 {
+    MarkOnline();
     m_entries.clear();
-    m_holdsOnlinePage = true;
+}
+
+void HighscoreTable::PutOnlinePage(const std::vector<ScoreRecord>& records)
+{
+    BeginOnlinePage();
+    for (const ScoreRecord& record : records)
+        Insert(record.score, record.name);
 }
 
 void HighscoreTable::Draw() const
@@ -230,6 +286,15 @@ void HighscoreTable::Draw() const
         return;
     const float viewWidth = window->getView().getSize().x;
     const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont");
+
+    vorn::Text caption(Caption(), font, static_cast<float>(CaptionSize), CaptionColour);
+    const sf::FloatRect captionBounds = caption.getLocalBounds();
+    caption.setPosition(viewWidth / 2.0f - captionBounds.left - captionBounds.width / 2.0f, CaptionY);
+    window->draw(caption);
+
+    // Online pages number their places from the page's first rank.
+    const int firstPlace = m_holdsOnlinePage ? (std::max(m_currentPage, 1) - 1) * DefaultPageSize + 1 : 1;
+    const TextWidthFunction widthOf = MeasureWith(*font, EntrySize);
     int index = 0;
     for (const auto& [score, name] : m_entries)
     {
@@ -240,16 +305,33 @@ void HighscoreTable::Draw() const
             if (c != ' ')
                 shownName += c;
         // Places 1 to 5 in the left column, 6 to 10 in the right one, 45 pixels apart.
-        const float columnX = (index < 5 ? 0.0f : 1.0f) * viewWidth * 0.52f;
-        const float y = static_cast<float>((index % 5) * 45 + 160);
-        vorn::Text nameText(shownName, font, 20.0f, sf::Color::White);
-        nameText.setPosition(columnX + 90.0f, y);
-        vorn::Text scoreText(score, font, 20.0f, sf::Color::White);
-        scoreText.setPosition(columnX + 250.0f, y);
+        const float nameX = (index < 5 ? 0.0f : 1.0f) * viewWidth * 0.52f + NameX;
+        const float y = static_cast<float>(index % 5) * RowHeight + FirstRowY;
+
+        vorn::Text place(std::to_string(firstPlace + index) + ".", font, static_cast<float>(PlaceSize), PlaceColour);
+        const sf::FloatRect placeBounds = place.getLocalBounds();
+        place.setPosition(nameX - PlaceGap - placeBounds.left - placeBounds.width, y + 2.0f);
+        vorn::Text scoreText(score, font, static_cast<float>(EntrySize), sf::Color::White);
+        const float scoreOffset = std::min(ScoreOffset, ScoreEndOffset - widthOf(scoreText.getString()));
+        scoreText.setPosition(nameX + scoreOffset, y);
+        vorn::Text nameText("", font, static_cast<float>(EntrySize), sf::Color::White);
+        nameText.setString(EllipsizeToWidth(shownName, scoreOffset - NameGap, widthOf));
+        nameText.setPosition(nameX, y);
+        window->draw(place);
         window->draw(nameText);
         window->draw(scoreText);
         ++index;
     }
+}
+
+std::string HighscoreTable::Caption() const
+{
+    if (!m_holdsOnlinePage)
+        return "Local";
+    const int pages = PageCount();
+    if (pages < 1)
+        return "World";
+    return "World - page " + std::to_string(m_currentPage) + " of " + std::to_string(pages);
 }
 
 int HighscoreTable::PageCount() const

@@ -1,9 +1,12 @@
 #ifndef GREATGULP_HIGHSCORETABLE_HPP
 #define GREATGULP_HIGHSCORETABLE_HPP
 
+#include "net/ScoreMessages.hpp"
+
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 /// The best scores as (score, player name) entries, kept in the small text file "highscore" in the
 /// working directory, and drawn one page at a time on the scores screen.
@@ -12,7 +15,8 @@
 /// name, one space and the score in decimal. The file starts with a newline and has none at the end.
 ///
 /// While the online scores screen is shown the same table holds a page of the online table
-/// (BeginOnlinePage); until the next Load, Save then leaves the file alone.
+/// (BeginOnlinePage); until the next Load, Save then leaves the file alone. The local entries wait
+/// in memory meanwhile, so a table whose last save failed can bring them back without the file.
 class HighscoreTable
 {
 public:
@@ -26,7 +30,8 @@ public:
     explicit HighscoreTable(std::string fileName = "highscore");
 
     /// Replaces the entries with the records of the file. A missing or unreadable file is reported
-    /// on standard error and leaves the table empty. Returns false in that case.
+    /// on standard error and leaves the table empty. Returns false in that case. After a failed
+    /// save the file is not read: the local entries in memory are newer, and they stay.
     bool Load();
 
     /// Replaces the entries with the records read from the given bytes (the file's contents).
@@ -35,8 +40,12 @@ public:
 
     /// Writes the entries to the file: a new file is written beside the old one and renamed over
     /// it, so a failed save leaves the previous file whole (reported on standard error, false).
-    /// While the table holds an online page nothing is written and true is returned.
-    bool Save() const;
+    /// While the table holds an online page nothing is written and true is returned, unless the
+    /// last save failed: the local entries waiting in memory are then written.
+    bool Save();
+
+    /// True from a failed save until a save succeeds.
+    bool LastSaveFailed() const { return m_saveFailed; }
 
     /// The file's bytes for the current entries.
     std::string ToBytes() const;
@@ -51,13 +60,24 @@ public:
 
     /// Empties the entries to receive a page of the online table (MarkOnline included).
     void BeginOnlinePage();
+    /// Replaces the entries with a page of the online table as received (BeginOnlinePage, then
+    /// Insert of each record in the order received).
+    void PutOnlinePage(const std::vector<ScoreRecord>& records);
     /// From now until the next Load the table stands for the online table: Save writes nothing,
-    /// and inserted names are kept as the server sent them.
-    void MarkOnline() { m_holdsOnlinePage = true; }
+    /// and inserted names are kept as the server sent them. The local entries wait in memory.
+    void MarkOnline();
     bool HoldsOnlinePage() const { return m_holdsOnlinePage; }
 
-    /// Draws the first page-size entries onto the render window, in two columns of five.
+    /// The name recorded for a typed name: without whitespace and control bytes, DefaultPlayerName
+    /// when nothing is left. The submission to the score server uses the same name.
+    static std::string RecordedName(const std::string& typed);
+
+    /// Draws a caption ("Local", or "World - page 2 of 15") and the first page-size entries onto
+    /// the render window, in two columns of five, each with its place; names too wide for their
+    /// column end in an ellipsis.
     void Draw() const;
+    /// The caption drawn above the table.
+    std::string Caption() const;
 
     /// Steps the current online page forwards or backwards, wrapping around, and returns it.
     int NextPage();
@@ -75,6 +95,8 @@ public:
 
 private:
     void ReportFileError() const;
+    /// The entries the file is for: the local ones, also while an online page is shown.
+    const Entries& LocalEntries() const { return m_holdsOnlinePage ? m_localEntries : m_entries; }
 
     std::string m_fileName;
     Entries m_entries;
@@ -82,6 +104,9 @@ private:
     int m_currentPage = 1;
     int m_onlineEntryCount = 10;
     bool m_holdsOnlinePage = false;
+    /// The local entries while an online page is shown.
+    Entries m_localEntries;
+    bool m_saveFailed = false;
 };
 
 #endif

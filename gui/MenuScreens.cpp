@@ -10,6 +10,7 @@
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CSensor_Gui.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
@@ -35,6 +36,22 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
     const sf::FloatRect bounds = sprite.getLocalBounds();
     sprite.setPosition(x - bounds.width / 2.0f, y - bounds.height / 2.0f);
     window.draw(sprite);
+}
+
+// The name box: its text keeps this far from the image's sides; the caret is this wide.
+constexpr float BoxPadding = 8.0f;
+constexpr float CaretWidth = 2.0f;
+constexpr unsigned BoxTextSize = 20;
+const sf::Color BoxTextColour(0, 0, 0, 128);
+const sf::Color CaretColour(0, 0, 0, 200);
+
+/// The y at which a line of `font` at `size` is centred on `centreY`, the same for any text (so
+/// the line does not jump as letters with and without descenders are typed).
+float CentredLineTop(const sf::Font& font, unsigned size, float centreY)
+{
+    const sf::Text sample("Ag", font, size);
+    const sf::FloatRect bounds = sample.getLocalBounds();
+    return centreY - bounds.top - bounds.height / 2.0f;
 }
 
 } // namespace
@@ -93,11 +110,11 @@ Gui_EditBox* MenuScreens::AddEditBox(float radius, const std::string& text, cons
     return m_editBoxes.back().get();
 }
 
-void MenuScreens::AddLabel(const std::string& text, float x, float y)
+void MenuScreens::AddLabel(const std::string& text, float x, float y, unsigned int characterSize)
 {
     auto label = std::make_unique<sf::Text>();
     label->setFont(*vorn::DataManager::Instance()->GetFont("DefaultFont"));
-    label->setCharacterSize(30);
+    label->setCharacterSize(characterSize);
     label->setFillColor(sf::Color::White);
     label->setString(text);
     const sf::FloatRect bounds = label->getLocalBounds();
@@ -141,7 +158,10 @@ void MenuScreens::UpdateWidgets()
         if (box->sensor)
         {
             if (box->sensor->pointerState == EVENT_POINTER_PRESS)
+            {
                 box->focused = true;
+                box->ShowCaret();
+            }
             box->sensor->pointerState = POINTER_STATE_NONE;
         }
         if (box->focused && box->blinkClock.getElapsedTime().asSeconds() > 1.0f)
@@ -171,6 +191,7 @@ void MenuScreens::TypeCharacter(char c)
         box->cursor = std::clamp(box->cursor, 0, static_cast<int>(box->text.size()));
         box->text.insert(static_cast<std::size_t>(box->cursor), 1, c);
         ++box->cursor;
+        box->ShowCaret();
     }
 }
 
@@ -190,6 +211,7 @@ void MenuScreens::EraseCharacter(int kind)
         {
             box->text.erase(static_cast<std::size_t>(box->cursor), 1);
         }
+        box->ShowCaret();
     }
 }
 
@@ -205,6 +227,12 @@ bool MenuScreens::HasNameBox() const
 {
     return std::any_of(m_editBoxes.begin(), m_editBoxes.end(),
                        [](const auto& box) { return box->id == Gui_EditBox::NameBoxId; });
+}
+
+bool MenuScreens::NameBoxHasFocus() const
+{
+    return std::any_of(m_editBoxes.begin(), m_editBoxes.end(),
+                       [](const auto& box) { return box->id == Gui_EditBox::NameBoxId && box->focused; });
 }
 
 void MenuScreens::DrawScreen()
@@ -241,16 +269,33 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     if (!box.visible)
         return;
     sf::RenderWindow& window = *vorn::SFMLManager::Instance()->GetWindow();
-    sf::Vector2f topLeft(box.x, box.y);
+    sf::FloatRect area(box.x, box.y, 0.0f, 0.0f);
     if (box.backgroundImage)
     {
         DrawCentred(window, *box.backgroundImage, box.x, box.y);
-        topLeft = box.backgroundImage->getPosition();
+        const sf::FloatRect image = box.backgroundImage->getLocalBounds();
+        area = sf::FloatRect(box.backgroundImage->getPosition(), sf::Vector2f(image.width, image.height));
     }
-    box.textDrawable = std::make_unique<vorn::Text>(
-        box.DisplayedText(), vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.0f, sf::Color(0, 0, 0, 128));
-    box.textDrawable->setPosition(topLeft);
+    const sf::Font& font = *vorn::DataManager::Instance()->GetFont("DefaultFont");
+    const TextWidthFunction widthOf = MeasureWith(font, BoxTextSize);
+    const float textLeft = area.left + BoxPadding;
+    const float textWidth = std::max(0.0f, area.width - 2.0f * BoxPadding - CaretWidth);
+    const float centreY = area.top + area.height / 2.0f;
+
+    box.textDrawable = std::make_unique<vorn::Text>(box.VisibleText(textWidth, widthOf), &font,
+                                                    static_cast<float>(BoxTextSize), BoxTextColour);
+    box.textDrawable->setPosition(textLeft, CentredLineTop(font, BoxTextSize, centreY));
     window.draw(*box.textDrawable);
+
+    if (!box.cursorShown)
+        return;
+    const std::string beforeCaret = box.text.substr(static_cast<std::size_t>(box.firstShown),
+                                                    static_cast<std::size_t>(box.cursor - box.firstShown));
+    const float caretHeight = static_cast<float>(BoxTextSize) + 2.0f;
+    sf::RectangleShape caret(sf::Vector2f(CaretWidth, caretHeight));
+    caret.setFillColor(CaretColour);
+    caret.setPosition(textLeft + widthOf(beforeCaret), centreY - caretHeight / 2.0f);
+    window.draw(caret);
 }
 
 void MenuScreens::ShowMainMenu()

@@ -63,8 +63,8 @@ public:
     Gui_EditBox* AddEditBox(float radius, const std::string& text, const std::string& imageName, float x, float y,
                             float dx, float dy);
 
-    /// A white text of size 30 centred on (x, y).
-    void AddLabel(const std::string& text, float x, float y);
+    /// A white text centred on (x, y), of size 30 unless another is given.
+    void AddLabel(const std::string& text, float x, float y, unsigned int characterSize = 30);
     void ClearLabels();
 
     /// Deletes every widget, label and the background.
@@ -90,6 +90,8 @@ public:
     /// The text of the first name box, or "" when there is none.
     std::string NameBoxText() const;
     bool HasNameBox() const;
+    /// True when the name box has the focus.
+    bool NameBoxHasFocus() const;
 
     /// Background, buttons, edit boxes, labels, in that order, onto the render window.
     void DrawScreen();

@@ -95,3 +95,14 @@ std::string RankMessage(sf::Int32 rank)
     std::snprintf(message, sizeof(message), "Rank : %d", static_cast<int>(rank));
     return message;
 }
+
+std::string SubmissionMessage(const ScoreSubmission& submission)
+{
+    if (submission.connectStatus == sf::Socket::NotReady)
+        return "Socket isn't ready";
+    if (submission.connectStatus == sf::Socket::Disconnected || submission.connectStatus == sf::Socket::Error)
+        return "Connection with server failed";
+    if (!submission.rank)
+        return "Havn't received server answer";
+    return RankMessage(*submission.rank);
+}

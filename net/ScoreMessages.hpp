@@ -4,6 +4,7 @@
 #include "net/BasicPacket.hpp"
 
 #include <SFML/Config.hpp>
+#include <SFML/Network/Socket.hpp>
 
 #include <cstddef>
 #include <optional>
@@ -29,6 +30,15 @@ struct ScoreRecord
 {
     sf::Int32 score = 0;
     std::string name;
+};
+
+/// What a score submission came to, as received.
+struct ScoreSubmission
+{
+    /// Done, or the status of the connection that failed (nothing was sent then).
+    sf::Socket::Status connectStatus = sf::Socket::Done;
+    /// The world rank the server answered with; nothing without a rank answer.
+    std::optional<sf::Int32> rank;
 };
 
 /// The request for ranks page × 10 − 9 to page × 10 (page 0 asks for −9 to 0). Ranks outside the
@@ -59,5 +69,10 @@ std::string CleanPlayerName(const char* field, std::size_t size);
 /// The line shown after a rank answer: "No Rank received" below 1, "You are the best ! For
 /// now..." for 1, "Rank : <rank>" otherwise.
 std::string RankMessage(sf::Int32 rank);
+
+/// The line shown after a submission: "Socket isn't ready" when the connection timed out,
+/// "Connection with server failed" when it was refused or broke, "Havn't received server answer"
+/// without a rank, else the rank's message.
+std::string SubmissionMessage(const ScoreSubmission& submission);
 
 #endif

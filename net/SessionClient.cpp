@@ -1,6 +1,5 @@
 #include "net/SessionClient.hpp"
 
-#include "gui/HighscoreTable.hpp"
 #include "net/AnswerFrame.hpp"
 #include "net/HostResolver.hpp"
 
@@ -73,31 +72,29 @@ sf::Socket::Status SessionClient::Connect()
     return status;
 }
 
-bool SessionClient::Exchange(BasicPacket& packet)
+sf::Socket::Status SessionClient::Exchange(BasicPacket& packet)
 {
     if (!connected)
-        return false;
+        return sf::Socket::Disconnected;
     // The server closes connections that stay idle (a player reading the online table); find
     // that out before sending, so that the request goes over a fresh connection instead of
     // getting lost.
     if (HasGoneStale())
     {
         Disconnect();
-        if (Connect() != sf::Socket::Done)
-            return false;
+        const sf::Socket::Status reconnected = Connect();
+        if (reconnected != sf::Socket::Done)
+            return reconnected;
     }
     const sf::Clock clock;
     AnswerFrame frame;
     const bool whole = SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
     packet.clear();
     if (!whole)
-    {
         Disconnect();
-        return false;
-    }
-    if (!frame.Body().empty())
+    else if (!frame.Body().empty())
         packet.onReceive(frame.Body().data(), frame.Body().size());
-    return true;
+    return sf::Socket::Done;
 }
 
 bool SessionClient::HasGoneStale()
@@ -176,38 +173,16 @@ std::optional<std::vector<ScoreRecord>> SessionClient::RequestScorePage(int page
     return ReadPageAnswer(packet);
 }
 
-std::string SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
-                                       const std::string& playerName)
+ScoreSubmission SessionClient::SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore,
+                                           const std::string& playerName)
 {
     BasicPacket packet = MakeScoreSubmission(finalScore, playerName);
-    if (connectStatus == sf::Socket::NotReady)
-        return "Socket isn't ready";
-    if (connectStatus == sf::Socket::Disconnected || connectStatus == sf::Socket::Error)
-        return "Connection with server failed";
-    Exchange(packet);
-    const std::optional<sf::Int32> rank = ReadAnswerValue(packet, PACKET_RANK_ANSWER);
-    if (!rank)
-        return "Havn't received server answer";
-    return RankMessage(*rank);
-}
-
-void SessionClient::FetchScoreCount(HighscoreTable& table)
-{
-    // From here until the local table is loaded again, the table stands for the online one and
-    // must not be written to the highscore file.
-    table.MarkOnline();
-    if (const std::optional<sf::Int32> count = RequestScoreCount())
-        table.SetOnlineEntryCount(*count);
-    FetchScorePage(table, 1);
-}
-
-void SessionClient::FetchScorePage(HighscoreTable& table, int page)
-{
-    table.SetCurrentPage(page);
-    const std::optional<std::vector<ScoreRecord>> records = RequestScorePage(page);
-    if (!records)
-        return;
-    table.BeginOnlinePage();
-    for (const ScoreRecord& record : *records)
-        table.Insert(record.score, record.name);
+    if (connectStatus == sf::Socket::NotReady || connectStatus == sf::Socket::Disconnected
+        || connectStatus == sf::Socket::Error)
+        return {connectStatus, std::nullopt};
+    // A connection that has to be opened afresh and cannot be fails like the first connect.
+    const sf::Socket::Status status = Exchange(packet);
+    if (status != sf::Socket::Done)
+        return {status, std::nullopt};
+    return {sf::Socket::Done, ReadAnswerValue(packet, PACKET_RANK_ANSWER)};
 }

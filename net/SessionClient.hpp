@@ -14,7 +14,6 @@
 #include <vector>
 
 class AnswerFrame;
-class HighscoreTable;
 
 /// The game's connection to the online score server. It stays open across exchanges until
 /// `Disconnect()`. Every wait is bounded: a server that is down, slow or silent costs the frame
@@ -40,10 +39,12 @@ public:
     sf::Socket::Status Connect();
 
     /// Sends `packet` and receives the answer into it (bytes cleared first; `id` changes only when
-    /// an answer arrives whole). False when nothing arrived whole within the answer timeout; the
-    /// connection is then closed, since the stream may hold the rest of a stale answer. A
-    /// connection that the server closed since the last exchange is opened afresh first.
-    bool Exchange(BasicPacket& packet);
+    /// an answer arrives whole). A connection that the server closed since the last exchange is
+    /// opened afresh first. Returns Done when the request went out; the answer is missing when the
+    /// `id` did not change, and the connection is then closed, since the stream may hold the rest
+    /// of a stale answer. Otherwise returns the status of the connection that could not be opened
+    /// (Disconnected when the client was not connected), and nothing was sent.
+    sf::Socket::Status Exchange(BasicPacket& packet);
 
     /// The number of entries of the online table, or nothing without a valid answer.
     std::optional<sf::Int32> RequestScoreCount();
@@ -51,18 +52,10 @@ public:
     /// The records of the online table's page `page`, or nothing without a valid answer.
     std::optional<std::vector<ScoreRecord>> RequestScorePage(int page);
 
-    /// Submits a finished game's score and returns the line to show: "Socket isn't ready" or
-    /// "Connection with server failed" when `connectStatus` (the result of `Connect()`) says the
-    /// connection failed, "Havn't received server answer" without a rank answer, else the rank's
-    /// message (`RankMessage`).
-    std::string SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore, const std::string& playerName);
-
-    /// Asks for the online entry count (kept in `table` when answered) and then fetches page 1.
-    void FetchScoreCount(HighscoreTable& table);
-
-    /// Makes `page` the table's current page and, when the server answers with a page, replaces
-    /// the table's entries with the received records; without an answer the entries stay.
-    void FetchScorePage(HighscoreTable& table, int page);
+    /// Submits a finished game's score. Nothing is sent when `connectStatus` (the result of
+    /// `Connect()`) says the connection failed; the result keeps that status and the rank the
+    /// server answered with, if any (`SubmissionMessage` gives the line to show).
+    ScoreSubmission SubmitScore(sf::Socket::Status connectStatus, sf::Int32 finalScore, const std::string& playerName);
 
     /// Bounds for connecting and for one exchange (send and answer together).
     void SetTimeouts(sf::Time connectTimeout, sf::Time answerTimeout);

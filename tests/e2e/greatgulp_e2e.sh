@@ -23,10 +23,15 @@ done
 media="$build/media"
 run=$(mktemp -d /tmp/greatgulp-e2e.XXXXXX)
 game_pid=""
+server_pid=""
 cleanup() {
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
+  fi
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
   fi
   rm -rf "$run"
 }
@@ -158,11 +163,86 @@ is_game_over() {
     "${gameover_regions[@]}"
 }
 
+# ---- quick taps and the score server -----------------------------------------------------------
+
+# A tap: press and release with no delay between them (xdotool click), as a touchpad sends it.
+tap() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  sleep 0.15
+  xdotool click 1
+  sleep 0.3
+}
+
+# Starts the real score server on a free loopback port with a database of its own; sets
+# score_server to its address. The server names its port on standard error.
+score_server=""
+start_score_server() {
+  local binary="$build/bin/greatgulp-server"
+  if [ ! -x "$binary" ]; then
+    fail "no score server at $binary"
+    return
+  fi
+  "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" 2>"$run/server.log" &
+  server_pid=$!
+  local port=""
+  for _ in $(seq 1 100); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.log" | head -n 1)
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    fail "the score server did not start: $(cat "$run/server.log")"
+    return
+  fi
+  score_server="127.0.0.1:$port"
+  pass "score server on $score_server"
+}
+
+# The number of entries of the world table, asked over the game's own protocol: a count request
+# (length 8, id 3, the value 1) answered by length 8, id 4 and the count, all in 12 bytes.
+world_entry_count() {
+  local port=${score_server##*:} bytes
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '\x00\x00\x00\x08\x03\x00\x00\x00\x01\x00\x00\x00' >&3
+  bytes=$(timeout 5 head -c 12 <&3 | od -An -v -tu1 | tr -s ' \n' ' ')
+  exec 3<&-
+  # shellcheck disable=SC2086
+  set -- $bytes
+  [ $# -eq 12 ] && [ "$5" -eq 4 ] || return 1
+  echo $(($9 + (${10} << 8) + (${11} << 16) + (${12} << 24)))
+}
+
+# On the main menu: a tap on the credits button opens the credits, a tap on back returns.
+tap_through_the_credits() {
+  tap 535 65
+  check_screen "a tap opens the credits" Sprite/gui/credits/background.png tapped-credits
+  tap 150 575
+  check_screen "a tap goes back to the main menu" Sprite/gui/main/background.png tapped-main-menu
+}
+
+# On the game-over screen with the name typed: submit pressed twice stores the score once.
+submit_twice() {
+  [ -n "$score_server" ] || return
+  click 500 550
+  sleep 0.5
+  click 500 550
+  sleep 0.5
+  shoot submitted-twice
+  local count
+  count=$(world_entry_count) || count="no answer"
+  if [ "$count" = 1 ]; then
+    pass "submit pressed twice stores the game once"
+  else
+    fail "submit pressed twice: the world table holds $count entries, not 1"
+  fi
+}
+
 # ---- the run ----------------------------------------------------------------------------------
 
 cd "$run/bin"
-# Nothing listens on port 9 of the loopback: the game never reaches a real score server.
-ALSOFT_DRIVERS=null GREATGULP_SERVER=127.0.0.1:9 ./greatgulp >"$run/stdout.txt" 2>"$run/stderr.txt" &
+start_score_server
+# Without a score server, nothing listens on port 9 of the loopback.
+ALSOFT_DRIVERS=null GREATGULP_SERVER=${score_server:-127.0.0.1:9} ./greatgulp >"$run/stdout.txt" 2>"$run/stderr.txt" &
 game_pid=$!
 
 for _ in $(seq 1 100); do
@@ -182,6 +262,7 @@ window_geometry
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 check_screen "main menu" Sprite/gui/main/background.png main-menu
+have_media && tap_through_the_credits
 # Without the media tree nothing on screen can be recognised: only starting and quitting are
 # checked then.
 play_a_game_and_visit_the_menus() {
@@ -229,6 +310,7 @@ play_a_game_and_visit_the_menus() {
   xdotool key --delay 80 e 2 e space period
   sleep 0.3
   shoot name-typed
+  submit_twice
   click 740 75
   check_screen "main menu after the game" Sprite/gui/main/background.png main-menu-again
 

@@ -190,8 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
     Stories, MouseButtonTest,
     ::testing::Values(ButtonCase{"never pressed", {{}, {}}, {-1, -1}},
                       ButtonCase{"click, hold, release", {{Down}, {}, {}, {Up}, {}, {}}, {1, 2, 2, 0, -1, -1}},
-                      ButtonCase{"press and release in one frame", {{Down, Up}, {}}, {0, -1}},
-                      ButtonCase{"release then press in one frame", {{Down}, {Up, Down}, {}}, {1, 1, 2}}));
+                      ButtonCase{"a tap: press and release in one frame", {{Down, Up}, {}, {}}, {1, 0, -1}},
+                      ButtonCase{
+                          "a tap, then a press in the frame its release shows", {{Down, Up}, {Down}, {}}, {1, 1, 2}},
+                      ButtonCase{"press, release, press in one frame", {{Down, Up, Down}, {}, {Up}}, {1, 2, 0}},
+                      ButtonCase{"two taps in one frame", {{Down, Up, Down, Up}, {}, {}}, {1, 0, -1}},
+                      ButtonCase{"a tap after a click", {{Down}, {Up}, {Down, Up}, {}}, {1, 0, 1, 0}},
+                      ButtonCase{"release then press in one frame", {{Down}, {Up, Down}, {}}, {1, 1, 2}},
+                      ButtonCase{"release and press again while held", {{Down}, {}, {Up, Down}, {}}, {1, 2, 1, 2}}));
 
 TEST_F(EventTest, OnlyMouseMovesChangeThePointer)
 {

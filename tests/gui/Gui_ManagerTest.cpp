@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,6 +144,13 @@ TEST(GuiManagerKeys, OnlyLettersAndDigitsTypeACharacter)
     };
     for (const auto& [key, expected] : cases)
         EXPECT_EQ(Gui_Manager::CharacterForKey(key), expected) << "key code " << key;
+
+    const std::vector<std::pair<sf::Keyboard::Key, char>> shifted = {
+        {sf::Keyboard::A, 'A'},    {sf::Keyboard::T, 'T'},   {sf::Keyboard::Z, 'Z'},
+        {sf::Keyboard::Num4, '4'}, {sf::Keyboard::Space, 0}, {sf::Keyboard::Period, 0},
+    };
+    for (const auto& [key, expected] : shifted)
+        EXPECT_EQ(Gui_Manager::CharacterForKey(key, true), expected) << "key code " << key << " with Shift";
 }
 
 TEST_F(GuiManagerTest, PointerLightsOnlyTheNearestOfOverlappingButtons)
@@ -232,7 +240,7 @@ TEST_F(GuiManagerTest, LocalScoresButtonRereadsTheFile)
     EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
 }
 
-TEST_F(GuiManagerTest, ScoreServerButtonsDoNothingWhenTheServerIsDown)
+TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
 {
     game.GetHighscores().Insert(10, "local");
     gui.PerformAction(MenuId::Highscores);
@@ -240,7 +248,7 @@ TEST_F(GuiManagerTest, ScoreServerButtonsDoNothingWhenTheServerIsDown)
     gui.PerformAction(MenuId::InternetScores);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
-    EXPECT_TRUE(gui.GetMenuScreens().GetLabels().empty());
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
     EXPECT_FALSE(SessionClient::Instance()->IsConnected());
 
     const int page = game.GetHighscores().GetCurrentPage();
@@ -272,22 +280,22 @@ TEST_F(GuiManagerTest, NameBoxTakesTypedLettersAndDigitsOnly)
 
     Click(300, 550);
     Frame({Key(sf::Keyboard::A, true), Key(sf::Keyboard::Space), Key(sf::Keyboard::Num5), Key(sf::Keyboard::Tab),
-           Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3), Key(sf::Keyboard::Return), Key(sf::Keyboard::Z)});
-    EXPECT_EQ(screens.NameBoxText(), "Player1a5z");
-    EXPECT_EQ(game.GetPlayerName(), "Player1a5z") << "the menu step copies the box into the name";
+           Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3), Key(sf::Keyboard::Z)});
+    EXPECT_EQ(screens.NameBoxText(), "Player1A5z");
+    EXPECT_EQ(game.GetPlayerName(), "Player1A5z") << "the menu step copies the box into the name";
 
     Type({sf::Keyboard::BackSpace, sf::Keyboard::BackSpace});
-    EXPECT_EQ(game.GetPlayerName(), "Player1a");
+    EXPECT_EQ(game.GetPlayerName(), "Player1A");
 
     // A press outside every sensor keeps the focus.
     Click(50, 50);
     Type({sf::Keyboard::B});
-    EXPECT_EQ(game.GetPlayerName(), "Player1ab");
+    EXPECT_EQ(game.GetPlayerName(), "Player1Ab");
 
     // A press on a button takes it (here submit, which fails without a server).
     Click(500, 550);
     Type({sf::Keyboard::C});
-    EXPECT_EQ(game.GetPlayerName(), "Player1ab");
+    EXPECT_EQ(game.GetPlayerName(), "Player1Ab");
     EXPECT_FALSE(screens.GetEditBoxes()[0]->focused);
 }
 
@@ -396,7 +404,131 @@ TEST_F(GuiManagerTest, SubmitShowsTheWorldRank)
     gui.PerformAction(MenuId::Submit);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 7"}));
     gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(server.Submissions(),
-              (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "zed"}, {game.FinalScore(), "zed"}}));
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 7"})) << "the rank received";
+    EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "zed"}}))
+        << "a game's score is submitted once";
+
+    // The next game's score is a new one.
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(server.Submissions().size(), 2u);
     EXPECT_EQ(server.Connections(), 1) << "both submissions over one connection";
+}
+
+TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
+{
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connection with server failed"}));
+
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(server.IsListening());
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 3"}));
+    EXPECT_EQ(server.Submissions().size(), 1u);
+}
+
+TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(server.IsListening());
+    game.SetState(GameManager::GameOver);
+    game.Update(0.016f);
+    Click(300, 550);
+    Type(std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace));
+    ASSERT_EQ(game.GetPlayerName(), "");
+
+    Click(500, 550);
+    EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "Player1"}}));
+    Click(740, 75);
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0");
+    game.Update(0.016f);
+}
+
+TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 4);
+    ASSERT_TRUE(server.IsListening());
+    game.SetState(GameManager::GameOver);
+    game.Update(0.016f);
+    Type({sf::Keyboard::Return});
+    EXPECT_TRUE(server.Submissions().empty()) << "Enter submits only from the name box";
+    Click(300, 550);
+    Type({sf::Keyboard::Return});
+    EXPECT_EQ(server.Submissions().size(), 1u);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 4"}));
+    Type({sf::Keyboard::Escape});
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::GameOverScreen) << "Esc does not leave the game-over screen";
+    Click(740, 75);
+    game.Update(0.016f);
+    ASSERT_EQ(game.GetState(), GameManager::MainMenu);
+
+    for (int id : {MenuId::Solo, MenuId::Highscores, MenuId::Credits})
+    {
+        gui.PerformAction(id);
+        ASSERT_NE(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen) << id;
+        Type({sf::Keyboard::Escape});
+        EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen) << "Esc goes back from the screen of " << id;
+    }
+    Type({sf::Keyboard::Escape});
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "Esc on the main menu does not quit";
+}
+
+TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    HighscoreTable& table = game.GetHighscores();
+    WriteFile(HighscoreFile(), "\nold 5");
+    table.Load();
+    // A folder where the new file is written makes every save fail, as a read-only folder would.
+    const fs::path blocker = GuiTestEnvironment::RunFolder() / "highscore.tmp";
+    fs::create_directory(blocker);
+
+    game.SetState(GameManager::GameOver);
+    game.Update(0.016f);
+    Click(300, 550);
+    Type({sf::Keyboard::N, sf::Keyboard::E, sf::Keyboard::W});
+    testing::internal::CaptureStderr();
+    Click(740, 75);
+    game.Update(0.016f);
+    EXPECT_TRUE(table.LastSaveFailed());
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5");
+
+    const std::vector<std::pair<int, std::string>> both = {{5, "old"}, {0, "Player1new"}};
+    gui.PerformAction(MenuId::Highscores);
+    gui.PerformAction(MenuId::InternetScores);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    gui.PerformAction(MenuId::LocalScores);
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>(table.GetEntries().begin(), table.GetEntries().end())), both)
+        << "the world table and back keep the entries the file lacks";
+    gui.PerformAction(MenuId::Back);
+    EXPECT_EQ((std::vector<std::pair<int, std::string>>(table.GetEntries().begin(), table.GetEntries().end())), both);
+    testing::internal::GetCapturedStderr();
+
+    fs::remove(blocker);
+    EXPECT_TRUE(table.Save()) << "the next save tries again";
+    EXPECT_FALSE(table.LastSaveFailed());
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nPlayer1new 0");
+}
+
+TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
+{
+    auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server->IsListening());
+    HighscoreTable& table = game.GetHighscores();
+    gui.PerformAction(MenuId::Highscores);
+    gui.PerformAction(MenuId::InternetScores);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(table.Caption(), "World - page 1 of 3");
+    EXPECT_TRUE(gui.GetMenuScreens().GetLabels().empty());
+
+    server.reset();
+    gui.PerformAction(MenuId::NextPage);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
+    EXPECT_EQ(table.Caption(), "World - page 1 of 3") << "the page shown stays";
+    ASSERT_EQ(table.GetEntries().size(), 10u);
+    EXPECT_EQ(table.GetEntries().begin()->second, "online1");
+    gui.PerformAction(MenuId::Back);
 }

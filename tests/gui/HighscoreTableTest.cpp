@@ -132,9 +132,12 @@ TEST(HighscoreTable, LocalNamesAlwaysReadBack)
         {"a\tb\nc\rd", "abcd"},
         {std::string("x\0y", 3), "xy"},
         {"bob42", "bob42"},
+        {"Tester42", "Tester42"},
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST"},
     };
     for (const Case& c : cases)
     {
+        EXPECT_EQ(HighscoreTable::RecordedName(c.typed), c.recorded) << "the name submitted online too";
         HighscoreTable table("unused");
         table.Insert(10, c.typed);
         HighscoreTable reloaded("unused");
@@ -143,12 +146,49 @@ TEST(HighscoreTable, LocalNamesAlwaysReadBack)
     }
 }
 
+TEST(HighscoreTable, CaptionSaysWhichTableAndPage)
+{
+    HighscoreTable table("unused");
+    EXPECT_EQ(table.Caption(), "Local");
+    table.SetOnlineEntryCount(150);
+    table.PutOnlinePage({});
+    EXPECT_EQ(table.Caption(), "World - page 1 of 15");
+    table.SetCurrentPage(2);
+    EXPECT_EQ(table.Caption(), "World - page 2 of 15");
+    table.SetOnlineEntryCount(0);
+    EXPECT_EQ(table.Caption(), "World") << "an empty world table has no pages";
+    table.LoadFromBytes("");
+    EXPECT_EQ(table.Caption(), "Local");
+}
+
 TEST(HighscoreTable, OnlinePagesKeepTheServersNames)
 {
     HighscoreTable table("unused");
     table.BeginOnlinePage();
     table.Insert(10, "");
     EXPECT_EQ(table.GetEntries().begin()->second, "");
+}
+
+TEST(HighscoreTable, OnlinePageTakesTheFirstTenThenOnlyRecordsThatQualify)
+{
+    HighscoreTable table("unused");
+    table.Insert(500, "local");
+    std::vector<ScoreRecord> fifteen;
+    for (int i = 0; i < 10; ++i)
+        fifteen.push_back({100 - i, "top" + std::to_string(i)});
+    for (int score : {95, 50, 91, 10, 99})
+        fifteen.push_back({score, "late" + std::to_string(score)});
+
+    table.PutOnlinePage(fifteen);
+    EXPECT_TRUE(table.HoldsOnlinePage());
+    const std::vector<Entry> entries = EntriesOf(table);
+    ASSERT_EQ(entries.size(), 12u) << "95 and 99 beat one of the ten; 91 ties the lowest after 95 enters";
+    EXPECT_EQ(entries[0], (Entry{100, "top0"}));
+    EXPECT_EQ(entries[1], (Entry{99, "top1"}));
+    EXPECT_EQ(entries[2], (Entry{99, "late99"}));
+
+    table.PutOnlinePage({});
+    EXPECT_TRUE(table.GetEntries().empty()) << "a page with no records empties the table";
 }
 
 TEST(HighscoreTable, LoadingToleratesDamagedContents)
@@ -298,6 +338,37 @@ TEST_F(HighscoreFileTest, SaveCutShortByAFullDiskKeepsThePreviousFile)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "Save must report the failed write";
     EXPECT_EQ(ReadBytes(file), previous);
     EXPECT_FALSE(fs::exists(folder / "highscore.tmp"));
+}
+
+TEST_F(HighscoreFileTest, AfterAFailedSaveTheTableInMemoryWins)
+{
+    WriteBytes(file, "\nold 5");
+    HighscoreTable table = MakeTable();
+    ASSERT_TRUE(table.Load());
+    table.Insert(50, "new");
+    fs::create_directory(folder / "highscore.tmp");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(table.Save());
+    EXPECT_TRUE(table.LastSaveFailed());
+    const std::vector<Entry> both = {{50, "new"}, {5, "old"}};
+
+    // Reloading (leaving the world table, the local button) keeps what the file lacks.
+    EXPECT_TRUE(table.Load());
+    EXPECT_EQ(EntriesOf(table), both);
+    table.PutOnlinePage({{9999, "world"}});
+    EXPECT_FALSE(table.Save()) << "while the world table is shown, the unsaved local entries are tried again";
+    EXPECT_TRUE(table.Load());
+    EXPECT_FALSE(table.HoldsOnlinePage());
+    EXPECT_EQ(EntriesOf(table), both);
+    ::testing::internal::GetCapturedStderr();
+
+    fs::remove(folder / "highscore.tmp");
+    table.PutOnlinePage({{9999, "world"}});
+    EXPECT_TRUE(table.Save());
+    EXPECT_FALSE(table.LastSaveFailed());
+    EXPECT_EQ(ReadBytes(file), "\nnew 50\nold 5") << "the local entries, not the page shown";
+    ASSERT_TRUE(table.Load());
+    EXPECT_EQ(EntriesOf(table), both);
 }
 
 TEST_F(HighscoreFileTest, OnlinePageNeverReachesTheFile)

@@ -69,6 +69,19 @@ protected:
         return false;
     }
 
+    /// True when some pixel of the rectangle is not black.
+    static bool HasLitPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width, unsigned height)
+    {
+        for (unsigned y = top; y < top + height; ++y)
+            for (unsigned x = left; x < left + width; ++x)
+            {
+                const sf::Color c = image.getPixel(x, y);
+                if (c.r > 40 || c.g > 40 || c.b > 40)
+                    return true;
+            }
+        return false;
+    }
+
     static bool HasDarkPixel(const sf::Image& image, unsigned left, unsigned top, unsigned width, unsigned height)
     {
         for (unsigned y = top; y < top + height; ++y)
@@ -128,8 +141,21 @@ TEST_F(MenuDrawingTest, EditBoxWritesItsTextOnItsImage)
     box->text = "WWWW";
     screens.DrawScreen();
     shot = Capture();
-    EXPECT_TRUE(HasDarkPixel(shot, 300, 380, 60, 30)) << "the text starts at the image's corner";
+    EXPECT_TRUE(HasDarkPixel(shot, 300, 380, 60, 40)) << "the text starts at the image's left";
+    EXPECT_FALSE(HasDarkPixel(shot, 300, 380, 7, 40)) << "a little way in from its side";
     EXPECT_FALSE(HasDarkPixel(shot, 420, 380, 80, 40));
+    EXPECT_FALSE(HasDarkPixel(shot, 300, 381, 200, 5)) << "the line is centred, clear of the top";
+    EXPECT_FALSE(HasDarkPixel(shot, 300, 414, 200, 5)) << "and of the bottom";
+
+    // Twenty wide capitals scroll: the text stays inside the image, the caret at its end in view.
+    box->text = "WWWWWWWWWWWWWWWWWWWW";
+    box->cursor = 20;
+    box->cursorShown = true;
+    screens.DrawScreen();
+    shot = Capture();
+    EXPECT_EQ(shot.getPixel(504, 400), Blue) << "nothing runs out of the box";
+    EXPECT_GT(box->firstShown, 0);
+    EXPECT_TRUE(HasDarkPixel(shot, 440, 385, 52, 30)) << "the end of the text and the caret";
 }
 
 TEST_F(MenuDrawingTest, TableDrawsTheFirstTenEntriesInTwoColumns)
@@ -154,5 +180,36 @@ TEST_F(MenuDrawingTest, TableDrawsTheFirstTenEntriesInTwoColumns)
         }
     }
     EXPECT_FALSE(HasBrightPixel(shot, 0, 385, 800, 215)) << "the eleventh entry is not drawn";
-    EXPECT_FALSE(HasBrightPixel(shot, 0, 0, 800, 155));
+    EXPECT_TRUE(HasBrightPixel(shot, 340, 85, 120, 35)) << "the caption is centred above the table";
+    EXPECT_FALSE(HasBrightPixel(shot, 0, 0, 800, 85));
+    EXPECT_FALSE(HasBrightPixel(shot, 0, 125, 800, 30));
+}
+
+TEST_F(MenuDrawingTest, TableNumbersThePlacesAndCutsWideNames)
+{
+    HighscoreTable table("unused");
+    std::string bytes = "\nWWWWWWWWWWWWWWWWWWWW 2147483647";
+    for (int i = 9; i >= 1; --i)
+        bytes += "\nWWWWWWWWWWWWWWWWWWWW " + std::to_string(i);
+    table.LoadFromBytes(bytes);
+    table.Draw();
+    const sf::Image shot = Capture();
+    for (unsigned column = 0; column < 2; ++column)
+    {
+        const unsigned names = 90 + column * 416;
+        for (unsigned row : {160u, 205u, 250u, 295u, 340u})
+        {
+            SCOPED_TRACE("column " + std::to_string(column) + " row " + std::to_string(row));
+            EXPECT_TRUE(HasLitPixel(shot, names - 40, row, 32, 26)) << "the place, left of the name";
+            EXPECT_TRUE(HasBrightPixel(shot, names, row, 140, 26)) << "the name";
+            EXPECT_TRUE(HasBrightPixel(shot, names + 160, row, 30, 26)) << "the score";
+            if (column == 1 || row != 160)
+            {
+                EXPECT_FALSE(HasLitPixel(shot, names + 151, row, 9, 26)) << "the name ends before the score";
+            }
+        }
+    }
+    EXPECT_FALSE(HasLitPixel(shot, 90 + 243, 160, 20, 26)) << "a long score ends inside its panel";
+    EXPECT_TRUE(HasBrightPixel(shot, 90 + 60, 160, 20, 26)) << "its name gives way, but not all of it";
+    EXPECT_FALSE(HasLitPixel(shot, 780, 140, 20, 250)) << "nothing runs off the window";
 }

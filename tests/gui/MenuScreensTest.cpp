@@ -240,27 +240,51 @@ TEST_F(MenuScreensTest, EditingStaysWithinTheTextAndItsLimit)
     EXPECT_EQ(box.cursor, 1);
 }
 
-TEST_F(MenuScreensTest, CursorIsShownAsAnUnderscore)
+TEST_F(MenuScreensTest, LongTextScrollsToKeepTheCursorInView)
 {
-    Gui_EditBox& box = FocusedBox("abc");
-    EXPECT_EQ(box.DisplayedText(), "abc");
-    box.cursorShown = true;
-    EXPECT_EQ(box.DisplayedText(), "abc_");
-    box.cursor = 1;
-    EXPECT_EQ(box.DisplayedText(), "a_c");
-    box.cursorShown = false;
-    EXPECT_EQ(box.DisplayedText(), "abc");
+    // Every byte 10 pixels wide, the box 50: five bytes fit.
+    const TextWidthFunction widthOf = [](const sf::String& text) { return 10.0f * text.getSize(); };
+    struct Step
+    {
+        const char* what;
+        std::string text;
+        int cursor;
+        std::string shown;
+        int firstShown;
+    };
+    const Step steps[] = {
+        {"a short text shows whole", "abc", 3, "abc", 0},
+        {"typing on scrolls the start away", "abcdefghij", 10, "fghij", 5},
+        {"the cursor moved home brings the start back", "abcdefghij", 2, "cdefg", 2},
+        {"the cursor inside the view scrolls nothing", "abcdefghij", 5, "cdefg", 2},
+        {"a shrinking text fills the box again", "abcdef", 6, "bcdef", 1},
+        {"an emptied box", "", 0, "", 0},
+    };
+    Gui_EditBox& box = FocusedBox("");
+    for (const Step& step : steps)
+    {
+        box.text = step.text;
+        box.cursor = step.cursor;
+        EXPECT_EQ(box.VisibleText(50.0f, widthOf), step.shown) << step.what;
+        EXPECT_EQ(box.firstShown, step.firstShown) << step.what;
+    }
 }
 
-TEST_F(MenuScreensTest, FocusedCursorBlinksEverySecond)
+TEST_F(MenuScreensTest, CaretShowsOnFocusAndOnEveryEditThenBlinksEverySecond)
 {
     Gui_EditBox& box = FocusedBox("abc");
-    EXPECT_FALSE(box.cursorShown) << "less than a second since the box was made";
+    EXPECT_TRUE(box.cursorShown) << "the caret shows as soon as the box has the focus";
     sf::sleep(sf::milliseconds(1005));
     screens.UpdateWidgets();
-    EXPECT_TRUE(box.cursorShown);
+    EXPECT_FALSE(box.cursorShown);
     screens.UpdateWidgets();
-    EXPECT_TRUE(box.cursorShown) << "the clock restarted with the toggle";
+    EXPECT_FALSE(box.cursorShown) << "the clock restarted with the toggle";
+
+    screens.TypeCharacter('d');
+    EXPECT_TRUE(box.cursorShown) << "typing shows the caret again";
+    box.cursorShown = false;
+    screens.EraseCharacter(MenuScreens::Backspace);
+    EXPECT_TRUE(box.cursorShown);
 }
 
 TEST_F(MenuScreensTest, LabelsAreCentredAndCleared)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace
@@ -88,7 +89,9 @@ TEST(SessionClientWire, ShowsTheRankAnswer)
         ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {rank})}});
         ClientOf session(server);
         ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-        EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1520, "Player1"), message) << rank;
+        const ScoreSubmission submission = session.client.SubmitScore(sf::Socket::Done, 1520, "Player1");
+        EXPECT_EQ(submission.rank, rank);
+        EXPECT_EQ(SubmissionMessage(submission), message) << rank;
     }
 }
 
@@ -113,9 +116,11 @@ TEST(SessionClientWire, ReportsAFailedConnection)
     const sf::Socket::Status status = client.Connect();
     EXPECT_NE(status, sf::Socket::Done);
     EXPECT_FALSE(client.IsConnected());
-    EXPECT_EQ(client.SubmitScore(sf::Socket::Error, 10, "a"), "Connection with server failed");
-    EXPECT_EQ(client.SubmitScore(sf::Socket::Disconnected, 10, "a"), "Connection with server failed");
-    EXPECT_EQ(client.SubmitScore(sf::Socket::NotReady, 10, "a"), "Socket isn't ready");
+    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::Error, 10, "a")), "Connection with server failed");
+    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::Disconnected, 10, "a")),
+              "Connection with server failed");
+    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::NotReady, 10, "a")), "Socket isn't ready");
+    EXPECT_FALSE(client.SubmitScore(sf::Socket::Error, 10, "a").rank.has_value());
     EXPECT_FALSE(client.RequestScoreCount().has_value());
 }
 
@@ -172,9 +177,9 @@ TEST(SessionClientWire, UnexpectedOrShortAnswersAreNoAnswer)
     EXPECT_FALSE(session.client.RequestScoreCount().has_value()) << "a rank is not a count";
     EXPECT_FALSE(session.client.RequestScoreCount().has_value()) << "2 payload bytes hold no count";
     EXPECT_FALSE(session.client.RequestScorePage(1).has_value()) << "no room for the skipped value";
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Havn't received server answer")
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer")
         << "a 2-byte body holds no id";
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Havn't received server answer")
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer")
         << "an empty body holds no id";
     EXPECT_EQ(server.Connections(), 1);
 }
@@ -184,11 +189,11 @@ TEST(SessionClientWire, ClosedConnectionIsNoAnswerAndTheNextRequestReconnects)
     ScriptedServer server({{"", ScriptStep::Close}, {Answer(PACKET_RANK_ANSWER, {2})}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Havn't received server answer");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer");
     EXPECT_FALSE(session.client.IsConnected());
 
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 2");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 2");
     EXPECT_EQ(server.Connections(), 2);
 }
 
@@ -199,12 +204,31 @@ TEST(SessionClientWire, ConnectionClosedBetweenExchangesIsOpenedAfresh)
     ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}, {Answer(PACKET_RANK_ANSWER, {6})}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 5");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 5");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 6");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 6");
     EXPECT_TRUE(session.client.IsConnected());
     EXPECT_EQ(server.Connections(), 2);
+}
+
+TEST(SessionClientWire, FailedReconnectReportsTheConnectFailure)
+{
+    // The server answers, drops the idle connection and goes away: the request cannot be sent,
+    // and the player is told that the connection failed, not that an answer is missing.
+    auto server =
+        std::make_unique<ScriptedServer>(std::vector<ScriptStep>{{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}});
+    ClientOf session(*server);
+    ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 5");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server.reset();
+
+    const ScoreSubmission submission = session.client.SubmitScore(sf::Socket::Done, 1, "a");
+    EXPECT_NE(submission.connectStatus, sf::Socket::Done);
+    EXPECT_FALSE(submission.rank.has_value());
+    EXPECT_EQ(SubmissionMessage(submission), "Connection with server failed");
+    EXPECT_FALSE(session.client.IsConnected());
 }
 
 TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)
@@ -220,14 +244,15 @@ TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)
         ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
 
         const sf::Clock clock;
-        EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Havn't received server answer");
+        EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")),
+                  "Havn't received server answer");
         const sf::Time waited = clock.getElapsedTime();
         EXPECT_GE(waited, SHORT_ANSWER_TIMEOUT - sf::milliseconds(5));
         EXPECT_LT(waited, SHORT_ANSWER_TIMEOUT + sf::seconds(1));
         EXPECT_FALSE(session.client.IsConnected());
 
         ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-        EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Rank : 4");
+        EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 4");
         EXPECT_EQ(server.Connections(), 2);
     }
 }
@@ -240,7 +265,7 @@ TEST(SessionClientWire, OversizedAnswerIsRefusedWithoutReadingIt)
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
     const sf::Clock clock;
-    EXPECT_EQ(session.client.SubmitScore(sf::Socket::Done, 1, "a"), "Havn't received server answer");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer");
     EXPECT_LT(clock.getElapsedTime(), SHORT_ANSWER_TIMEOUT);
     EXPECT_FALSE(session.client.IsConnected());
 }

@@ -199,9 +199,12 @@ Canvas ScoresMenu(TextRenderer& text, const Fonts& fonts)
         const Vec2 at{rng.Range(0.f, kW), rng.Range(0.f, kH)};
         p.Fill(Circle(at, rng.Range(0.5f, 1.6f)), Color{1.f, 1.f, 0.9f, rng.Range(0.3f, 0.9f)});
     }
-    Title(c, text, fonts, "High Scores", {400.f, 64.f}, 54.f);
-    // The table draws its names at x 90 and 506, its scores at x 250 and 666, rows 160 to 340.
-    const Box columns[2] = {{62.f, 138.f, 398.f, 388.f}, {478.f, 138.f, 792.f, 388.f}};
+    // The title leaves room beneath it for the table's caption ("Local", "World - page 2 of 15").
+    Title(c, text, fonts, "High Scores", {400.f, 50.f}, 54.f);
+    // The table draws its names at x 90 and 506, its scores at x 250 and 666, rows 160 to 340, and
+    // the places to the left of the names. Each panel reaches 46 pixels left of its names and 250
+    // right of them, so the two sit evenly in the window.
+    const Box columns[2] = {{44.f, 138.f, 340.f, 388.f}, {460.f, 138.f, 756.f, 388.f}};
     for (int col = 0; col < 2; ++col)
     {
         Panel(c, columns[col], Color{0.03f, 0.04f, 0.1f, 0.78f}, Hex(0xC9A040));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
 #include <functional>
@@ -254,13 +255,24 @@ TEST_F(MenuScreensTest, CursorIsShownAsAnUnderscore)
 
 TEST_F(MenuScreensTest, FocusedCursorBlinksEverySecond)
 {
+    // The box's own clock decides; each check below reads it, so no sleep has to be long enough
+    // and no pause of a busy machine can change the outcome.
     Gui_EditBox& box = FocusedBox("abc");
-    EXPECT_FALSE(box.cursorShown) << "less than a second since the box was made";
-    sf::sleep(sf::milliseconds(1005));
+    box.blinkClock.restart();
+    const sf::Clock sinceRestart;
     screens.UpdateWidgets();
-    EXPECT_TRUE(box.cursorShown);
+    if (sinceRestart.getElapsedTime() < sf::seconds(1.f))
+    {
+        EXPECT_FALSE(box.cursorShown) << "less than a second on the box's clock";
+    }
+
+    box.cursorShown = false;
+    while (box.blinkClock.getElapsedTime() <= sf::seconds(1.f))
+        sf::sleep(sf::milliseconds(10));
+    const sf::Time beforeToggle = box.blinkClock.getElapsedTime();
     screens.UpdateWidgets();
-    EXPECT_TRUE(box.cursorShown) << "the clock restarted with the toggle";
+    EXPECT_TRUE(box.cursorShown) << "more than a second on the box's clock";
+    EXPECT_LT(box.blinkClock.getElapsedTime(), beforeToggle) << "the clock restarted with the toggle";
 }
 
 TEST_F(MenuScreensTest, LabelsAreCentredAndCleared)

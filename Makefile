@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build sanitize fuzz bench format format-check lint clean
+.PHONY: play test deps configure build sanitize soak fuzz bench format format-check lint clean
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -23,6 +23,13 @@ build: configure
 # The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DGREATGULP_SANITIZE=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+
+# The long soak, run by hand: the scripted player plays games at every level for SOAK_MINUTES
+# under AddressSanitizer and UndefinedBehaviorSanitizer, then prints the per-level table.
+SOAK_MINUTES ?= 30
+soak:
+	$(MAKE) build BUILD=build-asan CMAKE_FLAGS="-DGREATGULP_SANITIZE=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
+	bash scripts/soak.sh build-asan --games-per-level 0 --minutes $(SOAK_MINUTES)
 
 # The libFuzzer targets, built with clang in a folder of their own.
 fuzz: deps

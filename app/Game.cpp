@@ -5,6 +5,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/Map.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
@@ -66,14 +67,16 @@ Game::Game()
 
 Game::~Game()
 {
+    // The creatures and the scene's drawables point at images of the resource registry: they go
+    // before it. The static singletons stay until process exit; they only let go of what they hold.
+    GameManager::Instance().ClearCreatures();
+    Map::Instance()->ReleaseDrawables();
+    CPhysics_Datas_Mgr::Instance().ReleaseAll();
     vorn::InputManager::Destroy();
     vorn::EventManager::Destroy();
     vorn::DataManager::Destroy();
     vorn::SFMLManager::Destroy();
     m_window = nullptr;
-    // The static singletons stay until process exit; they only let go of what they hold.
-    GameManager::Instance().ClearCreatures();
-    CPhysics_Datas_Mgr::Instance().ReleaseAll();
 }
 
 void Game::Run()

@@ -24,8 +24,9 @@ public:
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    /// Shutdown: deletes the input, event, resource and render managers (the window) in that order,
-    /// then lets the game flow and the physics registry release what they hold.
+    /// Shutdown: the game flow releases its creatures, the scene its drawables and the physics
+    /// registry its bodies; then the input, event, resource and render managers (the window) are
+    /// deleted in that order.
     ~Game() override;
 
     /// The frame loop; returns once the window is no longer open.

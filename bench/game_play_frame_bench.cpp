@@ -1,7 +1,8 @@
 // One frame of play at the hard level with a crowd on the field: physics step, mouse, spawning,
 // the big eaters, warriors and Agas, the removal pass, the score display and the drawing of the
-// scene (without presenting it). Run from <build>/bin under a display (xvfb-run works) so that
-// "../media/..." resolves.
+// scene; BM_PlayFrame without presenting it, BM_PresentedFrame with the window's display() as the
+// frame loop does it (its frame-rate limit of 60 included, so ~16.7 ms is the floor). Run from
+// <build>/bin under a display (xvfb-run works) so that "../media/..." resolves.
 
 #include "engine/DataManager.hpp"
 #include "engine/InputManager.hpp"
@@ -10,6 +11,7 @@
 #include "game/GameManager.hpp"
 #include "physics/MathsManager.hpp"
 
+#include <SFML/Graphics/RenderWindow.hpp>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -91,4 +93,42 @@ void BM_PlayFrame(benchmark::State& state)
         static_cast<double>(GameManager::Instance().GetLittles().size() + GameManager::Instance().GetAgas().size());
 }
 BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+/// Frames of one crowd before it is laid out again: short, so that the Agas, which leave the
+/// field within seconds, are still there for most frames.
+constexpr int PresentedFramesPerGame = 120;
+
+void BM_PresentedFrame(benchmark::State& state)
+{
+    BringUpOnce();
+    // Four warriors for every Aga: 0, 50, 250, 500 creatures.
+    const int creatures = static_cast<int>(state.range(0));
+    const int warriors = creatures * 4 / 5;
+    NewCrowdedGame(warriors);
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    int frames = 0;
+    std::size_t onField = 0;
+    for (auto _ : state)
+    {
+        if (++frames == PresentedFramesPerGame)
+        {
+            state.PauseTiming();
+            NewCrowdedGame(warriors);
+            frames = 0;
+            state.ResumeTiming();
+        }
+        RunFrame();
+        window->display();
+        onField += GameManager::Instance().GetLittles().size() + GameManager::Instance().GetAgas().size();
+    }
+    state.counters["creatures"] = benchmark::Counter(static_cast<double>(onField), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PresentedFrame)
+    ->Arg(0)
+    ->Arg(50)
+    ->Arg(250)
+    ->Arg(500)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3.0);
 } // namespace

@@ -19,17 +19,30 @@ Background::Background(const Background& other)
     : sf::Sprite(other)
     , Graphic(other)
 {
+    setPosition(other.GetShownPosition());
 }
 
 void Background::Update()
 {
+    Advance();
+    setPosition(GetShownPosition());
+    *m_drawnDrift = sf::Vector2f();
+}
+
+sf::Vector2f Background::GetShownPosition() const
+{
+    return getPosition() + *m_drawnDrift;
+}
+
+void Background::Advance() const
+{
     SFMLManager* manager = SFMLManager::Instance();
+    sf::Vector2f position = GetShownPosition();
     if (wrapX || wrapY)
     {
         const float areaWidth = static_cast<float>(manager->GetWidth());
         const float areaHeight = static_cast<float>(manager->GetHeight());
         const sf::FloatRect bounds = getGlobalBounds();
-        sf::Vector2f position = getPosition();
         // A background that has left the area entirely comes back in on the other side.
         if (wrapX)
         {
@@ -45,9 +58,9 @@ void Background::Update()
             else if (position.y + bounds.height < 0.f)
                 position.y = position.y + areaHeight;
         }
-        setPosition(position);
     }
-    move(scrollSpeed * manager->GetFrameDelta());
+    position += scrollSpeed * manager->GetFrameDelta();
+    *m_drawnDrift = position - getPosition();
 }
 
 float Background::CopyOffset(float position, float size, float areaSize)
@@ -64,12 +77,13 @@ float Background::CopyOffset(float position, float size, float areaSize)
 
 void Background::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
-    const_cast<Background*>(this)->Update();
+    Advance();
 
     // sf::Sprite's own hook is private: every piece is drawn as a plain library sprite.
     sf::Sprite piece(*this);
-    const sf::Vector2f position = getPosition();
-    const sf::FloatRect bounds = getGlobalBounds();
+    const sf::Vector2f position = GetShownPosition();
+    piece.setPosition(position);
+    const sf::FloatRect bounds = piece.getGlobalBounds();
     SFMLManager* manager = SFMLManager::Instance();
     const float offsetX = wrapX ? CopyOffset(position.x, bounds.width, static_cast<float>(manager->GetWidth())) : 0.f;
     const float offsetY = wrapY ? CopyOffset(position.y, bounds.height, static_cast<float>(manager->GetHeight())) : 0.f;

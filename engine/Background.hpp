@@ -6,6 +6,8 @@
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/System/Vector2.hpp>
 
+#include <memory>
+
 namespace vorn
 {
 
@@ -27,17 +29,28 @@ public:
     /// scrollSpeed times the frame delta.
     void Update() override;
 
+    /// Where the background is shown: its position plus the way that drawing has moved it since
+    /// the last Update (drawing cannot move the library position of a background defined const).
+    sf::Vector2f GetShownPosition() const;
+
     /// Pixels per second.
     sf::Vector2f scrollSpeed;
     bool wrapX = false;
     bool wrapY = false;
 
 protected:
+    /// Advances (wrap, then scroll), then draws the copies and the background.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
 private:
+    /// Wraps and scrolls the shown position; the offset it changes lives outside the object.
+    void Advance() const;
+
     /// Where the copies go on one axis: -size, +size or 0 for none.
     static float CopyOffset(float position, float size, float areaSize);
+
+    /// How far drawing has moved the background since the last Update.
+    std::unique_ptr<sf::Vector2f> m_drawnDrift = std::make_unique<sf::Vector2f>();
 };
 
 } // namespace vorn

@@ -3,7 +3,7 @@
 namespace vorn
 {
 
-void Behavior::Compute(Entity& entity, sf::Vector2f& direction)
+void Behavior::Compute(const Entity& entity, sf::Vector2f& direction)
 {
     if (m_function)
         m_function(entity, direction);

@@ -15,13 +15,13 @@ class Behavior
 {
 public:
     /// A plain function that computes a direction, for behaviours made without a subclass.
-    using ComputeFunction = void (*)(Entity& entity, sf::Vector2f& direction);
+    using ComputeFunction = void (*)(const Entity& entity, sf::Vector2f& direction);
 
     virtual ~Behavior() = default;
 
     /// Writes the behaviour's direction into direction, which holds the entity's previous steering
     /// on entry. The base calls the plain function if one is set, otherwise leaves it unchanged.
-    virtual void Compute(Entity& entity, sf::Vector2f& direction);
+    virtual void Compute(const Entity& entity, sf::Vector2f& direction);
 
     /// Takes over the parameters (not the running state) of a behaviour of the same class.
     virtual void CopyFrom(const Behavior& other) = 0;

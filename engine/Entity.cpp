@@ -35,25 +35,28 @@ void Entity::AddBehavior(Behavior* behavior, float weight)
 
 void Entity::SetBehavior(Behavior* behavior, float weight)
 {
-    std::unique_ptr<Behavior> owned(behavior);
-    if (!owned)
+    if (!behavior)
         return;
     if (m_behaviors)
     {
-        const std::string name = owned->GetName();
+        const auto sameObject = [behavior](const auto& entry) { return entry.second.get() == behavior; };
+        const bool alreadyOurs = std::any_of(m_behaviors->begin(), m_behaviors->end(), sameObject);
+        const std::string name = behavior->GetName();
         const auto existing = std::find_if(m_behaviors->begin(), m_behaviors->end(),
                                            [&name](const auto& entry) { return entry.second->GetName() == name; });
         if (existing != m_behaviors->end())
         {
             existing->first = weight;
-            if (existing->second.get() == behavior)
-                owned.release(); // already ours: only the weight changes
-            else
-                existing->second->CopyFrom(*owned);
+            if (existing->second.get() != behavior)
+                existing->second->CopyFrom(*behavior);
+            // One the list already holds stays where it is: deleting it would leave the list
+            // pointing at a freed behaviour.
+            if (!alreadyOurs)
+                delete behavior;
             return;
         }
     }
-    AddBehavior(owned.release(), weight);
+    AddBehavior(behavior, weight);
 }
 
 void Entity::ClearBehaviors()
@@ -62,19 +65,19 @@ void Entity::ClearBehaviors()
         m_behaviors->clear();
 }
 
-void Entity::Update()
+void Entity::Advance() const
 {
     if (m_behaviors)
         ComputeSteering();
-    Sprite::Update();
+    Sprite::Advance();
 }
 
 void Entity::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
-    UpdateAndDraw(target, states, false);
+    AdvanceAndDraw(target, states, false);
 }
 
-void Entity::ComputeSteering()
+void Entity::ComputeSteering() const
 {
     // The previous direction joins the weighted sum with weight 1, so the heading turns gradually.
     const sf::Vector2f previous = steering;

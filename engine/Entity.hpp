@@ -34,7 +34,8 @@ public:
 
     /// The first behaviour of the same name takes over behavior's parameters (CopyFrom) and the
     /// weight, keeping its running state, and behavior is deleted; with none of that name it is
-    /// appended as by AddBehavior. Takes ownership in both cases.
+    /// appended as by AddBehavior. Takes ownership in both cases. A behaviour that the list already
+    /// holds is never deleted: handed back, it only lends its parameters to the first of its name.
     void SetBehavior(Behavior* behavior, float weight);
 
     /// Deletes every behaviour; steering keeps its value.
@@ -46,17 +47,19 @@ public:
     /// The last computed direction (unit length, or (0, 0)).
     const sf::Vector2f& GetSteering() const { return steering; }
 
-    /// Recomputes steering from the behaviours (if it has any), then advances the animation.
-    void Update() override;
-
-    /// Combined, normalised output of the behaviours; (0, 0) at construction.
-    sf::Vector2f steering;
+    /// Combined, normalised output of the behaviours; (0, 0) at construction. Drawing recomputes
+    /// it, so it may change on a const entity.
+    mutable sf::Vector2f steering;
 
 protected:
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
+    /// Recomputes steering from the behaviours (if it has any), then advances the animation.
+    /// Sprite::Update (the Graphic interface) runs it too.
+    void Advance() const override;
+
 private:
-    void ComputeSteering();
+    void ComputeSteering() const;
 
     std::unique_ptr<BehaviorList> m_behaviors;
 };

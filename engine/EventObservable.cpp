@@ -20,7 +20,10 @@ void EventObservable::RemoveObserver(EventObserver* observer)
     for (auto& entry : m_observers)
     {
         auto& list = entry.second;
-        list.erase(std::remove(list.begin(), list.end(), observer), list.end());
+        if (m_dispatchDepth > 0)
+            std::replace(list.begin(), list.end(), observer, static_cast<EventObserver*>(nullptr));
+        else
+            list.erase(std::remove(list.begin(), list.end(), observer), list.end());
     }
 }
 
@@ -29,21 +32,47 @@ void EventObservable::Notify(const sf::Event& event)
     const auto found = m_observers.find(static_cast<int>(event.type));
     if (found == m_observers.end())
         return;
-    // A snapshot, so that an observer may register others (or remove itself) while being told.
-    const std::vector<EventObserver*> observers = found->second;
-    for (EventObserver* observer : observers)
-        observer->OnEvent(event);
+    // The live list is walked by index: an observer removed meanwhile (and perhaps deleted) is
+    // blanked out rather than erased, so it is never called; one registered meanwhile lies past
+    // `count` and hears from the next event on.
+    std::vector<EventObserver*>& observers = found->second;
+    const std::size_t count = observers.size();
+    ++m_dispatchDepth;
+    for (std::size_t i = 0; i < count && i < observers.size(); ++i)
+        if (EventObserver* observer = observers[i])
+            observer->OnEvent(event);
+    if (--m_dispatchDepth == 0)
+        DropBlankedEntries();
 }
 
 void EventObservable::ClearObservers()
 {
-    m_observers.clear();
+    if (m_dispatchDepth == 0)
+    {
+        m_observers.clear();
+        return;
+    }
+    // Cleared while dispatching: the lists being walked must survive until the walk is over.
+    for (auto& entry : m_observers)
+        std::fill(entry.second.begin(), entry.second.end(), nullptr);
+}
+
+void EventObservable::DropBlankedEntries()
+{
+    for (auto& entry : m_observers)
+    {
+        auto& list = entry.second;
+        list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    }
 }
 
 std::size_t EventObservable::ObserverCount(int type) const
 {
     const auto found = m_observers.find(type);
-    return found == m_observers.end() ? 0 : found->second.size();
+    if (found == m_observers.end())
+        return 0;
+    return static_cast<std::size_t>(
+        std::count_if(found->second.begin(), found->second.end(), [](const EventObserver* o) { return o != nullptr; }));
 }
 
 } // namespace vorn

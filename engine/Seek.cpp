@@ -13,7 +13,7 @@ Seek::Seek(float x, float y, float arrivalRadius, float arrivalDivisor)
 {
 }
 
-void Seek::Compute(Entity& entity, sf::Vector2f& direction)
+void Seek::Compute(const Entity& entity, sf::Vector2f& direction)
 {
     if (m_targetDrawable)
         m_target = m_targetDrawable->getPosition();

@@ -18,7 +18,7 @@ public:
     Seek(float x, float y, float arrivalRadius, float arrivalDivisor);
 
     /// The unit vector from the anchor point to the target, (0, 0) on the target.
-    void Compute(Entity& entity, sf::Vector2f& direction) override;
+    void Compute(const Entity& entity, sf::Vector2f& direction) override;
     /// Copies target drawable, target, radius and divisor.
     void CopyFrom(const Behavior& other) override;
     std::string GetName() const override { return "SeekBehavior"; }

@@ -12,7 +12,7 @@ Sprite::Sprite() = default;
 
 Sprite::Sprite(const Image* image)
 {
-    ShowPicture(image);
+    ShowPicture(image ? image->GetTexture() : nullptr);
 }
 
 Sprite::Sprite(const Animation* animation)
@@ -26,7 +26,6 @@ Sprite::Sprite(const Sprite& other)
     , visible(other.visible)
     , anchor(other.anchor)
     , m_player(other.m_player ? std::make_unique<AnimationPlayer>(*other.m_player) : nullptr)
-    , m_hasPicture(other.m_hasPicture)
 {
 }
 
@@ -39,50 +38,72 @@ void Sprite::SetAnimation(const Animation* animation)
     m_player->playing = true;
 }
 
+void Sprite::setTexture(const sf::Texture& texture, bool resetRect)
+{
+    m_player.reset();
+    sf::Sprite::setTexture(texture, resetRect);
+}
+
 sf::Vector2f Sprite::GetAnchorPoint() const
 {
     const sf::Vector2f& position = getPosition();
     return sf::Vector2f(position.x + anchor.x, position.y + anchor.y);
 }
 
+const sf::Texture* Sprite::GetShownTexture() const
+{
+    return m_player ? CurrentFrameTexture() : getTexture();
+}
+
 void Sprite::Update()
 {
-    if (!m_player)
-        return;
-    m_player->Advance();
-    if (m_player->changed)
+    Advance();
+    if (m_player)
         ShowCurrentFrame();
+}
+
+void Sprite::Advance() const
+{
+    // The player is a separate object that the sprite owns, not part of the sprite itself.
+    if (m_player)
+        m_player->Advance();
 }
 
 void Sprite::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
-    UpdateAndDraw(target, states, true);
+    AdvanceAndDraw(target, states, true);
 }
 
-void Sprite::UpdateAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const
+void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const
 {
-    // Drawing is what advances a sprite; the library's draw hook is const, the sprite is not.
-    const_cast<Sprite*>(this)->Update();
-    if ((honourVisible && !visible) || !m_hasPicture)
+    Advance();
+    const sf::Texture* texture = GetShownTexture();
+    if ((honourVisible && !visible) || texture == nullptr)
         return;
-    // sf::Sprite's own hook is private: draw the plain library part through a copy of it.
-    const sf::Sprite plain(*this);
+    // sf::Sprite's own hook is private: the plain library part is drawn through a copy of it,
+    // which shows the current frame.
+    sf::Sprite plain(*this);
+    plain.setTexture(*texture, false);
     target.draw(plain, states);
+}
+
+const sf::Texture* Sprite::CurrentFrameTexture() const
+{
+    const Animation* animation = m_player->animation;
+    const Image* image = animation ? animation->GetFrameImage(m_player->frameIndex) : nullptr;
+    return image ? image->GetTexture() : nullptr;
 }
 
 void Sprite::ShowCurrentFrame()
 {
-    const Animation* animation = m_player->animation;
-    ShowPicture(animation ? animation->GetFrameImage(m_player->frameIndex) : nullptr);
+    ShowPicture(CurrentFrameTexture());
 }
 
-void Sprite::ShowPicture(const Image* image)
+void Sprite::ShowPicture(const sf::Texture* texture)
 {
-    const sf::Texture* texture = image ? image->GetTexture() : nullptr;
-    m_hasPicture = texture != nullptr;
     // Without resetRect the library still sizes the rectangle for the sprite's first texture.
     if (texture)
-        setTexture(*texture, false);
+        sf::Sprite::setTexture(*texture, false);
 }
 
 } // namespace vorn

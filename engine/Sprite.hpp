@@ -53,8 +53,17 @@ public:
     /// Advances the animation by one frame delta and shows the new frame when it changed.
     void Update() override;
 
-    /// False while the current animation frame has no picture: nothing is drawn then.
-    bool HasPicture() const { return m_hasPicture; }
+    /// Shows a plain picture: any animation is dropped, and the texture rectangle is kept unless
+    /// resetRect (the sprite's first picture sets it to the picture's size). This hides the
+    /// library's own setTexture, which knows nothing of the animation.
+    void setTexture(const sf::Texture& texture, bool resetRect = false);
+
+    /// The texture that a draw shows now: the current animation frame's picture, or without an
+    /// animation the plain picture; nullptr when there is none (nothing is drawn then).
+    const sf::Texture* GetShownTexture() const;
+
+    /// False while there is no picture to show (see GetShownTexture).
+    bool HasPicture() const { return GetShownTexture() != nullptr; }
 
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;
@@ -62,20 +71,25 @@ public:
     sf::Vector2f anchor;
 
 protected:
-    /// Update(), then the picture if visible.
+    /// Advances, then draws the picture if visible.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
-    /// Update(), then the picture whatever visible says (for Entity).
-    void UpdateAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const;
+    /// Advances, then draws the picture whatever visible says (for Entity).
+    void AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const;
+
+    /// What drawing advances, reachable from the const draw hook: the animation player, which
+    /// lives outside the sprite, so a sprite defined const is never written to by drawing.
+    virtual void Advance() const;
 
 private:
-    /// Shows the player's current frame (no picture if it has none).
+    /// Sets the library texture to the player's current frame (nothing if it has no picture).
     void ShowCurrentFrame();
     /// Shows the picture; the texture rectangle changes only for the sprite's first picture.
-    void ShowPicture(const Image* image);
+    void ShowPicture(const sf::Texture* texture);
+    /// The picture of the player's current frame, or nullptr.
+    const sf::Texture* CurrentFrameTexture() const;
 
     std::unique_ptr<AnimationPlayer> m_player;
-    bool m_hasPicture = false;
 };
 
 } // namespace vorn

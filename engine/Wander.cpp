@@ -24,7 +24,7 @@ Wander::Wander(float jitter, float radius)
 {
 }
 
-void Wander::Compute(Entity&, sf::Vector2f& direction)
+void Wander::Compute(const Entity&, sf::Vector2f& direction)
 {
     // Reseeded with the whole seconds of the clock: every wander within one second draws the same
     // jitter, and the game's later draws continue from that seed.

@@ -16,7 +16,7 @@ public:
     /// circle and distance of its centre ahead. The game uses (2.5, 10) and (15, 40).
     Wander(float jitter, float radius);
 
-    void Compute(Entity& entity, sf::Vector2f& direction) override;
+    void Compute(const Entity& entity, sf::Vector2f& direction) override;
     /// Copies jitter and radius; the previous direction and wander target stay, so no jump.
     void CopyFrom(const Behavior& other) override;
     std::string GetName() const override { return "Wander"; }

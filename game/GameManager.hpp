@@ -145,6 +145,10 @@ public:
     std::string GetClockText() const;
     std::string GetScoreLineText() const;
     std::string GetTimeLineText() const;
+    /// The same texts as laid out and drawn by DrawHud, or nullptr before the first.
+    const vorn::Text* GetScoreTextItem() const { return m_scoreText.get(); }
+    const vorn::Text* GetScoreLineItem() const { return m_scoreLine.get(); }
+    const vorn::Text* GetTimeLineItem() const { return m_timeLine.get(); }
 
 private:
     GameManager();

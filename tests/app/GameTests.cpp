@@ -5,6 +5,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/Map.hpp"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,24 @@ TEST_F(GameTest, ShutdownTakesTheEngineDown)
     EXPECT_EQ(vorn::EventManager::Instance()->ObserverCount(sf::Event::Closed), 0u);
     vorn::EventManager::Destroy();
     vorn::SFMLManager::Destroy();
+}
+
+TEST_F(GameTest, ShutdownLetsGoOfTheFieldBeforeTheResources)
+{
+    // A game in progress: the scene's drawables and a big eater's sprite show registry images.
+    Game::Instance();
+    Map::Instance()->Load("../media/background/canyon_1.png");
+    GameManager::Instance().AddBigEater(1, 100.f, 300.f);
+    ASSERT_NE(Map::Instance()->GetBackground(), nullptr);
+    ASSERT_EQ(Map::Instance()->GetScene().size(), 1u);
+
+    Game::Destroy();
+    EXPECT_TRUE(GameManager::Instance().GetBigEaters().empty());
+    EXPECT_TRUE(Map::Instance()->GetScene().empty());
+    EXPECT_EQ(Map::Instance()->GetBackground(), nullptr);
+    EXPECT_EQ(Map::Instance()->GetCounter(), nullptr);
+    EXPECT_EQ(Map::Instance()->GetBlackFilter(), nullptr);
+    EXPECT_FALSE(vorn::DataManager::Exists());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/Background.hpp"
 #include "engine/DataManager.hpp"
 #include "engine/Entity.hpp"
+#include "engine/Image.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using testsupport::FrameRecipe;
 using testsupport::TempFolder;
@@ -163,6 +165,66 @@ TEST_F(DrawableTest, TheFirstPictureSetsTheTextureRectangleAndLaterOnesKeepIt)
     EXPECT_EQ(sprite.getTextureRect(), sf::IntRect(0, 0, 4, 6));
     sprite.Update();
     EXPECT_EQ(sprite.getTextureRect(), sf::IntRect(0, 0, 4, 6));
+}
+
+/// The object's own bytes, to show that drawing writes nothing of a drawable defined const.
+template <typename Drawable>
+std::vector<unsigned char> BytesOf(const Drawable& drawable)
+{
+    drawable.getTransform(); // the library's own cache of the transform is filled beforehand
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&drawable);
+    return std::vector<unsigned char>(bytes, bytes + sizeof(Drawable));
+}
+
+TEST_F(DrawableTest, DrawingAConstDrawableAdvancesItWithoutWritingTheObject)
+{
+    const vorn::Sprite sprite(&ThreeColours(-1));
+    const std::vector<unsigned char> spriteBytes = BytesOf(sprite);
+    EXPECT_EQ(DrawAndRead(sprite), sf::Color::Green);
+    EXPECT_EQ(DrawAndRead(sprite), sf::Color::Blue);
+    EXPECT_EQ(BytesOf(sprite), spriteBytes);
+
+    const vorn::Entity entity{vorn::Sprite(&ThreeColours(-1))};
+    const std::vector<unsigned char> entityBytes = BytesOf(entity);
+    EXPECT_EQ(DrawAndRead(entity), sf::Color::Green);
+    EXPECT_EQ(BytesOf(entity), entityBytes);
+
+    testsupport::WritePng(temp.Child("plain.png"), 40, 40, sf::Color::Cyan);
+    vorn::Image picture;
+    ASSERT_TRUE(picture.LoadFromFile(temp.Child("plain.png")));
+    vorn::Background scrolling(&picture);
+    scrolling.scrollSpeed = sf::Vector2f(0.f, 100.f);
+    const vorn::Background& background = scrolling;
+    const std::vector<unsigned char> backgroundBytes = BytesOf(background);
+    vorn::SFMLManager::Instance()->SetFrameDelta(0.1f);
+    EXPECT_EQ(DrawAndRead(background, 1, 5), sf::Color::Black); // moved down by 10 pixels
+    EXPECT_EQ(DrawAndRead(background, 1, 25), sf::Color::Cyan);
+    EXPECT_EQ(background.GetShownPosition(), sf::Vector2f(0.f, 20.f));
+    EXPECT_EQ(BytesOf(background), backgroundBytes);
+    // An update takes over what drawing moved.
+    scrolling.Update();
+    EXPECT_EQ(scrolling.getPosition(), sf::Vector2f(0.f, 30.f));
+    EXPECT_EQ(scrolling.GetShownPosition(), sf::Vector2f(0.f, 30.f));
+}
+
+TEST_F(DrawableTest, SetTextureShowsThePictureAndEndsTheAnimation)
+{
+    sf::Image magenta;
+    magenta.create(4, 4, sf::Color::Magenta);
+    sf::Texture texture;
+    ASSERT_TRUE(texture.loadFromImage(magenta));
+
+    vorn::Sprite plain;
+    EXPECT_FALSE(plain.HasPicture());
+    plain.setTexture(texture);
+    EXPECT_TRUE(plain.HasPicture());
+    EXPECT_EQ(DrawAndRead(plain), sf::Color::Magenta);
+
+    vorn::Sprite animated(&ThreeColours(-1));
+    animated.setTexture(texture);
+    EXPECT_EQ(animated.GetPlayer(), nullptr);
+    EXPECT_EQ(DrawAndRead(animated), sf::Color::Magenta);
+    EXPECT_EQ(DrawAndRead(animated), sf::Color::Magenta);
 }
 
 TEST_F(DrawableTest, TextsFormatTheirNumbers)

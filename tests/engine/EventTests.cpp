@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,61 @@ TEST_F(EventTest, ObserversRegisteredDuringDispatchHearTheNextEvent)
     EXPECT_TRUE(log.empty());
     hub->PushEvent(focus);
     EXPECT_EQ(log, (std::vector<std::string>{"late:3"}));
+}
+
+/// Takes another observer out of the hub and deletes it while being told of an event, as a
+/// screen that closes a dialog might.
+class Dismisser : public vorn::EventObserver
+{
+public:
+    explicit Dismisser(std::unique_ptr<Recorder>& victim)
+        : m_victim(victim)
+    {
+    }
+    void OnEvent(const sf::Event&) override
+    {
+        vorn::EventManager::Instance()->RemoveObserver(m_victim.get());
+        m_victim.reset();
+    }
+
+private:
+    std::unique_ptr<Recorder>& m_victim;
+};
+
+TEST_F(EventTest, AnObserverRemovedAndDeletedDuringDispatchIsNotCalled)
+{
+    std::vector<std::string> log;
+    auto victim = std::make_unique<Recorder>("victim", log);
+    Recorder after("after", log);
+    Dismisser dismisser(victim);
+    hub->RegisterObserver(sf::Event::Closed, &dismisser);
+    hub->RegisterObserver(sf::Event::Closed, victim.get());
+    hub->RegisterObserver(sf::Event::Closed, &after);
+
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    hub->PushEvent(closed);
+    EXPECT_EQ(log, (std::vector<std::string>{"after:0"}));
+    EXPECT_EQ(hub->ObserverCount(sf::Event::Closed), 2u);
+    hub->PushEvent(closed);
+    EXPECT_EQ(log, (std::vector<std::string>{"after:0", "after:0"}));
+}
+
+TEST_F(EventTest, ClearingTheObserversDuringDispatchStopsTheRound)
+{
+    std::vector<std::string> log;
+    struct Clearer : vorn::EventObserver
+    {
+        void OnEvent(const sf::Event&) override { vorn::EventManager::Instance()->ClearObservers(); }
+    } clearer;
+    Recorder later("later", log);
+    hub->RegisterObserver(sf::Event::Closed, &clearer);
+    hub->RegisterObserver(sf::Event::Closed, &later);
+    sf::Event closed;
+    closed.type = sf::Event::Closed;
+    hub->PushEvent(closed);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(hub->ObserverCount(sf::Event::Closed), 0u);
 }
 
 TEST_F(EventTest, TheInputDevicesRegisterThemselves)

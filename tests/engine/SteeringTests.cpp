@@ -108,7 +108,7 @@ TEST_F(SteeringTest, EveryBehaviourStartsFromThePreviousDirection)
         std::string GetName() const override { return "Doubler"; }
     };
     auto* doubler = new Doubler;
-    doubler->SetFunction([](vorn::Entity&, sf::Vector2f& v) { v *= 2.f; });
+    doubler->SetFunction([](const vorn::Entity&, sf::Vector2f& v) { v *= 2.f; });
     entity.AddBehavior(doubler, 1.f);
     entity.Update();
     // (0, 1) + 1 (0, 0) + 1 (0, 2), not (0, 1) + (0, 0) + 2 (0, 1) of an accumulated input.
@@ -171,6 +171,28 @@ TEST_F(SteeringTest, SameNamedSeeksStandSideBySide)
     EXPECT_EQ(second->GetTarget(), sf::Vector2f(2.f, 2.f));
     EXPECT_FLOAT_EQ((*entity.GetBehaviors())[0].first, 0.5f);
     EXPECT_FLOAT_EQ((*entity.GetBehaviors())[1].first, 1.f);
+}
+
+TEST_F(SteeringTest, SetBehaviorWithALaterSameNamedMemberOfTheListKeepsIt)
+{
+    // The second seek is handed back to SetBehavior: the first takes over its parameters, and the
+    // second, which the list still owns, must stay alive and in place.
+    vorn::Entity entity = At(0.f, 0.f);
+    auto* first = new vorn::Seek(1.f, 0.f, 1.f, 5.f);
+    auto* second = new vorn::Seek(0.f, 2.f, 1.f, 5.f);
+    entity.AddBehavior(first, 1.f);
+    entity.AddBehavior(second, 1.f);
+    entity.SetBehavior(second, 0.5f);
+
+    const vorn::Entity::BehaviorList& list = *entity.GetBehaviors();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].second.get(), first);
+    EXPECT_EQ(list[1].second.get(), second);
+    EXPECT_FLOAT_EQ(list[0].first, 0.5f);
+    EXPECT_EQ(first->GetTarget(), sf::Vector2f(0.f, 2.f));
+    EXPECT_EQ(second->GetTarget(), sf::Vector2f(0.f, 2.f));
+    entity.Update(); // both seeks point down: (0, 0.5 + 1) normalised
+    ExpectVector(entity.steering, 0.f, 1.f);
 }
 
 TEST_F(SteeringTest, WanderingInTheSameSecondDrawsTheSameJitter)

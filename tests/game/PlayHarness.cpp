@@ -26,6 +26,7 @@ namespace
 
 fs::path g_runFolder;
 float g_clock = 100.f;
+bool g_clockHeld = false;
 std::vector<sf::Event> g_pending;
 
 /// One animation folder of `frames` plain pictures of w x h, each shown for 100 ms.
@@ -170,7 +171,8 @@ const fs::path& RunFolder()
 void Frame(float dt)
 {
     vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    g_clock += dt;
+    if (!g_clockHeld)
+        g_clock += dt;
     render->FreezeClock(g_clock);
     render->SetFrameDelta(dt);
     vorn::InputManager::Instance()->Update();
@@ -205,6 +207,11 @@ void AdvanceClock(float seconds)
     vorn::SFMLManager::Instance()->FreezeClock(g_clock);
 }
 
+void HoldClock(bool held)
+{
+    g_clockHeld = held;
+}
+
 void MoveMouse(float x, float y)
 {
     sf::Event event{};
@@ -226,6 +233,7 @@ void ReleaseLeft()
 
 void BackToMainMenu()
 {
+    g_clockHeld = false;
     GameManager& game = GameManager::Instance();
     // The pointer leaves the field first: nothing is dropped on a big eater on the way out.
     MoveMouse(-100.f, -100.f);

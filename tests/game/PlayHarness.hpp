@@ -33,6 +33,9 @@ void Frame(float dt = FrameTime);
 void Frames(int n, float dt = FrameTime);
 /// Moves the clock that the anger clocks and the wander seeding read, without running frames.
 void AdvanceClock(float seconds);
+/// While held, frames no longer move that clock (the play time still grows): warriors stay calm
+/// however long a test plays. Released again when the test is brought back to the main menu.
+void HoldClock(bool held);
 
 /// Queue pointer events for the next frame (window pixels = design space in the 800 x 600 window).
 void MoveMouse(float x, float y);

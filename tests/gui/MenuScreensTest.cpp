@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
 #include <functional>
@@ -274,11 +275,14 @@ TEST_F(MenuScreensTest, CaretShowsOnFocusAndOnEveryEditThenBlinksEverySecond)
 {
     Gui_EditBox& box = FocusedBox("abc");
     EXPECT_TRUE(box.cursorShown) << "the caret shows as soon as the box has the focus";
-    sf::sleep(sf::milliseconds(1005));
+    // The box's own clock decides: wait on it rather than sleeping a fixed time, so that no pause of
+    // a busy machine can change the outcome.
+    while (box.blinkClock.getElapsedTime() <= sf::seconds(1.f))
+        sf::sleep(sf::milliseconds(10));
+    const sf::Time beforeToggle = box.blinkClock.getElapsedTime();
     screens.UpdateWidgets();
-    EXPECT_FALSE(box.cursorShown);
-    screens.UpdateWidgets();
-    EXPECT_FALSE(box.cursorShown) << "the clock restarted with the toggle";
+    EXPECT_FALSE(box.cursorShown) << "more than a second on the box's clock";
+    EXPECT_LT(box.blinkClock.getElapsedTime(), beforeToggle) << "the clock restarted with the toggle";
 
     screens.TypeCharacter('d');
     EXPECT_TRUE(box.cursorShown) << "typing shows the caret again";

@@ -1,4 +1,4 @@
-// The client against the real score server, when it has been built beside the tests.
+// The client against the real score server, built beside the tests.
 #include "net/SessionClient.hpp"
 
 #include <gtest/gtest.h>
@@ -98,8 +98,8 @@ private:
 
 TEST(ScoreServerEndToEnd, SubmitCountAndPage)
 {
-    if (access(SERVER_BINARY.c_str(), X_OK) != 0)
-        GTEST_SKIP() << "no score server at " << SERVER_BINARY;
+    // The server is built with the tests: without it this test fails rather than passing unseen.
+    ASSERT_EQ(access(SERVER_BINARY.c_str(), X_OK), 0) << "no score server at " << SERVER_BINARY;
     const std::string database = testing::TempDir() + "net_e2e_" + std::to_string(getpid()) + ".db";
     std::remove(database.c_str());
     {

@@ -5,6 +5,7 @@
 #include <SFML/Network/TcpListener.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 #include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <memory>
 #include <stdexcept>
@@ -53,7 +54,8 @@ bool ReadRequest(sf::TcpSocket& socket, std::string& request, const std::atomic<
 /// bound of its own fails its test instead of hanging it.
 const sf::Time LONGEST_STALL = sf::seconds(10);
 
-void WaitForClientToLeave(sf::TcpSocket& socket, const std::atomic<bool>& stop)
+/// True when the client went away, false when the stall ran out (or the server was stopped).
+bool WaitForClientToLeave(sf::TcpSocket& socket, const std::atomic<bool>& stop)
 {
     const sf::Clock clock;
     while (!stop && clock.getElapsedTime() < LONGEST_STALL)
@@ -65,8 +67,9 @@ void WaitForClientToLeave(sf::TcpSocket& socket, const std::atomic<bool>& stop)
         char sink[256];
         std::size_t received = 0;
         if (socket.receive(sink, sizeof(sink), received) != sf::Socket::Done)
-            return;
+            return true;
     }
+    return false;
 }
 
 } // namespace
@@ -106,7 +109,7 @@ ScriptedServer::ScriptedServer(std::vector<ScriptStep> script)
                     if (!current.reply.empty())
                         client.send(current.reply.data(), current.reply.size());
                     if (current.after == ScriptStep::Stall)
-                        WaitForClientToLeave(client, m_stop);
+                        ++(WaitForClientToLeave(client, m_stop) ? m_stallsEndedByClient : m_stallsEndedByServer);
                     open = current.after == ScriptStep::KeepOpen;
                 }
                 client.disconnect();
@@ -137,6 +140,16 @@ std::vector<std::string> ScriptedServer::Requests() const
 int ScriptedServer::Connections() const
 {
     return m_connections;
+}
+
+bool ScriptedServer::ClientEndedStalls(int count) const
+{
+    // Only waits for the server thread to see what already happened: the stall ends at the latest
+    // after LONGEST_STALL, so this returns in any case.
+    const sf::Clock clock;
+    while (m_stallsEndedByClient + m_stallsEndedByServer < count && clock.getElapsedTime() < LONGEST_STALL * 2.f)
+        sf::sleep(POLL);
+    return m_stallsEndedByClient == count && m_stallsEndedByServer == 0;
 }
 
 std::string Int32Bytes(sf::Int32 value)

@@ -41,6 +41,10 @@ public:
     /// Connections accepted so far.
     int Connections() const;
 
+    /// Waits until `count` stalls have ended and tells whether the client ended every one of
+    /// them by going away, rather than the server by its own limit (a client with no bound).
+    bool ClientEndedStalls(int count) const;
+
 private:
     void Run();
 
@@ -48,6 +52,8 @@ private:
     unsigned short m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
+    std::atomic<int> m_stallsEndedByClient{0};
+    std::atomic<int> m_stallsEndedByServer{0};
     mutable std::mutex m_mutex;
     std::vector<std::string> m_requests;
     std::thread m_thread;

@@ -1,0 +1,80 @@
+// What the difficulty changes besides the eaters and the spawning: the combo cap (4 x level) and
+// the stack limit (2 x level), played at every level.
+
+#include "PlayHarness.hpp"
+
+#include "game/CBig.hpp"
+#include "game/CLittle.hpp"
+
+using namespace PlayHarness;
+
+namespace
+{
+
+struct LimitCase
+{
+    int level;
+    int comboCap;
+    int stackLimit;
+};
+
+std::ostream& operator<<(std::ostream& out, const LimitCase& c)
+{
+    return out << "level " << c.level;
+}
+
+class LevelLimitsTest : public PlayTest, public ::testing::WithParamInterface<LimitCase>
+{
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        StartGame(GetParam().level);
+        HoldClock(true);
+        eater = game.GetBigEaters().front().get();
+        mouth = eater->position + eater->offset;
+    }
+
+    const CBig* eater = nullptr;
+    sf::Vector2f mouth;
+};
+
+TEST_P(LevelLimitsTest, ARunOfOneColourStopsGrowingAtTheComboCap)
+{
+    int expected = 0;
+    for (int served = 1; served <= GetParam().comboCap + 2; ++served)
+    {
+        const CLittle* warrior = game.SpawnLittle(eater->GetColour(), 400.f, 300.f);
+        Frame();
+        Drop(warrior->position, mouth);
+        Frames(6);
+        expected += std::min(served, GetParam().comboCap);
+        ASSERT_EQ(expected, game.GetScore()) << "after warrior " << served;
+        ASSERT_EQ(std::min(served, GetParam().comboCap), game.GetComboCount());
+    }
+    EXPECT_EQ(GameManager::Play, game.GetState());
+}
+
+TEST_P(LevelLimitsTest, AStackHoldsAtMostTwiceTheLevel)
+{
+    CLittle* base = game.SpawnLittle(eater->GetColour(), 400.f, 200.f);
+    std::vector<CLittle*> others;
+    for (int i = 0; i < GetParam().stackLimit; ++i)
+        others.push_back(
+            game.SpawnLittle(eater->GetColour(), 250.f + 100.f * static_cast<float>(i % 4), i < 4 ? 350.f : 450.f));
+    Frame();
+    for (int i = 0; i + 1 < GetParam().stackLimit; ++i)
+    {
+        Drop(others[static_cast<std::size_t>(i)]->position, base->position);
+        ASSERT_EQ(i + 2, base->StackSize()) << "drop " << i + 1;
+    }
+    CLittle* extra = others.back();
+    Drop(extra->position, base->position);
+    EXPECT_EQ(GetParam().stackLimit, base->StackSize());
+    EXPECT_FALSE(extra->IsRiding());
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelLimitsTest,
+                         ::testing::Values(LimitCase{2, 8, 4}, LimitCase{3, 12, 6}, LimitCase{4, 16, 8}));
+
+} // namespace

@@ -19,21 +19,28 @@ std::int32_t ClampToInt32(std::int64_t value)
     return static_cast<std::int32_t>(std::min<std::int64_t>(value, INT32_MAX));
 }
 
+std::chrono::steady_clock::duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 } // namespace
 
 Connection::Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::string peer,
-                       std::chrono::steady_clock::duration idleTimeout)
+                       AddressLimits::Client client)
     : m_server(server)
     , m_socket(std::move(socket))
     , m_idleTimer(m_socket.get_executor())
+    , m_lifetimeTimer(m_socket.get_executor())
     , m_peer(std::move(peer))
-    , m_idleTimeout(idleTimeout)
+    , m_client(std::move(client))
 {
 }
 
 void Connection::Start()
 {
     ArmIdleTimer();
+    ArmLifetimeTimer();
     ReadMore();
 }
 
@@ -46,15 +53,41 @@ void Connection::Close()
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     m_socket.close(ignored);
     m_idleTimer.cancel();
+    m_lifetimeTimer.cancel();
     m_server.Forget(this);
+}
+
+void Connection::Drain()
+{
+    m_draining = true;
+    if (!m_awaitingStorage && !m_writing)
+        Close();
 }
 
 void Connection::Refuse(const std::string& reason)
 {
     if (m_closed)
         return;
+    m_server.CountClosedClient();
     LogLine("closed " + m_peer + ": " + reason);
     Close();
+}
+
+bool Connection::CloseIfDue()
+{
+    if (m_draining)
+    {
+        Close();
+        return true;
+    }
+    if (!m_expired)
+        return false;
+    m_server.CountClosedClient();
+    if (m_server.Limits().ShouldLog(m_client, AddressLimits::Limit::Lifetime, std::chrono::steady_clock::now()))
+        LogLine("closed " + m_peer + ": connected for longer than the lifetime of a connection"
+                + " (not logged again for this address for a minute)");
+    Close();
+    return true;
 }
 
 void Connection::ReadMore()
@@ -82,6 +115,8 @@ void Connection::ReadMore()
 
 void Connection::ServeBuffered()
 {
+    if (CloseIfDue())
+        return;
     Frame frame;
     switch (m_decoder.Next(frame))
     {
@@ -104,6 +139,7 @@ void Connection::ServeBuffered()
         Refuse(Describe(request.error));
         return;
     }
+    m_server.CountRequest();
     Serve(request);
 }
 
@@ -133,21 +169,19 @@ void Connection::Serve(const Request& request)
 
 void Connection::Submit(const Request& request)
 {
+    // Refused submissions get the protocol's answer for "no rank" and keep the connection.
+    if (!m_server.AdmitSubmission(m_client, m_peer))
+    {
+        Send(EncodeRankAnswer(0));
+        return;
+    }
     m_awaitingStorage = true;
     auto self = shared_from_this();
-    const std::int32_t score = request.score;
-    const NameField name = MakeNameField(request.name);
-    m_server.Writer().Submit(NewScore{score, request.name},
-                             [this, self, score, name](bool committed)
+    m_server.Writer().Submit(NewScore{request.score, request.name},
+                             [this, self](std::int64_t rank)
                              {
                                  m_awaitingStorage = false;
-                                 if (!committed)
-                                 {
-                                     Refuse("the score could not be stored");
-                                     return;
-                                 }
-                                 // Every committed score enters the table, also when its client has gone meanwhile.
-                                 const std::int64_t rank = m_server.Table().Add(score, name);
+                                 m_server.SubmissionFinished(rank > 0);
                                  if (m_closed)
                                      return;
                                  ArmIdleTimer();
@@ -158,10 +192,12 @@ void Connection::Submit(const Request& request)
 void Connection::Send(std::vector<std::uint8_t> frame)
 {
     m_outgoing = std::move(frame);
+    m_writing = true;
     auto self = shared_from_this();
     asio::async_write(m_socket, asio::buffer(m_outgoing),
                       [this, self](const asio::error_code& error, std::size_t)
                       {
+                          m_writing = false;
                           if (m_closed)
                               return;
                           if (error)
@@ -176,7 +212,7 @@ void Connection::Send(std::vector<std::uint8_t> frame)
 
 void Connection::ArmIdleTimer()
 {
-    m_idleTimer.expires_after(m_idleTimeout);
+    m_idleTimer.expires_after(Seconds(m_server.Config().idleTimeoutSeconds));
     auto self = shared_from_this();
     m_idleTimer.async_wait(
         [this, self](const asio::error_code& error)
@@ -190,6 +226,21 @@ void Connection::ArmIdleTimer()
                 return;
             }
             Refuse("idle for too long (" + std::to_string(m_decoder.Buffered()) + " bytes of an unfinished frame)");
+        });
+}
+
+void Connection::ArmLifetimeTimer()
+{
+    m_lifetimeTimer.expires_after(Seconds(m_server.Config().lifetimeSeconds));
+    auto self = shared_from_this();
+    m_lifetimeTimer.async_wait(
+        [this, self](const asio::error_code& error)
+        {
+            if (error || m_closed)
+                return;
+            m_expired = true;
+            if (!m_awaitingStorage && !m_writing)
+                CloseIfDue();
         });
 }
 

@@ -16,18 +16,9 @@ using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 /// The whole table, page by page.
 Entries FetchAll(TestClient& client)
 {
-    Entries all;
-    const auto count = client.Count();
-    EXPECT_TRUE(count);
-    for (std::int32_t first = 1; count && first <= *count; first += 100)
-    {
-        const auto page = client.FetchPage(first, first + 99);
-        EXPECT_TRUE(page);
-        if (!page)
-            break;
-        all.insert(all.end(), page->records.begin(), page->records.end());
-    }
-    return all;
+    auto all = client.FetchAll();
+    EXPECT_TRUE(all);
+    return all.value_or(Entries{});
 }
 
 } // namespace

@@ -39,7 +39,8 @@ Connection::Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::s
 
 void Connection::Start()
 {
-    ArmIdleTimer();
+    Touch();
+    WaitForIdleDeadline();
     ArmLifetimeTimer();
     ReadMore();
 }
@@ -132,7 +133,7 @@ void Connection::ServeBuffered()
     case FrameDecoder::Status::FrameReady:
         break;
     }
-    ArmIdleTimer();
+    Touch();
     const Request request = ParseRequest(frame);
     if (request.kind == Request::Kind::Invalid)
     {
@@ -184,7 +185,7 @@ void Connection::Submit(const Request& request)
                                  m_server.SubmissionFinished(rank > 0);
                                  if (m_closed)
                                      return;
-                                 ArmIdleTimer();
+                                 Touch();
                                  Send(EncodeRankAnswer(ClampToInt32(rank)));
                              });
 }
@@ -205,24 +206,32 @@ void Connection::Send(std::vector<std::uint8_t> frame)
                               Close();
                               return;
                           }
-                          ArmIdleTimer();
+                          Touch();
                           ServeBuffered();
                       });
 }
 
-void Connection::ArmIdleTimer()
+void Connection::Touch()
 {
-    m_idleTimer.expires_after(Seconds(m_server.Config().idleTimeoutSeconds));
+    m_idleDeadline = std::chrono::steady_clock::now() + Seconds(m_server.Config().idleTimeoutSeconds);
+}
+
+void Connection::WaitForIdleDeadline()
+{
+    // Re-arming a timer for every request costs a cancelled wait each time; instead the timer
+    // wakes at the deadline it was set for and, if the deadline has moved on, sleeps again.
+    m_idleTimer.expires_at(m_idleDeadline);
     auto self = shared_from_this();
     m_idleTimer.async_wait(
         [this, self](const asio::error_code& error)
         {
-            // A wait whose expiry was moved on may still complete without an error: check the time.
-            if (error || m_closed || m_idleTimer.expiry() > std::chrono::steady_clock::now())
+            if (error || m_closed)
                 return;
             if (m_awaitingStorage)
+                Touch();
+            if (std::chrono::steady_clock::now() < m_idleDeadline)
             {
-                ArmIdleTimer();
+                WaitForIdleDeadline();
                 return;
             }
             Refuse("idle for too long (" + std::to_string(m_decoder.Buffered()) + " bytes of an unfinished frame)");

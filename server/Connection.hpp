@@ -51,7 +51,9 @@ private:
     void Serve(const Request& request);
     void Submit(const Request& request);
     void Send(std::vector<std::uint8_t> frame);
-    void ArmIdleTimer();
+    /// Moves the idle deadline on (the timer itself is armed once and follows the deadline).
+    void Touch();
+    void WaitForIdleDeadline();
     void ArmLifetimeTimer();
     void Refuse(const std::string& reason);
     /// After an answer: closes when the lifetime is over or the server stops; true if it did.
@@ -60,6 +62,7 @@ private:
     ScoreServer& m_server;
     asio::ip::tcp::socket m_socket;
     asio::steady_timer m_idleTimer;
+    std::chrono::steady_clock::time_point m_idleDeadline;
     asio::steady_timer m_lifetimeTimer;
     std::string m_peer;
     AddressLimits::Client m_client;

@@ -150,6 +150,17 @@ bool AddressLimits::ShouldLog(const Client& client, Limit limit, Clock::time_poi
     return true;
 }
 
+bool AddressLimits::ShouldLogClosing(const Client& client, Clock::time_point now)
+{
+    Entry& entry = EntryFor(client, now);
+    if (entry.closingsLogged == 0 || now - entry.closingsSince >= kLogEvery)
+    {
+        entry.closingsSince = now;
+        entry.closingsLogged = 0;
+    }
+    return ++entry.closingsLogged <= kClosingLinesPerMinute;
+}
+
 void AddressLimits::Sweep(Clock::time_point now)
 {
     for (auto it = m_entries.begin(); it != m_entries.end();)
@@ -159,7 +170,8 @@ void AddressLimits::Sweep(Clock::time_point now)
         const bool recentlyLogged =
             std::any_of(entry.logged.begin(), entry.logged.end(),
                         [now](Clock::time_point at) { return at != Clock::time_point{} && now - at < kLogEvery; });
-        if (entry.connections == 0 && entry.tokens >= m_settings.submitBurst && !recentlyLogged)
+        const bool recentlyClosed = entry.closingsLogged > 0 && now - entry.closingsSince < kLogEvery;
+        if (entry.connections == 0 && entry.tokens >= m_settings.submitBurst && !recentlyLogged && !recentlyClosed)
             it = m_entries.erase(it);
         else
             ++it;

@@ -72,6 +72,12 @@ public:
     /// True at most once a minute for each address and limit: whether to log this refusal.
     bool ShouldLog(const Client& client, Limit limit, Clock::time_point now);
 
+    /// Whether to log a connection closed for breaking the protocol: the first
+    /// kClosingLinesPerMinute of each address in a minute, so that a flood of bad clients
+    /// cannot fill the disk with log lines.
+    bool ShouldLogClosing(const Client& client, Clock::time_point now);
+    static constexpr int kClosingLinesPerMinute = 20;
+
     /// Forgets addresses with no connection, a full bucket and no recent log line.
     void Sweep(Clock::time_point now);
 
@@ -84,6 +90,8 @@ private:
         double tokens = 0;
         Clock::time_point refilled;
         std::array<Clock::time_point, 3> logged{}; ///< the epoch: never
+        Clock::time_point closingsSince;
+        int closingsLogged = 0;
     };
 
     Entry& EntryFor(const Client& client, Clock::time_point now);

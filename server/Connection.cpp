@@ -70,7 +70,9 @@ void Connection::Refuse(const std::string& reason)
     if (m_closed)
         return;
     m_server.CountClosedClient();
-    LogLine("closed " + m_peer + ": " + reason);
+    const auto now = std::chrono::steady_clock::now();
+    if (m_server.Limits().ShouldLogClosing(m_client, now))
+        LogLine("closed " + m_peer + ": " + reason);
     Close();
 }
 

@@ -186,8 +186,8 @@ void ScoreServer::Admit(asio::ip::tcp::socket socket)
         return;
     }
     ++m_counters.refusedConnections;
-    if (!refusal.empty())
-        LogLine("refused " + peer + ": " + refusal);
+    if (!refusal.empty() && m_limits.ShouldLog(client, AddressLimits::Limit::Connections, now))
+        LogLine("refused " + peer + ": " + refusal + kNotAgain);
     socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
     socket.close(ec);
 }

@@ -128,3 +128,16 @@ TEST(AddressLimits, EachLimitIsLoggedOnceAMinutePerAddressAndIdleAddressesAreFor
     limits.Sweep(start + 200s);
     EXPECT_EQ(limits.TrackedAddresses(), 0u);
 }
+
+TEST(AddressLimits, ClosingsAreLoggedUpToABudgetPerMinute)
+{
+    AddressLimits limits(AddressLimitSettings{});
+    const auto start = Clock::now();
+    const auto flooder = ClientOf(limits, "203.0.113.9");
+    int logged = 0;
+    for (int i = 0; i < 100; ++i)
+        logged += limits.ShouldLogClosing(flooder, start + std::chrono::milliseconds(i)) ? 1 : 0;
+    EXPECT_EQ(logged, AddressLimits::kClosingLinesPerMinute);
+    EXPECT_TRUE(limits.ShouldLogClosing(ClientOf(limits, "203.0.113.10"), start));
+    EXPECT_TRUE(limits.ShouldLogClosing(flooder, start + 61s));
+}

@@ -1,9 +1,9 @@
 // Running the server: version, statistics, a clean stop, and tie order past 2^32 submissions.
 #include "ServerFixture.hpp"
+#include "SubmissionStream.hpp"
 
 #include <sqlite3.h>
 
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <thread>
@@ -52,32 +52,10 @@ TEST_F(ServerOperations, AStatisticsLineComesRegularly)
 TEST_F(ServerOperations, SigtermAnswersWhatIsInFlightAndExitsCleanly)
 {
     StartServer();
-    constexpr int kClients = 4;
-    std::atomic<int> answeredTotal{0};
-    std::vector<std::vector<std::string>> answered(kClients);
-    std::vector<std::thread> clients;
-    for (int c = 0; c < kClients; ++c)
-        clients.emplace_back(
-            [&, c]
-            {
-                TestClient client;
-                if (!client.Connect(Server().Port()))
-                    return;
-                for (int i = 0; i < 100000; ++i)
-                {
-                    const std::string name = "c" + std::to_string(c) + "n" + std::to_string(i);
-                    if (!client.Submit(i % 7, name))
-                        return; // the server has stopped
-                    answered[static_cast<std::size_t>(c)].push_back(name);
-                    ++answeredTotal;
-                }
-            });
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (answeredTotal < 200 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    SubmissionStream stream({Server().Port()}, 4, 100000);
+    ASSERT_TRUE(SubmissionStream::WaitFor([&] { return stream.Acknowledged() >= 200; }, 20s));
     EXPECT_EQ(Server().Stop(), 0);
-    for (std::thread& client : clients)
-        client.join();
+    stream.Join();
     EXPECT_EQ(Server().CountLogLines("stopped with"), 1) << Server().Log();
 
     StartServer();
@@ -86,9 +64,8 @@ TEST_F(ServerOperations, SigtermAnswersWhatIsInFlightAndExitsCleanly)
     std::map<std::string, bool> stored;
     for (const auto& entry : *all)
         stored[entry.second] = true;
-    for (const auto& mine : answered)
-        for (const std::string& name : mine)
-            ASSERT_TRUE(stored.count(name)) << name << " was answered but is lost";
+    for (const Answer& answer : stream.Answers())
+        ASSERT_TRUE(stored.count(answer.name)) << answer.name << " was answered but is lost";
 }
 
 TEST_F(ServerOperations, TiesKeepTheirOrderPastThe32BitSubmissionCount)

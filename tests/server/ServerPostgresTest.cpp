@@ -1,15 +1,12 @@
 // Several servers on one PostgreSQL database, against a private cluster started by the test.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <random>
-#include <thread>
 
 #include "PostgresCluster.hpp"
 #include "ServerProcess.hpp"
+#include "SubmissionStream.hpp"
 #include "TestClient.hpp"
 #include "server/ScoreTable.hpp"
 
@@ -18,106 +15,6 @@ using scoreserver::StoredScore;
 
 namespace
 {
-
-struct Answer
-{
-    std::string name;
-    std::int32_t score = 0;
-    std::int32_t rank = 0; ///< 0: not acknowledged
-};
-
-/// Clients that submit, each to a server picked at random for every score, until stopped or
-/// `perClient` scores each. A client whose server is gone keeps to the others.
-class SubmissionStream
-{
-public:
-    SubmissionStream(std::vector<std::uint16_t> ports, int clients, int perClient)
-    {
-        for (int c = 0; c < clients; ++c)
-            m_threads.emplace_back([this, ports, c, perClient] { RunClient(ports, c, perClient); });
-    }
-    ~SubmissionStream() { Stop(); }
-
-    void Stop()
-    {
-        m_stop = true;
-        Join();
-    }
-
-    /// Waits until every client has sent its scores.
-    void Join()
-    {
-        for (std::thread& thread : m_threads)
-            if (thread.joinable())
-                thread.join();
-    }
-
-    int Acknowledged() const { return m_acknowledged; }
-    int ZeroRanks() const { return m_zeroRanks; }
-    int LostConnections() const { return m_lostConnections; }
-    std::vector<Answer> Answers()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        return m_answers;
-    }
-
-    /// Waits until `condition` holds (at most `timeout`).
-    template <typename Condition>
-    static bool WaitFor(Condition condition, std::chrono::milliseconds timeout)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(10ms);
-        }
-        return true;
-    }
-
-private:
-    void RunClient(const std::vector<std::uint16_t>& ports, int c, int perClient)
-    {
-        std::vector<std::unique_ptr<TestClient>> servers;
-        for (const std::uint16_t port : ports)
-        {
-            servers.push_back(std::make_unique<TestClient>());
-            if (!servers.back()->Connect(port))
-                servers.back().reset();
-        }
-        std::mt19937 random(static_cast<unsigned>(c) + 1);
-        for (int i = 0; i < perClient && !m_stop; ++i)
-        {
-            std::vector<std::size_t> alive;
-            for (std::size_t s = 0; s < servers.size(); ++s)
-                if (servers[s])
-                    alive.push_back(s);
-            if (alive.empty())
-                return;
-            auto& server = servers[alive[random() % alive.size()]];
-            Answer answer{"c" + std::to_string(c) + "n" + std::to_string(i), static_cast<std::int32_t>(random() % 30)};
-            const auto rank = server->Submit(answer.score, answer.name);
-            if (!rank)
-            {
-                ++m_lostConnections;
-                server.reset();
-                continue;
-            }
-            answer.rank = *rank;
-            ++(answer.rank > 0 ? m_acknowledged : m_zeroRanks);
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_answers.push_back(answer);
-        }
-    }
-
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_acknowledged{0};
-    std::atomic<int> m_zeroRanks{0};
-    std::atomic<int> m_lostConnections{0};
-    std::mutex m_mutex;
-    std::vector<Answer> m_answers;
-    std::vector<std::thread> m_threads;
-};
 
 using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 

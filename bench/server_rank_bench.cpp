@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "server/ScoreDatabase.hpp"
+#include "server/SqliteScoreStore.hpp"
 #include "server/ScoreTable.hpp"
 
 using namespace scoreserver;
@@ -93,16 +93,16 @@ void TablePageOfTen(benchmark::State& state)
 void TableLoad(benchmark::State& state)
 {
     std::mt19937 random(1);
-    std::vector<ScoreRecord> stored;
+    std::vector<StoredScore> stored;
     for (std::int64_t i = 0; i < state.range(0); ++i)
-        stored.push_back(ScoreRecord{static_cast<std::int32_t>(random() % 1000000), MakeNameField("p")});
+        stored.push_back(StoredScore{i + 1, static_cast<std::int32_t>(random() % 1000000), MakeNameField("p")});
     for (auto _ : state)
     {
         ScoreTable table;
         if (state.range(1) == 0)
         {
-            for (const ScoreRecord& record : stored)
-                table.Add(record.score, record.name);
+            for (const StoredScore& record : stored)
+                table.Add(record);
         }
         else
         {
@@ -152,16 +152,17 @@ void DurableCommit(benchmark::State& state)
 {
     const std::string path = "/tmp/greatgulp-bench-commit-" + std::to_string(getpid()) + ".db";
     {
-        ScoreDatabase database;
+        SqliteScoreStore database(path);
         std::string error;
-        if (!database.Open(path, error))
+        std::vector<std::int64_t> ids;
+        if (!database.Open(error))
         {
             state.SkipWithError(error.c_str());
             return;
         }
         const std::vector<NewScore> batch(static_cast<std::size_t>(state.range(0)), NewScore{1234, "bench"});
         for (auto _ : state)
-            database.AddScores(batch, error);
+            database.Append(batch, ids, error);
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
     for (const char* suffix : {"", "-wal", "-shm"})

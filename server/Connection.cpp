@@ -19,21 +19,29 @@ std::int32_t ClampToInt32(std::int64_t value)
     return static_cast<std::int32_t>(std::min<std::int64_t>(value, INT32_MAX));
 }
 
+std::chrono::steady_clock::duration Seconds(double seconds)
+{
+    return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 } // namespace
 
 Connection::Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::string peer,
-                       std::chrono::steady_clock::duration idleTimeout)
+                       AddressLimits::Client client)
     : m_server(server)
     , m_socket(std::move(socket))
     , m_idleTimer(m_socket.get_executor())
+    , m_lifetimeTimer(m_socket.get_executor())
     , m_peer(std::move(peer))
-    , m_idleTimeout(idleTimeout)
+    , m_client(std::move(client))
 {
 }
 
 void Connection::Start()
 {
-    ArmIdleTimer();
+    Touch();
+    WaitForIdleDeadline();
+    ArmLifetimeTimer();
     ReadMore();
 }
 
@@ -46,15 +54,43 @@ void Connection::Close()
     m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     m_socket.close(ignored);
     m_idleTimer.cancel();
+    m_lifetimeTimer.cancel();
     m_server.Forget(this);
+}
+
+void Connection::Drain()
+{
+    m_draining = true;
+    if (!m_awaitingStorage && !m_writing)
+        Close();
 }
 
 void Connection::Refuse(const std::string& reason)
 {
     if (m_closed)
         return;
-    LogLine("closed " + m_peer + ": " + reason);
+    m_server.CountClosedClient();
+    const auto now = std::chrono::steady_clock::now();
+    if (m_server.Limits().ShouldLogClosing(m_client, now))
+        LogLine("closed " + m_peer + ": " + reason);
     Close();
+}
+
+bool Connection::CloseIfDue()
+{
+    if (m_draining)
+    {
+        Close();
+        return true;
+    }
+    if (!m_expired)
+        return false;
+    m_server.CountClosedClient();
+    if (m_server.Limits().ShouldLog(m_client, AddressLimits::Limit::Lifetime, std::chrono::steady_clock::now()))
+        LogLine("closed " + m_peer + ": connected for longer than the lifetime of a connection"
+                + " (not logged again for this address for a minute)");
+    Close();
+    return true;
 }
 
 void Connection::ReadMore()
@@ -82,6 +118,8 @@ void Connection::ReadMore()
 
 void Connection::ServeBuffered()
 {
+    if (CloseIfDue())
+        return;
     Frame frame;
     switch (m_decoder.Next(frame))
     {
@@ -97,13 +135,14 @@ void Connection::ServeBuffered()
     case FrameDecoder::Status::FrameReady:
         break;
     }
-    ArmIdleTimer();
+    Touch();
     const Request request = ParseRequest(frame);
     if (request.kind == Request::Kind::Invalid)
     {
         Refuse(Describe(request.error));
         return;
     }
+    m_server.CountRequest();
     Serve(request);
 }
 
@@ -133,24 +172,22 @@ void Connection::Serve(const Request& request)
 
 void Connection::Submit(const Request& request)
 {
+    // Refused submissions get the protocol's answer for "no rank" and keep the connection.
+    if (!m_server.AdmitSubmission(m_client, m_peer))
+    {
+        Send(EncodeRankAnswer(0));
+        return;
+    }
     m_awaitingStorage = true;
     auto self = shared_from_this();
-    const std::int32_t score = request.score;
-    const NameField name = MakeNameField(request.name);
-    m_server.Writer().Submit(NewScore{score, request.name},
-                             [this, self, score, name](bool committed)
+    m_server.Writer().Submit(NewScore{request.score, request.name},
+                             [this, self](std::int64_t rank)
                              {
                                  m_awaitingStorage = false;
-                                 if (!committed)
-                                 {
-                                     Refuse("the score could not be stored");
-                                     return;
-                                 }
-                                 // Every committed score enters the table, also when its client has gone meanwhile.
-                                 const std::int64_t rank = m_server.Table().Add(score, name);
+                                 m_server.SubmissionFinished(rank > 0);
                                  if (m_closed)
                                      return;
-                                 ArmIdleTimer();
+                                 Touch();
                                  Send(EncodeRankAnswer(ClampToInt32(rank)));
                              });
 }
@@ -158,10 +195,12 @@ void Connection::Submit(const Request& request)
 void Connection::Send(std::vector<std::uint8_t> frame)
 {
     m_outgoing = std::move(frame);
+    m_writing = true;
     auto self = shared_from_this();
     asio::async_write(m_socket, asio::buffer(m_outgoing),
                       [this, self](const asio::error_code& error, std::size_t)
                       {
+                          m_writing = false;
                           if (m_closed)
                               return;
                           if (error)
@@ -169,27 +208,50 @@ void Connection::Send(std::vector<std::uint8_t> frame)
                               Close();
                               return;
                           }
-                          ArmIdleTimer();
+                          Touch();
                           ServeBuffered();
                       });
 }
 
-void Connection::ArmIdleTimer()
+void Connection::Touch()
 {
-    m_idleTimer.expires_after(m_idleTimeout);
+    m_idleDeadline = std::chrono::steady_clock::now() + Seconds(m_server.Config().idleTimeoutSeconds);
+}
+
+void Connection::WaitForIdleDeadline()
+{
+    // Re-arming a timer for every request costs a cancelled wait each time; instead the timer
+    // wakes at the deadline it was set for and, if the deadline has moved on, sleeps again.
+    m_idleTimer.expires_at(m_idleDeadline);
     auto self = shared_from_this();
     m_idleTimer.async_wait(
         [this, self](const asio::error_code& error)
         {
-            // A wait whose expiry was moved on may still complete without an error: check the time.
-            if (error || m_closed || m_idleTimer.expiry() > std::chrono::steady_clock::now())
+            if (error || m_closed)
                 return;
             if (m_awaitingStorage)
+                Touch();
+            if (std::chrono::steady_clock::now() < m_idleDeadline)
             {
-                ArmIdleTimer();
+                WaitForIdleDeadline();
                 return;
             }
             Refuse("idle for too long (" + std::to_string(m_decoder.Buffered()) + " bytes of an unfinished frame)");
+        });
+}
+
+void Connection::ArmLifetimeTimer()
+{
+    m_lifetimeTimer.expires_after(Seconds(m_server.Config().lifetimeSeconds));
+    auto self = shared_from_this();
+    m_lifetimeTimer.async_wait(
+        [this, self](const asio::error_code& error)
+        {
+            if (error || m_closed)
+                return;
+            m_expired = true;
+            if (!m_awaitingStorage && !m_writing)
+                CloseIfDue();
         });
 }
 

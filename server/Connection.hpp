@@ -11,6 +11,7 @@
 #include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "server/AddressLimits.hpp"
 #include "server/FrameDecoder.hpp"
 #include "server/Request.hpp"
 
@@ -24,18 +25,25 @@ class ScoreServer;
 /// client that never reads can make the server hold.
 ///
 /// A client that sends no whole request, or reads no answer, for the idle timeout is closed; so is
-/// one that sends anything the protocol does not allow. Each such closing writes one log line.
+/// one that sends anything the protocol does not allow, and any client at the end of its lifetime
+/// (after the answer to a submission in flight). Each such closing writes one log line, the
+/// lifetime's at most once a minute per address.
 class Connection : public std::enable_shared_from_this<Connection>
 {
 public:
     /// The server must outlive the connection's handlers (it runs them on its io_context).
-    Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::string peer,
-               std::chrono::steady_clock::duration idleTimeout);
+    Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::string peer, AddressLimits::Client client);
 
     void Start();
 
-    /// Closes the socket without a log line (server shutdown).
+    /// Closes the socket without a log line.
     void Close();
+
+    /// Server shutdown: serves no further request, and closes once a submission in flight has
+    /// been answered.
+    void Drain();
+
+    const AddressLimits::Client& Client() const { return m_client; }
 
 private:
     void ReadMore();
@@ -43,18 +51,28 @@ private:
     void Serve(const Request& request);
     void Submit(const Request& request);
     void Send(std::vector<std::uint8_t> frame);
-    void ArmIdleTimer();
+    /// Moves the idle deadline on (the timer itself is armed once and follows the deadline).
+    void Touch();
+    void WaitForIdleDeadline();
+    void ArmLifetimeTimer();
     void Refuse(const std::string& reason);
+    /// After an answer: closes when the lifetime is over or the server stops; true if it did.
+    bool CloseIfDue();
 
     ScoreServer& m_server;
     asio::ip::tcp::socket m_socket;
     asio::steady_timer m_idleTimer;
+    std::chrono::steady_clock::time_point m_idleDeadline;
+    asio::steady_timer m_lifetimeTimer;
     std::string m_peer;
-    std::chrono::steady_clock::duration m_idleTimeout;
+    AddressLimits::Client m_client;
     FrameDecoder m_decoder;
     std::array<std::uint8_t, 4096> m_readBuffer{};
     std::vector<std::uint8_t> m_outgoing;
     bool m_awaitingStorage = false;
+    bool m_writing = false;
+    bool m_expired = false;
+    bool m_draining = false;
     bool m_closed = false;
 };
 

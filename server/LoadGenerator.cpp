@@ -16,7 +16,7 @@
 #include <asio/write.hpp>
 
 #include "server/Protocol.hpp"
-#include "server/ScoreDatabase.hpp"
+#include "server/ScoreStore.hpp"
 
 namespace scoreserver
 {
@@ -41,6 +41,7 @@ struct RunState
     Clock::time_point end;
     std::array<std::vector<double>, kKinds> latencies;
     std::size_t errors = 0;
+    std::size_t zeroRanks = 0;
     std::int32_t lastCount = 0;
     int connected = 0;
     int active = 0;
@@ -123,7 +124,7 @@ private:
         else
         {
             m_kind = kPage;
-            const std::int32_t pages = std::max<std::int32_t>(1, m_state.lastCount / 10);
+            const std::int32_t pages = options.topPage ? 1 : std::max<std::int32_t>(1, m_state.lastCount / 10);
             const auto page = static_cast<std::int32_t>(m_random() % static_cast<std::uint32_t>(pages)) + 1;
             m_request = EncodePageRequest(page * 10 - 9, page * 10);
         }
@@ -170,6 +171,8 @@ private:
                                  return Fail();
                              if (m_kind == kCount)
                                  m_state.lastCount = ReadInt32LE(m_answer.data() + 4);
+                             if (m_kind == kSubmit && ReadInt32LE(m_answer.data() + 4) == 0)
+                                 ++m_state.zeroRanks;
                              const std::chrono::duration<double, std::micro> latency = Clock::now() - m_started;
                              m_state.latencies[m_kind].push_back(latency.count());
                              SendNext();
@@ -242,8 +245,9 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
         error = "the load tool only targets loopback addresses (127.0.0.0/8, ::1)";
         return false;
     }
-    if (options.connections < 1 || options.durationSeconds <= 0 || options.submitWeight < 0 || options.countWeight < 0
-        || options.pageWeight < 0 || options.submitWeight + options.countWeight + options.pageWeight <= 0)
+    if (options.ports.empty() || options.connections < 1 || options.durationSeconds <= 0 || options.submitWeight < 0
+        || options.countWeight < 0 || options.pageWeight < 0
+        || options.submitWeight + options.countWeight + options.pageWeight <= 0)
     {
         error = "connections, duration and the mix must be positive";
         return false;
@@ -256,9 +260,10 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
     int pending = options.connections;
     state.active = options.connections;
     Clock::time_point start;
-    const asio::ip::tcp::endpoint endpoint(address, options.port);
     for (int i = 0; i < options.connections; ++i)
     {
+        const asio::ip::tcp::endpoint endpoint(address,
+                                               options.ports[static_cast<std::size_t>(i) % options.ports.size()]);
         clients.push_back(std::make_shared<LoadClient>(io, state, i));
         clients.back()->Connect(endpoint,
                                 [&]
@@ -293,6 +298,7 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
     report = LoadReport{};
     report.connected = state.connected;
     report.errors = state.errors;
+    report.zeroRanks = state.zeroRanks;
     report.seconds = elapsed.count();
     std::vector<double> all;
     for (auto& samples : state.latencies)
@@ -306,9 +312,10 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
 
 bool PrefillDatabase(const std::string& path, std::int64_t count, std::uint32_t seed, std::string& error)
 {
-    ScoreDatabase database;
-    if (!database.Open(path, error))
+    const std::unique_ptr<ScoreStore> store = MakeScoreStore(path);
+    if (!store->Open(error))
         return false;
+    std::vector<std::int64_t> ids;
     std::mt19937 random(seed);
     const std::int64_t batchSize = 100000;
     std::vector<NewScore> batch;
@@ -317,7 +324,7 @@ bool PrefillDatabase(const std::string& path, std::int64_t count, std::uint32_t 
         batch.clear();
         for (; done < count && static_cast<std::int64_t>(batch.size()) < batchSize; ++done)
             batch.push_back(NewScore{static_cast<std::int32_t>(random() % 1000000), "p" + std::to_string(done)});
-        if (!database.AddScores(batch, error))
+        if (!store->Append(batch, ids, error))
             return false;
     }
     return true;

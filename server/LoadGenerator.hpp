@@ -12,8 +12,9 @@ namespace scoreserver
 /// soon as the previous answer is in) for a fixed time. The request kind is drawn by weight.
 struct LoadOptions
 {
-    std::string host = "127.0.0.1"; ///< must be a loopback address
-    std::uint16_t port = 4567;
+    std::string host = "127.0.0.1";            ///< must be a loopback address
+    std::vector<std::uint16_t> ports = {4567}; ///< client i talks to ports[i % size]: several servers
+    bool topPage = false;                      ///< page requests all ask for ranks 1 to 10
     int connections = 16;
     double durationSeconds = 5.0;
     int submitWeight = 1;
@@ -36,6 +37,7 @@ struct LoadReport
 {
     int connected = 0;
     std::size_t errors = 0;
+    std::size_t zeroRanks = 0; ///< submissions answered with rank 0 (refused or not stored)
     double seconds = 0;
     double requestsPerSecond = 0;
     std::vector<LatencySummary> latencies; ///< "all" first, then per kind

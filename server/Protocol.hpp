@@ -43,6 +43,14 @@ struct ScoreRecord
     NameField name{};
 };
 
+/// One entry as the database keeps it: `id` is its place in the order of submission.
+struct StoredScore
+{
+    std::int64_t id = 0;
+    std::int32_t score = 0;
+    NameField name{};
+};
+
 /// Builds the name field for a validated name (at most 20 bytes).
 NameField MakeNameField(const std::string& name);
 /// The name held in a name field: its bytes up to the first zero, or all 20.

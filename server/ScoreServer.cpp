@@ -1,6 +1,7 @@
 #include "server/ScoreServer.hpp"
 
 #include <chrono>
+#include <cstdio>
 
 #include "server/Connection.hpp"
 #include "server/Log.hpp"
@@ -17,14 +18,25 @@ std::string Describe(const asio::ip::tcp::endpoint& endpoint)
     return host + ":" + std::to_string(endpoint.port());
 }
 
+std::string FormatSeconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", seconds);
+    return text;
+}
+
+const char* const kNotAgain = " (not logged again for this address for a minute)";
+
 } // namespace
 
 ScoreServer::ScoreServer(asio::io_context& io, const ServerConfig& config, ScoreTable& table, StorageWriter& writer)
     : m_config(config)
     , m_table(table)
     , m_writer(writer)
+    , m_limits(config.addressLimits)
     , m_acceptor(io)
     , m_retryTimer(io)
+    , m_statsTimer(io)
 {
 }
 
@@ -52,15 +64,26 @@ bool ScoreServer::Listen(std::string& error)
     }
     LogLine("listening on " + Describe(m_acceptor.local_endpoint()));
     Accept();
+    ScheduleStatistics();
     return true;
 }
 
-void ScoreServer::Shutdown()
+void ScoreServer::Shutdown(std::function<void()> drained)
 {
     m_shuttingDown = true;
+    m_drained = std::move(drained);
     asio::error_code ignored;
     m_acceptor.close(ignored);
     m_retryTimer.cancel();
+    m_statsTimer.cancel();
+    auto connections = m_connections;
+    for (auto& entry : connections)
+        entry.second->Drain();
+    CheckDrained();
+}
+
+void ScoreServer::CloseAll()
+{
     auto connections = m_connections;
     for (auto& entry : connections)
         entry.second->Close();
@@ -68,7 +91,51 @@ void ScoreServer::Shutdown()
 
 void ScoreServer::Forget(Connection* connection)
 {
-    m_connections.erase(connection);
+    const auto it = m_connections.find(connection);
+    if (it == m_connections.end())
+        return;
+    m_limits.CloseConnection(connection->Client());
+    m_connections.erase(it);
+    CheckDrained();
+}
+
+void ScoreServer::CheckDrained()
+{
+    if (m_shuttingDown && m_connections.empty() && m_drained)
+    {
+        auto drained = std::move(m_drained);
+        m_drained = nullptr;
+        drained();
+    }
+}
+
+bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std::string& peer)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const char* refusal = nullptr;
+    AddressLimits::Limit limit = AddressLimits::Limit::Submissions;
+    if (m_table.Count() + m_inFlight >= m_config.maxScores)
+        refusal = "the table is full";
+    else if (!m_limits.TakeSubmission(client, now))
+        refusal = "too many submissions from this address";
+    if (refusal == nullptr)
+    {
+        ++m_inFlight;
+        return true;
+    }
+    ++m_counters.refusedSubmissions;
+    if (m_limits.ShouldLog(client, limit, now))
+        LogLine(std::string("answered rank 0 to ") + peer + ": " + refusal + kNotAgain);
+    return false;
+}
+
+void ScoreServer::SubmissionFinished(bool stored)
+{
+    --m_inFlight;
+    if (stored)
+        ++m_counters.stored;
+    else
+        ++m_counters.refusedSubmissions;
 }
 
 void ScoreServer::Accept()
@@ -85,26 +152,44 @@ void ScoreServer::Accept()
                 AcceptLater();
                 return;
             }
-            asio::error_code ec;
-            const asio::ip::tcp::endpoint remote = socket.remote_endpoint(ec);
-            const std::string peer = ec ? std::string("unknown peer") : Describe(remote);
-            if (m_connections.size() >= m_config.maxConnections)
-            {
-                LogLine("refused " + peer + ": " + std::to_string(m_config.maxConnections)
-                        + " clients already connected");
-                socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
-                socket.close(ec);
-            }
-            else
-            {
-                const auto timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(m_config.idleTimeoutSeconds));
-                auto connection = std::make_shared<Connection>(*this, std::move(socket), peer, timeout);
-                m_connections.emplace(connection.get(), connection);
-                connection->Start();
-            }
+            Admit(std::move(socket));
             Accept();
         });
+}
+
+void ScoreServer::Admit(asio::ip::tcp::socket socket)
+{
+    asio::error_code ec;
+    const asio::ip::tcp::endpoint remote = socket.remote_endpoint(ec);
+    if (ec)
+        return; // gone already
+    const std::string peer = Describe(remote);
+    const AddressLimits::Client client = m_limits.Identify(remote.address());
+    const auto now = std::chrono::steady_clock::now();
+    std::string refusal;
+    if (m_connections.size() >= m_config.maxConnections)
+    {
+        refusal = std::to_string(m_config.maxConnections) + " clients already connected";
+    }
+    else if (!m_limits.OpenConnection(client, now))
+    {
+        if (m_limits.ShouldLog(client, AddressLimits::Limit::Connections, now))
+            LogLine("refused " + peer + ": " + std::to_string(m_config.addressLimits.connections)
+                    + " connections from this address already" + kNotAgain);
+    }
+    else
+    {
+        ++m_counters.accepted;
+        auto connection = std::make_shared<Connection>(*this, std::move(socket), peer, client);
+        m_connections.emplace(connection.get(), connection);
+        connection->Start();
+        return;
+    }
+    ++m_counters.refusedConnections;
+    if (!refusal.empty() && m_limits.ShouldLog(client, AddressLimits::Limit::Connections, now))
+        LogLine("refused " + peer + ": " + refusal + kNotAgain);
+    socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
+    socket.close(ec);
 }
 
 void ScoreServer::AcceptLater()
@@ -116,6 +201,34 @@ void ScoreServer::AcceptLater()
             if (!error && !m_shuttingDown)
                 Accept();
         });
+}
+
+void ScoreServer::ScheduleStatistics()
+{
+    m_statsTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_config.statsIntervalSeconds)));
+    m_statsTimer.async_wait(
+        [this](const asio::error_code& error)
+        {
+            if (error || m_shuttingDown)
+                return;
+            WriteStatistics();
+            ScheduleStatistics();
+        });
+}
+
+void ScoreServer::WriteStatistics()
+{
+    m_limits.Sweep(std::chrono::steady_clock::now());
+    const Counters& c = m_counters;
+    LogLine("statistics: " + std::to_string(m_connections.size()) + " connections open; in the last "
+            + FormatSeconds(m_config.statsIntervalSeconds) + " " + std::to_string(c.accepted) + " accepted, "
+            + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " scores stored, "
+            + std::to_string(c.refusedConnections) + " connections refused, " + std::to_string(c.refusedSubmissions)
+            + " submissions refused, " + std::to_string(c.closedClients) + " clients closed; "
+            + std::to_string(m_table.Count()) + " scores in the table, " + std::to_string(m_limits.TrackedAddresses())
+            + " addresses tracked");
+    m_counters = Counters{};
 }
 
 } // namespace scoreserver

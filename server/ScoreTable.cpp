@@ -5,27 +5,30 @@
 namespace scoreserver
 {
 
-std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
+std::int64_t ScoreTable::Add(const StoredScore& entry)
 {
-    const Key key{score, static_cast<std::uint32_t>(m_names.size())};
-    m_names.push_back(name);
-    m_ranked.insert(key);
+    const Key key{entry.score, entry.id};
+    m_ranked.insert(std::make_pair(key, entry.name));
+    m_lastId = std::max(m_lastId, entry.id);
     return static_cast<std::int64_t>(m_ranked.order_of_key(key)) + 1;
 }
 
-void ScoreTable::AddAll(const std::vector<ScoreRecord>& records)
+std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
 {
-    std::vector<Key> keys;
-    keys.reserve(records.size());
-    m_names.reserve(m_names.size() + records.size());
-    for (const ScoreRecord& record : records)
+    return Add(StoredScore{m_lastId + 1, score, name});
+}
+
+void ScoreTable::AddAll(std::vector<StoredScore> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+              [](const StoredScore& a, const StoredScore& b) {
+                  return RankOrder()(Key{a.score, a.id}, Key{b.score, b.id});
+              });
+    for (const StoredScore& entry : entries)
     {
-        keys.push_back(Key{record.score, static_cast<std::uint32_t>(m_names.size())});
-        m_names.push_back(record.name);
+        m_ranked.insert(std::make_pair(Key{entry.score, entry.id}, entry.name));
+        m_lastId = std::max(m_lastId, entry.id);
     }
-    std::sort(keys.begin(), keys.end(), RankOrder());
-    for (const Key& key : keys)
-        m_ranked.insert(key);
 }
 
 std::vector<ScoreRecord> ScoreTable::Page(std::int64_t firstRank, std::int64_t lastRank, std::int64_t limit,
@@ -41,7 +44,7 @@ std::vector<ScoreRecord> ScoreTable::Page(std::int64_t firstRank, std::int64_t l
     records.reserve(static_cast<std::size_t>(last - first + 1));
     auto it = m_ranked.find_by_order(static_cast<std::size_t>(first - 1));
     for (std::int64_t rank = first; rank <= last; ++rank, ++it)
-        records.push_back(ScoreRecord{it->score, m_names[it->sequence]});
+        records.push_back(ScoreRecord{it->first.score, it->second});
     firstFound = first;
     return records;
 }

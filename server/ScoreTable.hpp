@@ -18,20 +18,28 @@ namespace scoreserver
 /// knows the size of its subtree), so finding a rank or the start of a page costs O(log n) at any
 /// table size; the database is only written to, and read once at start.
 ///
-/// Entries must be added in submission order. Not thread-safe: the network thread owns it.
+/// Every entry carries its stored id (64 bits: the order of submission, from the database), which
+/// breaks ties. Not thread-safe: the network thread owns it.
 class ScoreTable
 {
 public:
-    /// Adds a score submitted after every entry already present; returns its rank (1-based).
+    /// Adds a stored score; returns its rank (1-based) among the entries present. Entries added in
+    /// id order thus get the rank they had when they were submitted.
+    std::int64_t Add(const StoredScore& entry);
+
+    /// Adds a score after every entry present, with the next id: for tables kept without a database.
     std::int64_t Add(std::int32_t score, const NameField& name);
 
-    /// Adds many entries at once, in submission order (the stored table at start-up). Same result
-    /// as calling Add for each, but the tree is filled in rank order, which keeps its descent in
-    /// the cache: several times faster for a large table.
-    void AddAll(const std::vector<ScoreRecord>& records);
+    /// Adds many entries at once (the stored table at start-up). Same result as calling Add for
+    /// each, but the tree is filled in rank order, which keeps its descent in the cache: several
+    /// times faster for a large table.
+    void AddAll(std::vector<StoredScore> entries);
 
     /// Number of entries.
-    std::int64_t Count() const { return static_cast<std::int64_t>(m_names.size()); }
+    std::int64_t Count() const { return static_cast<std::int64_t>(m_ranked.size()); }
+
+    /// The largest id present, 0 for an empty table.
+    std::int64_t LastId() const { return m_lastId; }
 
     /// The entries of ranks firstRank..lastRank that exist (ranks below 1 or past the end are
     /// skipped), in rank order, at most `limit` of them. `firstFound` receives the rank of the
@@ -39,27 +47,25 @@ public:
     std::vector<ScoreRecord> Page(std::int64_t firstRank, std::int64_t lastRank, std::int64_t limit,
                                   std::int64_t& firstFound) const;
 
-    void Reserve(std::size_t entries) { m_names.reserve(entries); }
-
 private:
-    /// Ordering key: higher score first, then earlier submission (smaller sequence) first.
+    /// Ordering key: higher score first, then earlier submission (smaller id) first.
     struct Key
     {
         std::int32_t score;
-        std::uint32_t sequence; ///< index into m_names, which is the submission order
+        std::int64_t id;
     };
     struct RankOrder
     {
         bool operator()(const Key& a, const Key& b) const
         {
-            return a.score != b.score ? a.score > b.score : a.sequence < b.sequence;
+            return a.score != b.score ? a.score > b.score : a.id < b.id;
         }
     };
-    using Tree = __gnu_pbds::tree<Key, __gnu_pbds::null_type, RankOrder, __gnu_pbds::rb_tree_tag,
+    using Tree = __gnu_pbds::tree<Key, NameField, RankOrder, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
     Tree m_ranked;
-    std::vector<NameField> m_names;
+    std::int64_t m_lastId = 0;
 };
 
 } // namespace scoreserver

@@ -1,29 +1,40 @@
 #include "server/ServerConfig.hpp"
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+
+#ifndef GREATGULP_VERSION
+#define GREATGULP_VERSION "unknown"
+#endif
 
 namespace scoreserver
 {
 namespace
 {
 
-bool ParseUnsigned(const std::string& text, unsigned long long max, unsigned long long& value)
+bool ParseUnsigned(const std::string& text, unsigned long long min, unsigned long long max, unsigned long long& value)
 {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
         return false;
     errno = 0;
     value = std::strtoull(text.c_str(), nullptr, 10);
-    return errno == 0 && value <= max;
+    return errno == 0 && value >= min && value <= max;
 }
 
-bool ParseSeconds(const std::string& text, double& value)
+bool ParseSeconds(const std::string& text, bool zeroAllowed, double& value)
 {
     char* end = nullptr;
     errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && errno == 0 && *end == '\0' && std::isfinite(value) && value > 0 && value <= 86400;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (text.empty() || errno != 0 || *end != '\0' || !std::isfinite(parsed) || parsed > 86400
+        || (zeroAllowed ? parsed < 0 : parsed <= 0))
+        return false;
+    value = parsed;
+    return true;
 }
 
 } // namespace
@@ -31,14 +42,35 @@ bool ParseSeconds(const std::string& text, double& value)
 std::string UsageText()
 {
     return "Usage: greatgulp-server [options]\n"
-           "The Great Gulp's score server: keeps the world's scores in an SQLite file.\n"
+           "The Great Gulp's score server: the world's score table over TCP.\n"
            "\n"
            "  --bind ADDRESS          address to listen on (default 127.0.0.1)\n"
            "  --port N                TCP port, 0 for any free one (default 4567)\n"
-           "  --db FILE               scores database (default scores.db)\n"
+           "  --db FILE|CONNECTION    an SQLite file (default scores.db), or a PostgreSQL connection\n"
+           "                          string (postgresql://... or \"host=... dbname=...\") shared by\n"
+           "                          several servers\n"
            "  --max-connections N     clients served at once; more are closed at once (default 512)\n"
            "  --idle-timeout SECONDS  close a client that sends no whole request for this long (default 30)\n"
-           "  --help                  show this text\n";
+           "  --max-lifetime SECONDS  close any client connected for this long (default 600)\n"
+           "  --max-per-address N     connections one address may hold (default 8)\n"
+           "  --submit-burst N        submissions one address may make in a row (default 5)\n"
+           "  --submit-interval SECONDS\n"
+           "                          then one more every this many seconds (default 10; 0: no limit)\n"
+           "  --raise-limits-for ADDRESS[/PREFIX]\n"
+           "                          no per-address limit for these clients, such as a load balancer\n"
+           "                          that carries its own (may be given several times)\n"
+           "  --max-scores N          scores the table takes at most (default 10000000)\n"
+           "  --stats-interval SECONDS\n"
+           "                          how often the statistics line is written (default 60)\n"
+           "  --version               show the version\n"
+           "  --help                  show this text\n"
+           "Over-limit submissions are answered with rank 0, and an IPv6 address counts by its /64.\n";
+}
+
+std::string VersionText()
+{
+    return std::string("greatgulp-server ") + GREATGULP_VERSION + " (SQLite " + sqlite3_libversion() + ", libpq "
+           + std::to_string(PQlibVersion() / 10000) + "." + std::to_string(PQlibVersion() % 10000) + ")\n";
 }
 
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig& config, std::string& error)
@@ -48,6 +80,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
         const std::string& option = args[i];
         if (option == "--help" || option == "-h")
             return ParseOutcome::ShowHelp;
+        if (option == "--version")
+            return ParseOutcome::ShowVersion;
         if (i + 1 >= args.size())
         {
             error = "unknown option or missing value: " + option;
@@ -55,48 +89,71 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
         }
         const std::string& value = args[++i];
         unsigned long long number = 0;
+        bool valid = true;
+        const char* expected = "";
         if (option == "--bind")
         {
             config.bindAddress = value;
         }
         else if (option == "--port")
         {
-            if (!ParseUnsigned(value, 65535, number))
-            {
-                error = "--port needs a number from 0 to 65535";
-                return ParseOutcome::Error;
-            }
+            expected = "a number from 0 to 65535";
+            valid = ParseUnsigned(value, 0, 65535, number);
             config.port = static_cast<std::uint16_t>(number);
         }
         else if (option == "--db")
         {
-            if (value.empty())
-            {
-                error = "--db needs a file name";
-                return ParseOutcome::Error;
-            }
+            expected = "a file name or a connection string";
+            valid = !value.empty();
             config.databasePath = value;
         }
-        else if (option == "--max-connections")
+        else if (option == "--max-connections" || option == "--max-per-address")
         {
-            if (!ParseUnsigned(value, 1000000, number) || number == 0)
-            {
-                error = "--max-connections needs a number from 1 to 1000000";
-                return ParseOutcome::Error;
-            }
-            config.maxConnections = static_cast<std::size_t>(number);
+            expected = "a number from 1 to 1000000";
+            valid = ParseUnsigned(value, 1, 1000000, number);
+            (option == "--max-connections" ? config.maxConnections : config.addressLimits.connections) =
+                static_cast<std::size_t>(number);
         }
-        else if (option == "--idle-timeout")
+        else if (option == "--submit-burst")
         {
-            if (!ParseSeconds(value, config.idleTimeoutSeconds))
-            {
-                error = "--idle-timeout needs a number of seconds above 0 (at most 86400)";
-                return ParseOutcome::Error;
-            }
+            expected = "a number from 1 to 1000000";
+            valid = ParseUnsigned(value, 1, 1000000, number);
+            config.addressLimits.submitBurst = static_cast<double>(number);
+        }
+        else if (option == "--max-scores")
+        {
+            expected = "a number from 1 to 2000000000";
+            valid = ParseUnsigned(value, 1, 2000000000, number);
+            config.maxScores = static_cast<std::int64_t>(number);
+        }
+        else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval")
+        {
+            expected = "a number of seconds above 0 (at most 86400)";
+            double& target = option == "--idle-timeout"   ? config.idleTimeoutSeconds
+                             : option == "--max-lifetime" ? config.lifetimeSeconds
+                                                          : config.statsIntervalSeconds;
+            valid = ParseSeconds(value, false, target);
+        }
+        else if (option == "--submit-interval")
+        {
+            expected = "a number of seconds from 0 to 86400";
+            valid = ParseSeconds(value, true, config.addressLimits.submitIntervalSeconds);
+        }
+        else if (option == "--raise-limits-for")
+        {
+            expected = "an IP address, or a network as ADDRESS/PREFIX";
+            AddressRange range;
+            valid = AddressRange::Parse(value, range);
+            config.addressLimits.raisedFor.push_back(range);
         }
         else
         {
             error = "unknown option: " + option;
+            return ParseOutcome::Error;
+        }
+        if (!valid)
+        {
+            error = option + " needs " + expected;
             return ParseOutcome::Error;
         }
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "server/AddressLimits.hpp"
+
 namespace scoreserver
 {
 
@@ -12,10 +14,14 @@ namespace scoreserver
 struct ServerConfig
 {
     std::string bindAddress = "127.0.0.1";
-    std::uint16_t port = 4567; ///< 0 picks a free port (the log line "listening on" names it)
-    std::string databasePath = "scores.db";
+    std::uint16_t port = 4567;              ///< 0 picks a free port (the log line "listening on" names it)
+    std::string databasePath = "scores.db"; ///< an SQLite file, or a PostgreSQL connection string
     std::size_t maxConnections = 512;
     double idleTimeoutSeconds = 30.0;
+    double lifetimeSeconds = 600.0;     ///< a connection's whole life, however busy
+    std::int64_t maxScores = 10000000;  ///< past this the table takes no more scores
+    double statsIntervalSeconds = 60.0; ///< one statistics line this often
+    AddressLimitSettings addressLimits;
 };
 
 /// Outcome of reading the command line.
@@ -23,15 +29,18 @@ enum class ParseOutcome
 {
     Run,
     ShowHelp,
+    ShowVersion,
     Error
 };
 
-/// Reads `--bind`, `--port`, `--db`, `--max-connections`, `--idle-timeout`, `--help`.
-/// On Error, `error` holds a one-line message.
+/// Reads the options of UsageText(). On Error, `error` holds a one-line message.
 ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig& config, std::string& error);
 
 /// The text printed for --help.
 std::string UsageText();
+
+/// The text printed for --version: the server's version and those of its storage libraries.
+std::string VersionText();
 
 } // namespace scoreserver
 

@@ -1,7 +1,7 @@
 #include "server/StorageWriter.hpp"
 
+#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include <asio/post.hpp>
 
@@ -9,10 +9,22 @@
 
 namespace scoreserver
 {
+namespace
+{
 
-StorageWriter::StorageWriter(ScoreDatabase& database, asio::io_context& io)
-    : m_database(database)
+using Clock = std::chrono::steady_clock;
+constexpr std::chrono::milliseconds kFirstBackoff(100);
+constexpr std::chrono::milliseconds kLongestBackoff(5000);
+
+} // namespace
+
+StorageWriter::StorageWriter(ScoreStore& store, ScoreTable& table, asio::io_context& io,
+                             std::chrono::milliseconds pollInterval)
+    : m_store(store)
+    , m_table(table)
     , m_io(io)
+    , m_pollInterval(pollInterval)
+    , m_lastRead(table.LastId())
     , m_thread([this] { Run(); })
 {
 }
@@ -44,37 +56,156 @@ void StorageWriter::Stop()
 
 void StorageWriter::Run()
 {
+    auto nextPoll = Clock::now() + m_pollInterval;
     for (;;)
     {
-        auto batch = std::make_shared<std::vector<Pending>>();
+        Batch batch;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait_until(lock, nextPoll, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping && m_queue.empty())
                 return;
-            while (!m_queue.empty() && batch->size() < kMaxBatch)
+            while (!m_queue.empty() && batch.size() < kMaxBatch)
             {
-                batch->push_back(std::move(m_queue.front()));
+                batch.push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
             }
         }
-
-        std::vector<NewScore> scores;
-        scores.reserve(batch->size());
-        for (const Pending& pending : *batch)
-            scores.push_back(pending.score);
-        std::string error;
-        const bool committed = m_database.AddScores(scores, error);
-        if (!committed)
-            LogLine("storing " + std::to_string(scores.size()) + " scores failed: " + error);
-
-        asio::post(m_io,
-                   [batch, committed]
-                   {
-                       for (Pending& pending : *batch)
-                           pending.done(committed);
-                   });
+        const bool connected = EnsureConnected();
+        if (!batch.empty())
+        {
+            if (connected)
+                StoreBatch(std::move(batch));
+            else
+                Deliver({}, std::move(batch), {});
+        }
+        if (Clock::now() >= nextPoll)
+        {
+            if (connected)
+                Follow();
+            nextPoll = Clock::now() + m_pollInterval;
+        }
     }
+}
+
+bool StorageWriter::EnsureConnected()
+{
+    if (m_store.Connected())
+        return true;
+    const auto now = Clock::now();
+    if (!m_connectionLost)
+    {
+        m_connectionLost = true;
+        m_nextAttempt = now;
+        m_backoff = kFirstBackoff;
+    }
+    if (now < m_nextAttempt)
+        return false;
+    std::string error;
+    if (!m_store.Reconnect(error))
+    {
+        LogLine("cannot reach the " + m_store.Describe() + " (next try in " + std::to_string(m_backoff.count())
+                + " ms): " + error);
+        m_nextAttempt = now + m_backoff;
+        m_backoff = std::min(m_backoff * 2, kLongestBackoff);
+        return false;
+    }
+    m_connectionLost = false;
+    LogLine("connected again to the " + m_store.Describe());
+    Follow();
+    return true;
+}
+
+void StorageWriter::StoreBatch(Batch batch)
+{
+    std::vector<NewScore> scores;
+    scores.reserve(batch.size());
+    for (const Pending& pending : batch)
+        scores.push_back(pending.score);
+    std::vector<std::int64_t> ids;
+    std::string error;
+    if (!m_store.Append(scores, ids, error))
+    {
+        NoteFailure("storing " + std::to_string(scores.size()) + " scores", error);
+        Deliver({}, std::move(batch), {});
+        return;
+    }
+
+    std::vector<StoredScore> rows;
+    // Ids that follow on from the last row seen leave no room for anybody else's rows: the
+    // batch is all there is to add.
+    if (ids.front() == m_lastRead + 1 && ids.back() == m_lastRead + static_cast<std::int64_t>(ids.size()))
+    {
+        rows.reserve(batch.size());
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            rows.push_back(StoredScore{ids[i], batch[i].score.score, MakeNameField(batch[i].score.name)});
+        m_lastRead = ids.back();
+    }
+    else if (!ReadUpTo(ids.back(), rows))
+    {
+        // Stored, but what came before them is unknown: no rank. They join the table later.
+        Deliver(std::move(rows), std::move(batch), {});
+        return;
+    }
+    Deliver(std::move(rows), std::move(batch), std::move(ids));
+}
+
+bool StorageWriter::ReadUpTo(std::int64_t lastId, std::vector<StoredScore>& rows)
+{
+    std::vector<StoredScore> chunk;
+    std::int64_t skipped = 0;
+    std::string error;
+    while (m_lastRead < lastId)
+    {
+        if (!m_store.ReadAfter(m_lastRead, kReadChunk, chunk, skipped, error))
+        {
+            NoteFailure("reading new scores", error);
+            return false;
+        }
+        if (chunk.empty())
+            break;
+        m_lastRead = chunk.back().id;
+        rows.insert(rows.end(), chunk.begin(), chunk.end());
+    }
+    if (skipped > 0)
+        LogLine("skipped " + std::to_string(skipped) + " stored rows with a negative score or a bad name");
+    return true;
+}
+
+void StorageWriter::Follow()
+{
+    // Whatever was read before a failure still goes in; the rest comes with the next poll.
+    std::vector<StoredScore> rows;
+    ReadUpTo(INT64_MAX, rows);
+    if (!rows.empty())
+        Deliver(std::move(rows), {}, {});
+}
+
+void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids)
+{
+    auto work = std::make_shared<std::tuple<std::vector<StoredScore>, Batch, std::vector<std::int64_t>>>(
+        std::move(rows), std::move(batch), std::move(ids));
+    asio::post(m_io,
+               [this, work]
+               {
+                   auto& [rows, batch, ids] = *work;
+                   std::size_t next = 0; // ids and batch are in the same (ascending) order
+                   for (const StoredScore& row : rows)
+                   {
+                       const std::int64_t rank = m_table.Add(row);
+                       if (next < ids.size() && ids[next] == row.id)
+                           batch[next++].done(rank);
+                   }
+                   for (; next < batch.size(); ++next)
+                       batch[next].done(0);
+               });
+}
+
+void StorageWriter::NoteFailure(const std::string& what, const std::string& error)
+{
+    LogLine(what + " failed: " + error);
+    if (!m_store.Connected())
+        LogLine("lost the connection to the " + m_store.Describe());
 }
 
 } // namespace scoreserver

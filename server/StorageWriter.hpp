@@ -1,39 +1,51 @@
 #ifndef SCORESERVER_STORAGEWRITER_HPP
 #define SCORESERVER_STORAGEWRITER_HPP
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <asio/io_context.hpp>
 
-#include "server/ScoreDatabase.hpp"
+#include "server/ScoreStore.hpp"
+#include "server/ScoreTable.hpp"
 
 namespace scoreserver
 {
 
-/// Writes submissions on a thread of its own, so that a commit waiting for the disk never holds
-/// up the network thread. Submissions that queue up while a commit runs go into the next
-/// transaction together (group commit): one fsync serves all of them.
+/// Talks to the store on a thread of its own, so that a commit waiting for the disk never holds
+/// up the network thread, and keeps the ranked table in step with the store:
+/// - Submissions that queue up while a commit runs go into the next transaction together (group
+///   commit): one fsync serves all of them.
+/// - Every row of the store enters the table in id order, its own and those other servers wrote:
+///   after each commit, and by reading the rows above the last id seen every poll interval.
+/// - A lost store connection is retried with a growing pause (0.1 s doubling to 5 s); meanwhile
+///   submissions fail at once.
 ///
-/// `done(true)` runs on the io_context after the score's transaction has committed, in the order
-/// of submission; `done(false)` when it could not be stored.
+/// `done(rank)` runs on the io_context: the score's rank once it has committed and entered the
+/// table (counting every row committed before it), or 0 when it was not stored (or stored but not
+/// ranked, when reading back failed). Rows reach the table only on the io_context's thread.
 class StorageWriter
 {
 public:
-    using Done = std::function<void(bool committed)>;
+    using Done = std::function<void(std::int64_t rank)>;
 
-    /// The database and the io_context must outlive the writer.
-    StorageWriter(ScoreDatabase& database, asio::io_context& io);
+    /// The store must be open and the table hold its rows up to `table.LastId()`. The store, the
+    /// table and the io_context must outlive the writer.
+    StorageWriter(ScoreStore& store, ScoreTable& table, asio::io_context& io,
+                  std::chrono::milliseconds pollInterval = std::chrono::milliseconds(25));
     ~StorageWriter();
     StorageWriter(const StorageWriter&) = delete;
     StorageWriter& operator=(const StorageWriter&) = delete;
 
     void Submit(NewScore score, Done done);
 
-    /// Commits what is queued, then stops the thread.
+    /// Stores what is queued, then stops the thread.
     void Stop();
 
 private:
@@ -42,13 +54,29 @@ private:
         NewScore score;
         Done done;
     };
+    using Batch = std::vector<Pending>;
 
     void Run();
+    bool EnsureConnected();
+    void StoreBatch(Batch batch);
+    void Follow();
+    bool ReadUpTo(std::int64_t lastId, std::vector<StoredScore>& rows);
+    void Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids);
+    void NoteFailure(const std::string& what, const std::string& error);
 
     static constexpr std::size_t kMaxBatch = 1024;
+    static constexpr std::size_t kReadChunk = 10000;
 
-    ScoreDatabase& m_database;
+    ScoreStore& m_store;
+    ScoreTable& m_table;
     asio::io_context& m_io;
+    const std::chrono::milliseconds m_pollInterval;
+    std::int64_t m_lastRead;
+
+    std::chrono::steady_clock::time_point m_nextAttempt;
+    std::chrono::milliseconds m_backoff{100};
+    bool m_connectionLost = false;
+
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Pending> m_queue;

@@ -1,5 +1,6 @@
 // greatgulp-loadgen: measures a local score server (requests per second, latency percentiles),
 // or fills a scores database with random entries before a measurement.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,13 +15,30 @@ namespace
 const char* const kUsage =
     "Usage: greatgulp-loadgen [options]\n"
     "  --host ADDRESS     server address, loopback only (default 127.0.0.1)\n"
-    "  --port N           server port (default 4567)\n"
+    "  --port N[,N...]    server port, or the ports of several servers (default 4567)\n"
     "  --connections N    concurrent clients (default 16)\n"
     "  --duration S       seconds of load (default 5)\n"
     "  --mix S,C,P        weights of submissions, count and page requests (default 1,2,2)\n"
     "  --seed N           random seed (default 1)\n"
+    "  --top-page         page requests all ask for the first page (ranks 1 to 10)\n"
     "  --prefill N --db FILE\n"
     "                     instead of a load run: append N random scores to FILE (no server on it)\n";
+
+bool ParsePorts(const std::string& text, LoadOptions& options)
+{
+    options.ports.clear();
+    std::size_t at = 0;
+    while (at <= text.size())
+    {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        const long port = std::strtol(text.substr(at, comma - at).c_str(), nullptr, 10);
+        if (port < 1 || port > 65535)
+            return false;
+        options.ports.push_back(static_cast<std::uint16_t>(port));
+        at = comma + 1;
+    }
+    return !options.ports.empty();
+}
 
 bool ParseMix(const std::string& text, LoadOptions& options)
 {
@@ -42,6 +60,11 @@ int main(int argc, char** argv)
             std::fputs(kUsage, stdout);
             return 0;
         }
+        if (option == "--top-page")
+        {
+            options.topPage = true;
+            continue;
+        }
         if (i + 1 >= argc)
         {
             std::fprintf(stderr, "greatgulp-loadgen: missing value or unknown option: %s\n%s", option.c_str(), kUsage);
@@ -52,7 +75,7 @@ int main(int argc, char** argv)
         if (option == "--host")
             options.host = value;
         else if (option == "--port")
-            options.port = static_cast<std::uint16_t>(std::atoi(value.c_str()));
+            ok = ParsePorts(value, options);
         else if (option == "--connections")
             options.connections = std::atoi(value.c_str());
         else if (option == "--duration")
@@ -97,9 +120,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "greatgulp-loadgen: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%d of %d clients connected, %.2f s, %.0f requests/s, %zu errors (mix %d,%d,%d)\n", report.connected,
-                options.connections, report.seconds, report.requestsPerSecond, report.errors, options.submitWeight,
-                options.countWeight, options.pageWeight);
+    std::printf("%d of %d clients connected, %.2f s, %.0f requests/s, %zu errors, %zu rank-0 answers (mix %d,%d,%d)\n",
+                report.connected, options.connections, report.seconds, report.requestsPerSecond, report.errors,
+                report.zeroRanks, options.submitWeight, options.countWeight, options.pageWeight);
     for (const LatencySummary& summary : report.latencies)
         std::printf("  %-7s %9zu requests   p50 %9.1f us   p99 %9.1f us   max %9.1f us\n", summary.kind.c_str(),
                     summary.requests, summary.p50, summary.p99, summary.max);

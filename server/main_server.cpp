@@ -2,15 +2,17 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "server/Log.hpp"
-#include "server/ScoreDatabase.hpp"
 #include "server/ScoreServer.hpp"
+#include "server/ScoreStore.hpp"
 #include "server/ScoreTable.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/StorageWriter.hpp"
@@ -20,26 +22,33 @@ using namespace scoreserver;
 namespace
 {
 
-bool LoadTable(ScoreDatabase& database, ScoreTable& table)
+/// How long a stopping server waits for the answers of submissions in flight.
+constexpr std::chrono::seconds kDrainLimit(10);
+
+bool LoadTable(ScoreStore& store, ScoreTable& table)
 {
     const auto start = std::chrono::steady_clock::now();
     std::int64_t skipped = 0;
     std::string error;
-    std::vector<ScoreRecord> stored;
-    const bool loaded = database.LoadAll(
-        [&stored](std::int32_t score, const std::string& name) {
-            stored.push_back(ScoreRecord{score, MakeNameField(name)});
-        },
-        skipped, error);
-    if (!loaded)
+    std::vector<StoredScore> all;
+    std::vector<StoredScore> chunk;
+    std::int64_t after = 0;
+    do
     {
-        LogLine("cannot read the scores: " + error);
-        return false;
-    }
-    table.AddAll(stored);
+        if (!store.ReadAfter(after, 100000, chunk, skipped, error))
+        {
+            LogLine("cannot read the scores: " + error);
+            return false;
+        }
+        all.insert(all.end(), chunk.begin(), chunk.end());
+        if (!chunk.empty())
+            after = chunk.back().id;
+    } while (!chunk.empty());
+    table.AddAll(std::move(all));
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    LogLine("loaded " + std::to_string(table.Count()) + " scores in " + std::to_string(elapsed.count()) + " ms");
+    LogLine("loaded " + std::to_string(table.Count()) + " scores from the " + store.Describe() + " in "
+            + std::to_string(elapsed.count()) + " ms");
     if (skipped > 0)
         LogLine("skipped " + std::to_string(skipped) + " stored rows with a negative score or a bad name");
     return true;
@@ -56,6 +65,9 @@ int main(int argc, char** argv)
     case ParseOutcome::ShowHelp:
         std::fputs(UsageText().c_str(), stdout);
         return 0;
+    case ParseOutcome::ShowVersion:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
     case ParseOutcome::Error:
         std::fprintf(stderr, "greatgulp-server: %s\n%s", error.c_str(), UsageText().c_str());
         return 2;
@@ -64,18 +76,18 @@ int main(int argc, char** argv)
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    ScoreDatabase database;
-    if (!database.Open(config.databasePath, error))
+    const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
+    if (!store->Open(error))
     {
         LogLine("cannot open the scores database: " + error);
         return 1;
     }
     ScoreTable table;
-    if (!LoadTable(database, table))
+    if (!LoadTable(*store, table))
         return 1;
 
     asio::io_context io;
-    StorageWriter writer(database, io);
+    StorageWriter writer(*store, table, io);
     ScoreServer server(io, config, table, writer);
     if (!server.Listen(error))
     {
@@ -83,18 +95,49 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // The first signal stops accepting and lets what is in flight finish; a second one, or the
+    // drain limit, closes everybody at once.
     asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait(
-        [&](const asio::error_code& signalError, int)
+    asio::steady_timer drainLimit(io);
+    bool stopping = false;
+    const auto stopNow = [&]
+    {
+        server.CloseAll();
+        io.stop();
+    };
+    std::function<void(const asio::error_code&, int)> onSignal = [&](const asio::error_code& signalError, int)
+    {
+        if (signalError)
+            return;
+        if (stopping)
         {
-            if (signalError)
-                return;
-            LogLine("stopping");
-            server.Shutdown();
-            // Commits what is queued; those clients are already gone and get no answer.
-            writer.Stop();
-        });
+            LogLine("stopping at once");
+            stopNow();
+            return;
+        }
+        stopping = true;
+        LogLine("stopping: finishing the requests in flight");
+        signals.async_wait(onSignal);
+        drainLimit.expires_after(kDrainLimit);
+        drainLimit.async_wait(
+            [&](const asio::error_code& timerError)
+            {
+                if (timerError)
+                    return;
+                LogLine("requests still in flight after " + std::to_string(kDrainLimit.count()) + " s: closing");
+                stopNow();
+            });
+        // Once every client is gone nothing is left to wait for, and io.run() returns.
+        server.Shutdown(
+            [&]
+            {
+                drainLimit.cancel();
+                signals.cancel();
+            });
+    };
+    signals.async_wait(onSignal);
     io.run();
+    // Stores what is still queued (only after a forced stop); those clients get no answer.
     writer.Stop();
     LogLine("stopped with " + std::to_string(table.Count()) + " scores");
     return 0;

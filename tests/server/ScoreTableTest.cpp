@@ -112,11 +112,12 @@ TEST(ScoreTable, AgreesWithASortedCopyOnRandomScores)
 TEST(ScoreTable, LoadingAllAtOnceRanksLikeAddingOneByOne)
 {
     std::mt19937 random(11);
-    std::vector<ScoreRecord> stored;
+    std::vector<StoredScore> stored;
     ScoreTable oneByOne;
     for (int i = 0; i < 2000; ++i)
     {
-        stored.push_back(ScoreRecord{static_cast<std::int32_t>(random() % 50), MakeNameField("s" + std::to_string(i))});
+        stored.push_back(
+            StoredScore{i + 1, static_cast<std::int32_t>(random() % 50), MakeNameField("s" + std::to_string(i))});
         oneByOne.Add(stored.back().score, stored.back().name);
     }
     ScoreTable loaded;
@@ -138,4 +139,27 @@ TEST(ScoreTable, LoadingAllAtOnceRanksLikeAddingOneByOne)
             ASSERT_EQ(a[i].name, b[i].name);
         }
     }
+}
+
+TEST(ScoreTable, TiesStayInOrderPastThe32BitSubmissionCount)
+{
+    ScoreTable table;
+    const std::int64_t nearLimit = (std::int64_t{1} << 32) - 3;
+    std::vector<std::string> expected;
+    for (std::int64_t id = nearLimit; id < nearLimit + 6; ++id)
+    {
+        const std::string name = "t" + std::to_string(id - nearLimit);
+        // Every entry ties: each ranks behind all the earlier ones, none replaces another.
+        EXPECT_EQ(table.Add(StoredScore{id, 500, MakeNameField(name)}), id - nearLimit + 1);
+        expected.push_back(name);
+    }
+    EXPECT_EQ(table.Add(700, MakeNameField("later")), 1);
+    EXPECT_EQ(table.LastId(), nearLimit + 6);
+    EXPECT_EQ(table.Count(), 7);
+
+    std::int64_t first = 0;
+    const auto page = Entries(table.Page(2, 7, 100, first));
+    ASSERT_EQ(page.size(), 6u);
+    for (std::size_t i = 0; i < page.size(); ++i)
+        EXPECT_EQ(page[i].second, expected[i]);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/ScoreStore.hpp"
 #include "server/ServerConfig.hpp"
 
 using namespace scoreserver;
@@ -13,11 +14,50 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(config.port, 4567);
     EXPECT_EQ(config.databasePath, "scores.db");
     EXPECT_DOUBLE_EQ(config.idleTimeoutSeconds, 30.0);
+    // The abuse limits' defaults.
+    EXPECT_EQ(config.addressLimits.connections, 8u);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitBurst, 5);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitIntervalSeconds, 10);
+    EXPECT_DOUBLE_EQ(config.lifetimeSeconds, 600);
+    EXPECT_EQ(config.maxScores, 10000000);
+    EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 60);
+    EXPECT_TRUE(config.addressLimits.raisedFor.empty());
 
-    ASSERT_EQ(ParseCommandLine({"--bind", "0.0.0.0", "--port", "0", "--db", "x.db", "--max-connections", "3",
-                                "--idle-timeout", "0.5"},
+    ASSERT_EQ(ParseCommandLine({"--bind",
+                                "0.0.0.0",
+                                "--port",
+                                "0",
+                                "--db",
+                                "x.db",
+                                "--max-connections",
+                                "3",
+                                "--idle-timeout",
+                                "0.5",
+                                "--max-per-address",
+                                "2",
+                                "--submit-burst",
+                                "7",
+                                "--submit-interval",
+                                "0",
+                                "--max-lifetime",
+                                "30",
+                                "--max-scores",
+                                "100",
+                                "--stats-interval",
+                                "5",
+                                "--raise-limits-for",
+                                "10.0.0.0/8",
+                                "--raise-limits-for",
+                                "::1"},
                                config, error),
               ParseOutcome::Run);
+    EXPECT_EQ(config.addressLimits.connections, 2u);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitBurst, 7);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitIntervalSeconds, 0);
+    EXPECT_DOUBLE_EQ(config.lifetimeSeconds, 30);
+    EXPECT_EQ(config.maxScores, 100);
+    EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 5);
+    EXPECT_EQ(config.addressLimits.raisedFor.size(), 2u);
     EXPECT_EQ(config.bindAddress, "0.0.0.0");
     EXPECT_EQ(config.port, 0);
     EXPECT_EQ(config.databasePath, "x.db");
@@ -25,7 +65,10 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_DOUBLE_EQ(config.idleTimeoutSeconds, 0.5);
 
     EXPECT_EQ(ParseCommandLine({"--help"}, config, error), ParseOutcome::ShowHelp);
-    for (const std::string option : {"--bind", "--port", "--db", "--max-connections", "--idle-timeout"})
+    EXPECT_EQ(ParseCommandLine({"--version"}, config, error), ParseOutcome::ShowVersion);
+    for (const std::string option :
+         {"--bind", "--port", "--db", "--max-connections", "--idle-timeout", "--max-per-address", "--submit-burst",
+          "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
@@ -38,6 +81,13 @@ TEST(ServerConfig, BadValuesAreRefused)
         {"--max-connections", "0"},
         {"--idle-timeout", "0"},
         {"--idle-timeout", "soon"},
+        {"--max-per-address", "0"},
+        {"--submit-burst", "0"},
+        {"--submit-interval", "-1"},
+        {"--max-lifetime", "0"},
+        {"--max-scores", "0"},
+        {"--raise-limits-for", "everyone"},
+        {"--raise-limits-for", "10.0.0.0/40"},
         {"--db", ""},
         {"--frobnicate", "1"},
         {"--port"},
@@ -49,4 +99,13 @@ TEST(ServerConfig, BadValuesAreRefused)
         EXPECT_EQ(ParseCommandLine(args, config, error), ParseOutcome::Error) << args[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(ServerConfig, ConnectionStringsGoToPostgreSQLAndPathsToSQLite)
+{
+    for (const char* postgres : {"postgresql://scores@db.example/scores", "postgres://localhost",
+                                 "host=/run/postgresql dbname=scores", "dbname = scores"})
+        EXPECT_TRUE(IsPostgresLocation(postgres)) << postgres;
+    for (const char* file : {"scores.db", "/var/lib/greatgulp/scores.db", "./x=y.db", "postgresql.db", ""})
+        EXPECT_FALSE(IsPostgresLocation(file)) << file;
 }

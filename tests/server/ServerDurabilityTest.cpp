@@ -1,10 +1,9 @@
 // Answered scores survive a restart and a killed process.
 #include "ServerFixture.hpp"
+#include "SubmissionStream.hpp"
 
-#include <atomic>
 #include <map>
 #include <set>
-#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -16,18 +15,9 @@ using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 /// The whole table, page by page.
 Entries FetchAll(TestClient& client)
 {
-    Entries all;
-    const auto count = client.Count();
-    EXPECT_TRUE(count);
-    for (std::int32_t first = 1; count && first <= *count; first += 100)
-    {
-        const auto page = client.FetchPage(first, first + 99);
-        EXPECT_TRUE(page);
-        if (!page)
-            break;
-        all.insert(all.end(), page->records.begin(), page->records.end());
-    }
-    return all;
+    auto all = client.FetchAll();
+    EXPECT_TRUE(all);
+    return all.value_or(Entries{});
 }
 
 } // namespace
@@ -64,36 +54,13 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
 {
     StartServer();
     constexpr int kClients = 4;
-    std::atomic<int> answeredTotal{0};
-    std::vector<std::vector<std::pair<std::int32_t, std::string>>> answered(kClients);
-    std::vector<std::thread> clients;
-    for (int c = 0; c < kClients; ++c)
-    {
-        clients.emplace_back(
-            [&, c]
-            {
-                TestClient client;
-                if (!client.Connect(Server().Port()))
-                    return;
-                for (int i = 0; i < 100000; ++i)
-                {
-                    const std::int32_t score = (i * 7 + c) % 25; // many ties
-                    const std::string name = "c" + std::to_string(c) + "n" + std::to_string(i);
-                    if (!client.Submit(score, name))
-                        return; // the server is gone
-                    answered[static_cast<std::size_t>(c)].emplace_back(score, name);
-                    ++answeredTotal;
-                }
-            });
-    }
+    SubmissionStream stream({Server().Port()}, kClients, 100000);
     // Kill the process while the submissions stream in.
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (answeredTotal < 400 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(SubmissionStream::WaitFor([&] { return stream.Acknowledged() >= 400; }, 20s));
     Server().Kill();
-    for (std::thread& client : clients)
-        client.join();
-    ASSERT_GE(answeredTotal.load(), 400);
+    stream.Join(); // every client stops once its server is gone
+    const std::vector<Answer> answered = stream.Answers();
+    ASSERT_EQ(stream.ZeroRanks(), 0);
 
     StartServer();
     auto reader = Connect();
@@ -101,15 +68,14 @@ TEST_F(ServerDurability, EveryAnsweredScoreSurvivesAKill9)
     std::map<std::string, std::int32_t> storedScores;
     for (const auto& entry : stored)
         storedScores[entry.second] = entry.first;
-    for (const auto& mine : answered)
-        for (const auto& [score, name] : mine)
-        {
-            const auto found = storedScores.find(name);
-            ASSERT_NE(found, storedScores.end()) << name << " was answered but is lost";
-            EXPECT_EQ(found->second, score) << name;
-        }
+    for (const Answer& answer : answered)
+    {
+        const auto found = storedScores.find(answer.name);
+        ASSERT_NE(found, storedScores.end()) << answer.name << " was answered but is lost";
+        EXPECT_EQ(found->second, answer.score) << answer.name;
+    }
     // At most the one submission in flight per client was stored without its answer.
-    EXPECT_LE(stored.size(), static_cast<std::size_t>(answeredTotal.load() + kClients));
+    EXPECT_LE(stored.size(), answered.size() + kClients);
 
     // Ranks after the restart: scores descending, and each client's ties in its submission order.
     std::map<std::pair<int, std::int32_t>, int> lastIndex;

@@ -8,12 +8,15 @@
 #include "ServerProcess.hpp"
 #include "TestClient.hpp"
 
-/// Runs the real server on a free loopback port with a database in a temporary folder.
+/// Runs the real server on a free loopback port with a database in a temporary folder. The
+/// per-address limits are raised for 127.0.0.1, the tests' own address; tests of the limits play
+/// the other players from 127.0.0.2 and up.
 class ServerFixture : public ::testing::Test
 {
 protected:
     void StartServer(std::vector<std::string> extraArgs = {})
     {
+        extraArgs.insert(extraArgs.begin(), {"--raise-limits-for", "127.0.0.1"});
         m_server = std::make_unique<ServerProcess>(DatabasePath(), std::move(extraArgs));
         ASSERT_TRUE(m_server->Start()) << m_server->Log();
     }
@@ -22,11 +25,11 @@ protected:
 
     ServerProcess& Server() { return *m_server; }
 
-    /// A client connected to the running server.
-    std::unique_ptr<TestClient> Connect()
+    /// A client connected to the running server, from `source` (a loopback address).
+    std::unique_ptr<TestClient> Connect(const char* source = "127.0.0.1")
     {
         auto client = std::make_unique<TestClient>();
-        EXPECT_TRUE(client->Connect(m_server->Port()));
+        EXPECT_TRUE(client->Connect(m_server->Port(), source));
         return client;
     }
 

@@ -18,7 +18,7 @@ TestClient::~TestClient()
     Close();
 }
 
-bool TestClient::Connect(std::uint16_t port)
+bool TestClient::Connect(std::uint16_t port, const char* source)
 {
     Close();
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -26,6 +26,11 @@ bool TestClient::Connect(std::uint16_t port)
         return false;
     const int one = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    if (inet_pton(AF_INET, source, &local.sin_addr) != 1
+        || bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
@@ -136,4 +141,20 @@ std::optional<TestClient::Page> TestClient::FetchPage(std::int32_t firstRank, st
         page.records.emplace_back(ReadInt32LE(payload->data() + at), NameFromField(name));
     }
     return page;
+}
+
+std::optional<std::vector<std::pair<std::int32_t, std::string>>> TestClient::FetchAll()
+{
+    const auto count = Count();
+    if (!count)
+        return std::nullopt;
+    std::vector<std::pair<std::int32_t, std::string>> all;
+    for (std::int32_t first = 1; first <= *count; first += kMaxPageRecords)
+    {
+        const auto page = FetchPage(first, first + kMaxPageRecords - 1);
+        if (!page)
+            return std::nullopt;
+        all.insert(all.end(), page->records.begin(), page->records.end());
+    }
+    return all;
 }

@@ -16,7 +16,9 @@ public:
     TestClient(const TestClient&) = delete;
     TestClient& operator=(const TestClient&) = delete;
 
-    bool Connect(std::uint16_t port);
+    /// Connects to 127.0.0.1 from the loopback address `source`, so that tests can play several
+    /// players' addresses.
+    bool Connect(std::uint16_t port, const char* source = "127.0.0.1");
     bool Send(const std::vector<std::uint8_t>& bytes);
     /// One whole frame (length prefix included), or nothing if none arrives in time.
     std::optional<std::vector<std::uint8_t>> ReceiveFrame(int timeoutMs = 5000);
@@ -33,6 +35,8 @@ public:
         std::vector<std::pair<std::int32_t, std::string>> records;
     };
     std::optional<Page> FetchPage(std::int32_t firstRank, std::int32_t lastRank);
+    /// The whole table in rank order, page by page; nothing when an answer is missing.
+    std::optional<std::vector<std::pair<std::int32_t, std::string>>> FetchAll();
 
 private:
     std::optional<std::vector<std::uint8_t>> Exchange(const std::vector<std::uint8_t>& request, std::int32_t answerId);

@@ -1,0 +1,64 @@
+#ifndef SCORESERVER_SCORESTORE_HPP
+#define SCORESERVER_SCORESTORE_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "server/Protocol.hpp"
+
+namespace scoreserver
+{
+
+/// A score waiting to be written: already validated (score >= 0, name of letters and digits).
+struct NewScore
+{
+    std::int32_t score = 0;
+    std::string name;
+};
+
+/// Where the scores are kept: one row per submitted score, with an id that grows in the order the
+/// rows were committed. Everything above this interface (the writer thread, the ranked table, the
+/// network) is the same whatever the store; only one thread uses a store at a time.
+class ScoreStore
+{
+public:
+    virtual ~ScoreStore() = default;
+
+    /// Opens the file or connects, and creates the table when it is missing.
+    virtual bool Open(std::string& error) = 0;
+
+    /// Stores the scores in one transaction, in order; true once it has committed (durably), with
+    /// `ids` holding the new rows' ids in the order of `scores`. On failure nothing is
+    /// acknowledged (a commit whose answer was lost may still have been stored).
+    virtual bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) = 0;
+
+    /// Up to `limit` rows with an id above `after`, in id order. Rows this server could never have
+    /// written (negative score, bad name) are left out and counted in `skipped`.
+    virtual bool ReadAfter(std::int64_t after, std::size_t limit, std::vector<StoredScore>& rows, std::int64_t& skipped,
+                           std::string& error) = 0;
+
+    /// False once the connection to the store is lost; `Reconnect` tries to get it back.
+    virtual bool Connected() const = 0;
+    virtual bool Reconnect(std::string& error) = 0;
+
+    /// How the log names the store (never with a password).
+    virtual std::string Describe() const = 0;
+};
+
+/// True when `location` is a PostgreSQL connection string (a postgresql:// or postgres:// URI,
+/// or libpq's "key=value ..." form); anything else is the path of an SQLite file.
+bool IsPostgresLocation(const std::string& location);
+
+/// The store for a `--db` value (not opened yet).
+std::unique_ptr<ScoreStore> MakeScoreStore(const std::string& location);
+
+/// Checks one row read back from a store: true, with `entry` filled, when the server could have
+/// written it.
+bool CheckStoredRow(std::int64_t id, std::int64_t score, const char* name, std::size_t nameLength, StoredScore& entry);
+
+} // namespace scoreserver
+
+#endif // SCORESERVER_SCORESTORE_HPP

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "server/AddressLimits.hpp"
+
+using namespace scoreserver;
+using namespace std::chrono_literals;
+using Clock = AddressLimits::Clock;
+
+namespace
+{
+
+AddressLimits::Client ClientOf(const AddressLimits& limits, const char* address)
+{
+    return limits.Identify(asio::ip::make_address(address));
+}
+
+} // namespace
+
+TEST(AddressLimits, IPv4CountsByAddressAndIPv6ByItsSlash64)
+{
+    const AddressLimits limits(AddressLimitSettings{});
+    const struct
+    {
+        const char* address;
+        const char* key;
+    } cases[] = {
+        {"192.0.2.7", "192.0.2.7"},
+        {"::ffff:192.0.2.7", "192.0.2.7"}, // a v4 client on a dual-stack socket
+        {"2001:db8:1:2:aaaa:bbbb:cccc:dddd", "2001:db8:1:2::/64"},
+        {"2001:db8:1:2::1", "2001:db8:1:2::/64"},
+        {"2001:db8:1:3::1", "2001:db8:1:3::/64"},
+        {"::1", "::/64"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ClientOf(limits, c.address).key, c.key) << c.address;
+}
+
+TEST(AddressLimits, RaisedRangesMatchByPrefix)
+{
+    AddressLimitSettings settings;
+    for (const char* text : {"10.1.0.0/16", "2001:db8::/32", "127.0.0.1"})
+    {
+        AddressRange range;
+        ASSERT_TRUE(AddressRange::Parse(text, range)) << text;
+        settings.raisedFor.push_back(range);
+    }
+    const AddressLimits limits(settings);
+    for (const char* raised : {"10.1.200.3", "::ffff:10.1.0.1", "2001:db8:ffff::1", "127.0.0.1"})
+        EXPECT_TRUE(ClientOf(limits, raised).raised) << raised;
+    for (const char* plain : {"10.2.0.1", "2001:db9::1", "127.0.0.2", "::1"})
+        EXPECT_FALSE(ClientOf(limits, plain).raised) << plain;
+
+    AddressRange range;
+    for (const char* bad : {"", "10.0.0.0/33", "::/129", "10.0.0.0/", "10.0.0.0/x", "host.example", "1.2.3.4/8/8"})
+        EXPECT_FALSE(AddressRange::Parse(bad, range)) << bad;
+}
+
+TEST(AddressLimits, ConnectionsPerAddressAreCappedAndFreedAgain)
+{
+    AddressLimitSettings settings;
+    settings.connections = 2;
+    AddressLimits limits(settings);
+    const auto now = Clock::now();
+    const auto a = ClientOf(limits, "2001:db8::1");
+    const auto sameSlash64 = ClientOf(limits, "2001:db8::2");
+    const auto other = ClientOf(limits, "2001:db8:0:1::1");
+    EXPECT_TRUE(limits.OpenConnection(a, now));
+    EXPECT_TRUE(limits.OpenConnection(sameSlash64, now));
+    EXPECT_FALSE(limits.OpenConnection(a, now));
+    EXPECT_TRUE(limits.OpenConnection(other, now));
+    limits.CloseConnection(a);
+    EXPECT_TRUE(limits.OpenConnection(sameSlash64, now));
+}
+
+TEST(AddressLimits, SubmissionsFollowATokenBucket)
+{
+    AddressLimitSettings settings;
+    settings.submitBurst = 3;
+    settings.submitIntervalSeconds = 10;
+    AddressLimits limits(settings);
+    const auto start = Clock::now();
+    const auto player = ClientOf(limits, "198.51.100.1");
+    const auto neighbour = ClientOf(limits, "198.51.100.2");
+
+    const struct
+    {
+        std::chrono::milliseconds at;
+        bool admitted;
+    } steps[] = {
+        {0ms, true},     {0ms, true},      {0ms, true},                       // the burst
+        {0ms, false},    {5000ms, false},                                     // half a token back
+        {10000ms, true}, {10000ms, false},                                    // one token per 10 s
+        {60000ms, true}, {60000ms, true},  {60000ms, true}, {60000ms, false}, // refilled to the burst, never beyond
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(limits.TakeSubmission(player, start + step.at), step.admitted) << step.at.count() << " ms";
+    EXPECT_TRUE(limits.TakeSubmission(neighbour, start));
+
+    AddressLimitSettings raisedSettings = settings;
+    AddressRange range;
+    ASSERT_TRUE(AddressRange::Parse("198.51.100.9", range));
+    raisedSettings.raisedFor.push_back(range);
+    AddressLimits raisedLimits(raisedSettings);
+    const auto balancer = ClientOf(raisedLimits, "198.51.100.9");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(raisedLimits.TakeSubmission(balancer, start)) << i;
+}
+
+TEST(AddressLimits, EachLimitIsLoggedOnceAMinutePerAddressAndIdleAddressesAreForgotten)
+{
+    AddressLimitSettings settings;
+    settings.submitBurst = 1;
+    settings.submitIntervalSeconds = 1;
+    AddressLimits limits(settings);
+    const auto start = Clock::now();
+    const auto a = ClientOf(limits, "203.0.113.1");
+    const auto b = ClientOf(limits, "203.0.113.2");
+    EXPECT_TRUE(limits.ShouldLog(a, AddressLimits::Limit::Submissions, start));
+    EXPECT_FALSE(limits.ShouldLog(a, AddressLimits::Limit::Submissions, start + 59s));
+    EXPECT_TRUE(limits.ShouldLog(a, AddressLimits::Limit::Connections, start + 59s));
+    EXPECT_TRUE(limits.ShouldLog(b, AddressLimits::Limit::Submissions, start + 59s));
+    EXPECT_TRUE(limits.ShouldLog(a, AddressLimits::Limit::Submissions, start + 60s));
+
+    ASSERT_TRUE(limits.OpenConnection(b, start));
+    limits.Sweep(start + 200s); // a logged nothing lately and holds nothing; b holds a connection
+    EXPECT_EQ(limits.TrackedAddresses(), 1u);
+    limits.CloseConnection(b);
+    limits.Sweep(start + 200s);
+    EXPECT_EQ(limits.TrackedAddresses(), 0u);
+}
+
+TEST(AddressLimits, ClosingsAreLoggedUpToABudgetPerMinute)
+{
+    AddressLimits limits(AddressLimitSettings{});
+    const auto start = Clock::now();
+    const auto flooder = ClientOf(limits, "203.0.113.9");
+    int logged = 0;
+    for (int i = 0; i < 100; ++i)
+        logged += limits.ShouldLogClosing(flooder, start + std::chrono::milliseconds(i)) ? 1 : 0;
+    EXPECT_EQ(logged, AddressLimits::kClosingLinesPerMinute);
+    EXPECT_TRUE(limits.ShouldLogClosing(ClientOf(limits, "203.0.113.10"), start));
+    EXPECT_TRUE(limits.ShouldLogClosing(flooder, start + 61s));
+}

@@ -64,16 +64,11 @@ float RightOf(const sf::Text& text)
 /// One line of words, each part in its own colour, centred on (400, y) over a backing plate.
 void DrawCentredLine(const std::vector<GameOverCause::Part>& parts, unsigned int size, float y)
 {
-    const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont");
     std::vector<sf::Text> texts;
     float width = 0.f;
     for (const GameOverCause::Part& part : parts)
     {
-        sf::Text text;
-        if (font != nullptr)
-            text.setFont(*font);
-        text.setString(part.text);
-        text.setCharacterSize(size);
+        sf::Text text = PlainText(part.text, size);
         if (part.colour != 0)
             text.setStyle(sf::Text::Bold);
         text.setFillColor(ColourTint(part.colour));

@@ -8,6 +8,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/Map.hpp"
+#include "game/PlayFeedback.hpp"
 #include "gui/Gui_Manager.hpp"
 
 #include <SFML/Audio/Listener.hpp>
@@ -36,12 +37,7 @@ bool LeftButtonDown()
 
 sf::Text CentredText(const std::string& string, unsigned int size, float y)
 {
-    sf::Text text;
-    if (const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont"))
-        text.setFont(*font);
-    text.setString(string);
-    text.setCharacterSize(size);
-    text.setFillColor(sf::Color::White);
+    sf::Text text = PlainText(string, size);
     text.setOutlineColor(sf::Color(20, 14, 30));
     text.setOutlineThickness(size > 30 ? 4.f : 2.f);
     const sf::FloatRect bounds = text.getLocalBounds();

@@ -24,11 +24,7 @@ sf::RenderWindow* Window()
 
 sf::Text OutlinedText(const std::string& string, unsigned int size, sf::Color fill, float opacity)
 {
-    sf::Text text;
-    if (const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont"))
-        text.setFont(*font);
-    text.setString(string);
-    text.setCharacterSize(size);
+    sf::Text text = PlainText(string, size);
     text.setStyle(sf::Text::Bold);
     const auto alpha = static_cast<sf::Uint8>(255.f * std::clamp(opacity, 0.f, 1.f));
     fill.a = alpha;
@@ -38,6 +34,17 @@ sf::Text OutlinedText(const std::string& string, unsigned int size, sf::Color fi
     return text;
 }
 } // namespace
+
+sf::Text PlainText(const std::string& string, unsigned int size)
+{
+    sf::Text text;
+    if (const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont"))
+        text.setFont(*font);
+    text.setString(string);
+    text.setCharacterSize(size);
+    text.setFillColor(sf::Color::White);
+    return text;
+}
 
 sf::Color ColourTint(int colour)
 {

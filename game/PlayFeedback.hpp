@@ -2,6 +2,7 @@
 #define GREATGULP_PLAYFEEDBACK_HPP
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector2.hpp>
 
 #include <string>
@@ -56,6 +57,8 @@ private:
     float m_brokenAge = BrokenLife;
 };
 
+/// A text in the default font, white, not placed yet.
+sf::Text PlainText(const std::string& string, unsigned int size);
 /// A light tint of a creature colour, for words on a dark ground.
 sf::Color ColourTint(int colour);
 /// The registry name of a colour's emblem badge ("embleme_orange"); "" for no colour.

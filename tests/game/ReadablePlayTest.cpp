@@ -12,6 +12,8 @@
 #include "game/CLittle.hpp"
 #include "game/GameOverCause.hpp"
 #include "game/SettingsFile.hpp"
+#include "gui/Gui_Manager.hpp"
+#include "gui/MenuScreens.hpp"
 
 #include <SFML/Audio/Listener.hpp>
 #include <SFML/Audio/Music.hpp>
@@ -406,6 +408,23 @@ TEST_F(ReadablePlayTest, MuteSilencesEverythingAndSurvivesARestart)
     EXPECT_FALSE(game.IsMuted());
     EXPECT_EQ(100.f, sf::Listener::getGlobalVolume());
     std::filesystem::remove(file);
+}
+
+TEST_F(ReadablePlayTest, MIsALetterWhileTheNameBoxHasTheFocus)
+{
+    HighscoreTable& table = game.GetHighscores();
+    const std::string kept = table.ToBytes();
+    table.LoadFromBytes("");
+    game.SetState(GameManager::GameOver);
+    Frames(2);
+    MenuScreens& screens = Gui_Manager::Instance().GetMenuScreens();
+    ASSERT_FALSE(screens.GetEditBoxes().empty()) << "an empty table takes any score";
+    screens.GetEditBoxes().front()->focused = true;
+    PressKey(sf::Keyboard::M);
+    Frame();
+    EXPECT_FALSE(game.IsMuted());
+    screens.UnfocusEditBoxes();
+    table.LoadFromBytes(kept);
 }
 
 TEST(SettingsFileTest, ReadsWhatItWritesAndToleratesWhatItDoesNotKnow)

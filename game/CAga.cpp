@@ -58,7 +58,7 @@ void CAga::UpdateCreature(float dt)
     {
         if (SwallowStep(*m_entity, m_eatPlaced, velocity, dt))
         {
-            GameManager::Instance().AwardEaten(m_colour, 5);
+            GameManager::Instance().AwardEaten(m_colour, 5, m_entity->getPosition());
             m_dead = true;
             m_entity->visible = false;
         }

@@ -27,9 +27,10 @@ constexpr float CentreRadius = 50.f;
 constexpr float CentreBlend = 150.f;
 constexpr float NoContact = 999999.f;
 
+/// The anger clock runs on the play clock, which stands still while the game is paused.
 float Now()
 {
-    return vorn::SFMLManager::Instance()->GetElapsedTime();
+    return GameManager::Instance().PlayClock();
 }
 } // namespace
 
@@ -110,7 +111,7 @@ void CLittle::UpdateBeingEaten(float dt)
 {
     if (SwallowStep(*m_entity, m_eatPlaced, velocity, dt))
     {
-        GameManager::Instance().AwardEaten(m_colour, 1);
+        GameManager::Instance().AwardEaten(m_colour, 1, m_entity->getPosition());
         m_dead = true;
         m_entity->visible = false;
     }
@@ -448,7 +449,15 @@ void CLittle::ServeStack()
             ok = p->m_above->AllHaveColour(p->m_colour);
         if (!ok && p->m_below == nullptr)
         {
-            GameManager::Instance().SetState(GameManager::GameOver);
+            GameManager& game = GameManager::Instance();
+            const CBig* eater = game.NearestBigEater(p->position.x, p->position.y);
+            const int eaterColour = eater != nullptr ? eater->GetColour() : 0;
+            int wrong = p->m_colour;
+            for (const CLittle* rider = p; rider != nullptr && wrong == eaterColour; rider = rider->m_above)
+                wrong = rider->m_colour;
+            game.SetGameOverCause(wrong == p->m_colour ? GameOverCause::FedToWrongEater(false, wrong, eaterColour)
+                                                       : GameOverCause::RiderOfWrongColour(wrong, eaterColour));
+            game.SetState(GameManager::GameOver);
             return;
         }
         p->m_beingEaten = true;

@@ -15,8 +15,11 @@
 #include "gui/Gui_Manager.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
+#include <SFML/Audio/Sound.hpp>
+
 #include <cmath>
 #include <iostream>
+#include <iterator>
 
 namespace
 {
@@ -47,14 +50,18 @@ GameManager::~GameManager() = default;
 
 void GameManager::Update(float dt)
 {
+    HandleFrameEvents();
     if (m_state != m_previousState)
     {
         const int entered = m_state;
         Enter(entered);
         m_previousState = entered;
-        return;
     }
-    RunFrame(m_state, dt);
+    else
+    {
+        RunFrame(m_state, dt);
+    }
+    DrawMarks();
 }
 
 void GameManager::SetState(int next)
@@ -123,6 +130,7 @@ void GameManager::Exit(int state)
     {
     case Start:
         m_highscores.Load();
+        LoadSettings();
         break;
     case MainMenu:
         CPhysics_Datas_Mgr::Instance().ClearCategories();
@@ -203,6 +211,15 @@ void GameManager::ExitLoading()
 
 void GameManager::ExitPlay()
 {
+    // A paused game that ends (closed, or ended by the flow) ends as a running one does.
+    if (m_paused)
+    {
+        m_paused = false;
+        m_pausedTotal += vorn::SFMLManager::Instance()->GetElapsedTime() - m_pauseStart;
+        for (sf::Sound* sound : m_pausedSounds)
+            sound->stop();
+        m_pausedSounds.clear();
+    }
     Map::Instance()->StopAnimations();
     CPhysics_Datas_Mgr::Instance().ClearCategories();
     StopMusic("bgmusic");
@@ -221,6 +238,7 @@ void GameManager::GameOverFrame()
     map->DrawBlackFilter();
     DrawHud();
     MenuFrame();
+    DrawCause();
 }
 
 void GameManager::ExitGameOver()
@@ -299,7 +317,36 @@ CBig* GameManager::RandomBigEater() const
     return m_bigEaters[static_cast<std::size_t>(vorn::Random::Next()) % m_bigEaters.size()].get();
 }
 
-void GameManager::AwardEaten(int colour, int multiplier)
+int GameManager::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
+{
+    const int points = AwardEaten(colour, multiplier);
+    sf::Vector2f mouth = where;
+    if (const CBig* eater = NearestBigEater(where.x, where.y))
+        mouth = eater->GetPosition();
+    m_feedback.Swallowed(points, mouth, colour, m_comboCount, 4 * m_level);
+    return points;
+}
+
+void GameManager::SetGameOverCause(const GameOverCause& cause)
+{
+    if (m_cause.IsEmpty())
+        m_cause = cause;
+}
+
+std::string GameManager::PlaceNeededText() const
+{
+    const int pageSize = m_highscores.GetPageSize();
+    const int finalScore = FinalScore();
+    if (m_highscores.Qualifies(finalScore))
+        return "";
+    // The table is full and every one of its first page-size entries is at least the final score.
+    auto tenth = m_highscores.GetEntries().begin();
+    std::advance(tenth, pageSize - 1);
+    const std::string place = pageSize == 10 ? "10th" : std::to_string(pageSize) + "th";
+    return place + " place needs " + std::to_string(tenth->first + 1);
+}
+
+int GameManager::AwardEaten(int colour, int multiplier)
 {
     if (colour == m_lastEatenColour)
     {
@@ -313,6 +360,7 @@ void GameManager::AwardEaten(int colour, int multiplier)
         m_comboCount = 1;
     }
     m_score += m_comboCount * multiplier;
+    return m_comboCount * multiplier;
 }
 
 int GameManager::TimeBonus() const

@@ -1,6 +1,9 @@
 #ifndef GREATGULP_GAMEMANAGER_HPP
 #define GREATGULP_GAMEMANAGER_HPP
 
+#include "game/GameOverCause.hpp"
+#include "game/PlayFeedback.hpp"
+#include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
 
 #include <SFML/System/Vector2.hpp>
@@ -13,6 +16,11 @@ class CBig;
 class CLittle;
 class CAga;
 class CDynamic_Object;
+
+namespace sf
+{
+class Sound;
+}
 
 namespace vorn
 {
@@ -73,7 +81,10 @@ public:
     /// A big eater drawn at random; none when there is no big eater.
     CBig* RandomBigEater() const;
     /// Scores a swallowed creature: combo of one colour (capped at 4 x level) times multiplier.
-    void AwardEaten(int colour, int multiplier);
+    /// Returns the points won.
+    int AwardEaten(int colour, int multiplier);
+    /// AwardEaten for a creature swallowed at `where`: the points rise from the nearest mouth.
+    int AwardEaten(int colour, int multiplier, const sf::Vector2f& where);
 
     /// The score of the game plus the time bonus: floor(elapsed / 60 x K), K 10, 100 or 500.
     int FinalScore() const;
@@ -99,6 +110,26 @@ public:
     void DropHeld();
     /// Lets go of every creature: warriors are released, a held Aga is pushed away.
     void ReleaseAll();
+
+    // ---- Pause and sound ----------------------------------------------------------------------
+
+    /// Stops play where it stands: no clock, timer, anger, spawn, swallow or animation moves, and
+    /// the level music and sounds pause. Only in a running game; otherwise nothing happens.
+    void Pause();
+    /// Play goes on exactly where it stopped. A held creature whose button was let go of meanwhile
+    /// is let go of (not served).
+    void Resume();
+    bool IsPaused() const { return m_paused; }
+    /// The clock that play reads (the warriors' anger): the render manager's clock less the time
+    /// spent paused.
+    float PlayClock() const;
+
+    /// Silences (true) or restores every sound and music, and keeps the choice in the settings file.
+    void SetMuted(bool muted);
+    bool IsMuted() const { return m_settings.muted; }
+    /// Reads the settings file and applies it (at start-up).
+    void LoadSettings();
+    const SettingsFile& GetSettings() const { return m_settings; }
 
     // ---- Score display -----------------------------------------------------------------------
 
@@ -140,6 +171,17 @@ public:
     const std::vector<std::unique_ptr<CLittle>>& GetLittles() const { return m_littles; }
     const std::vector<std::unique_ptr<CAga>>& GetAgas() const { return m_agas; }
 
+    /// The "+N" and combo display of the current game.
+    const PlayFeedback& GetFeedback() const { return m_feedback; }
+    /// Why the last game ended ("A blue warrior was fed to the green eater"); empty when the game
+    /// was ended otherwise.
+    const GameOverCause& GetGameOverCause() const { return m_cause; }
+    /// Records why the game ends; the first cause of a game is kept.
+    void SetGameOverCause(const GameOverCause& cause);
+    /// On the game-over screen, when the final score misses the local top ten: "10th place needs N"
+    /// (N the score to beat plus one); otherwise empty.
+    std::string PlaceNeededText() const;
+
     /// The texts of the score display as last built by UpdateHud.
     std::string GetScoreText() const;
     std::string GetClockText() const;
@@ -176,6 +218,17 @@ private:
     void UpdateCreatures(float dt);
     void RemoveFinishedCreatures();
     void HandleMouse();
+    /// The keys and window events of this frame: M mutes, Esc and P pause, focus loss pauses, a
+    /// click resumes.
+    void HandleFrameEvents();
+    /// True while the player types into a name box (M is then a letter).
+    static bool TypingName();
+    void DrawPausedField();
+    /// The speaker mark while muted, over everything else.
+    void DrawMarks();
+    /// The held creature and the warriors riding on it, drawn over the rest of the scene.
+    std::vector<const vorn::Sprite*> HeldSprites() const;
+    void DrawCause();
     void DeleteCountdown();
     /// Clears grabbed (and dragging) when it is this creature, which is about to be deleted.
     void ForgetIfHeld(const CDynamic_Object* creature);
@@ -216,6 +269,19 @@ private:
     std::unique_ptr<vorn::Sprite> m_progressSprite;
     HighscoreTable m_highscores;
     std::string m_playerName = "Player1";
+
+    bool m_paused = false;
+    float m_pauseStart = 0.f;
+    float m_pausedTotal = 0.f;
+    /// The press that resumed play is not also a grab.
+    bool m_swallowPress = false;
+    /// Focus loss pauses only a window that had the focus (a window without a window manager
+    /// never gains it, and must not be paused by the events of the virtual display).
+    bool m_windowFocused = false;
+    std::vector<sf::Sound*> m_pausedSounds;
+    SettingsFile m_settings;
+    PlayFeedback m_feedback;
+    GameOverCause m_cause;
 };
 
 #endif

@@ -8,6 +8,10 @@
 #include "engine/Text.hpp"
 #include "game/Map.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -35,6 +39,52 @@ std::string Shown(const std::unique_ptr<vorn::Text>& text)
 {
     return text ? text->getString().toAnsiString() : std::string();
 }
+
+/// The dark ground under the texts of the display: white on it keeps a contrast far above 4.5:1
+/// whatever the field shows through.
+const sf::Color Backing(20, 14, 30, 220);
+
+void DrawBacking(const sf::FloatRect& area)
+{
+    sf::RectangleShape plate(sf::Vector2f(area.width, area.height));
+    plate.setPosition(area.left, area.top);
+    plate.setFillColor(Backing);
+    plate.setOutlineColor(sf::Color(255, 255, 255, 60));
+    plate.setOutlineThickness(1.f);
+    Draw(plate);
+}
+
+/// The right edge of a placed text.
+float RightOf(const sf::Text& text)
+{
+    const sf::FloatRect bounds = text.getGlobalBounds();
+    return bounds.left + bounds.width;
+}
+
+/// One line of words, each part in its own colour, centred on (400, y) over a backing plate.
+void DrawCentredLine(const std::vector<GameOverCause::Part>& parts, unsigned int size, float y)
+{
+    std::vector<sf::Text> texts;
+    float width = 0.f;
+    for (const GameOverCause::Part& part : parts)
+    {
+        sf::Text text = PlainText(part.text, size);
+        if (part.colour != 0)
+            text.setStyle(sf::Text::Bold);
+        text.setFillColor(ColourTint(part.colour));
+        width += text.findCharacterPos(part.text.size()).x;
+        texts.push_back(text);
+    }
+    const float height = static_cast<float>(size) * 1.5f;
+    DrawBacking(sf::FloatRect(400.f - width * 0.5f - 12.f, y - height * 0.5f, width + 24.f, height));
+    float x = 400.f - width * 0.5f;
+    for (sf::Text& text : texts)
+    {
+        text.setPosition(x, y - static_cast<float>(size) * 0.62f);
+        Draw(text);
+        x += text.findCharacterPos(text.getString().getSize()).x - text.getPosition().x;
+    }
+}
 } // namespace
 
 void GameManager::UpdateHud()
@@ -57,7 +107,9 @@ void GameManager::UpdateHud()
 
 void GameManager::DrawHud()
 {
-    Map::Instance()->DrawCounter();
+    Map* map = Map::Instance();
+    map->DrawCounter();
+    map->DrawEmblems(m_activeColours);
 
     const sf::FloatRect score = m_scoreText->getLocalBounds();
     m_scoreText->setPosition(static_cast<float>(400 - static_cast<int>(score.width) / 2), 30.f - score.height * 0.5f);
@@ -68,6 +120,17 @@ void GameManager::DrawHud()
     }
     m_clockText->setPosition(0.f, 0.f);
 
+    // The clock, and at game over the two lines below it, keep a dark plate under them wherever
+    // they fall on the field.
+    float right = RightOf(*m_clockText);
+    float bottom = m_clockText->getGlobalBounds().top + m_clockText->getGlobalBounds().height;
+    if (m_state == GameOver)
+    {
+        right = std::max({right, RightOf(*m_scoreLine), RightOf(*m_timeLine)});
+        bottom = m_timeLine->getGlobalBounds().top + m_timeLine->getGlobalBounds().height;
+    }
+    DrawBacking(sf::FloatRect(0.f, 0.f, right + 8.f, bottom + 6.f));
+
     Draw(*m_scoreText);
     Draw(*m_clockText);
     if (m_state == GameOver)
@@ -75,6 +138,19 @@ void GameManager::DrawHud()
         Draw(*m_timeLine);
         Draw(*m_scoreLine);
     }
+    else
+    {
+        m_feedback.Draw();
+    }
+}
+
+void GameManager::DrawCause()
+{
+    if (!m_cause.IsEmpty())
+        DrawCentredLine(m_cause.parts, 24, 432.f);
+    const std::string place = PlaceNeededText();
+    if (!place.empty())
+        DrawCentredLine({{place, 0}}, 20, 474.f);
 }
 
 std::string GameManager::GetScoreText() const

@@ -86,6 +86,8 @@ void GameManager::PlaySetup()
     m_lastEatenColour = 0;
     m_comboCount = 1;
     m_grabbed = nullptr;
+    m_feedback.Reset();
+    m_cause = GameOverCause();
     m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
     m_spawnStrength = 2 * m_level;
 
@@ -127,6 +129,13 @@ void GameManager::LayOutBigEaters()
 
 void GameManager::PlayUpdate(float dt)
 {
+    if (m_paused)
+    {
+        // Nothing is stepped, updated or advanced: the field is only shown as it stands.
+        UpdateHud();
+        DrawPausedField();
+        return;
+    }
     if (dt > MIN_STEP_DT)
         CPhysics_Mgr::Instance().Step(dt);
     HandleMouse();
@@ -141,17 +150,46 @@ void GameManager::PlayUpdate(float dt)
         for (std::size_t i = 0; i < m_bigEaters.size(); ++i)
         {
             if (m_bigEaters[i]->IsDead())
+            {
+                SetGameOverCause(GameOverCause::EaterAttacked(m_bigEaters[i]->GetColour()));
                 SetState(GameOver);
+            }
             else
                 m_bigEaters[i]->Update();
         }
         UpdateCreatures(dt);
         RemoveFinishedCreatures();
+        m_feedback.Update(dt);
     }
 
     UpdateHud();
-    Map::Instance()->Draw();
+    Map* map = Map::Instance();
+    map->SetOnTop(HeldSprites());
+    map->Draw();
     DrawHud();
+}
+
+std::vector<const vorn::Sprite*> GameManager::HeldSprites() const
+{
+    std::vector<const vorn::Sprite*> held;
+    if (m_grabbed == nullptr)
+        return held;
+    if (m_grabbed->GetTypeName() == "Aga")
+    {
+        held.push_back(static_cast<const CAga*>(m_grabbed)->GetEntity());
+        return held;
+    }
+    if (m_grabbed->GetTypeName() != "Little")
+        return held;
+    // The held warrior carries those standing on it, anger marks included.
+    for (const CLittle* warrior = static_cast<const CLittle*>(m_grabbed); warrior != nullptr;
+         warrior = warrior->GetAbove())
+    {
+        held.push_back(warrior->GetEntity());
+        if (warrior->GetAngerSprite() != nullptr)
+            held.push_back(warrior->GetAngerSprite());
+    }
+    return held;
 }
 
 void GameManager::HandleMouse()
@@ -160,6 +198,8 @@ void GameManager::HandleMouse()
     if (mouse == nullptr)
         return;
     const int button = mouse->ButtonState(0);
+    if (button == 1 && m_swallowPress)
+        return;
     if (button == 1)
     {
         const sf::Vector2f pointer = PointerInDesignSpace();
@@ -383,9 +423,16 @@ void GameManager::DropHeld()
         if (aga->GetSensor().touching)
         {
             if (aga->GetSensor().sameColour)
+            {
                 aga->SetToBeEaten();
+            }
             else
+            {
+                const CBig* eater = NearestBigEater(aga->position.x, aga->position.y);
+                SetGameOverCause(
+                    GameOverCause::FedToWrongEater(true, aga->GetColour(), eater != nullptr ? eater->GetColour() : 0));
                 SetState(GameOver);
+            }
         }
     }
     m_dragging = false;

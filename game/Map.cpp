@@ -4,16 +4,27 @@
 #include "engine/DataManager.hpp"
 #include "engine/DepthSort.hpp"
 #include "engine/SFMLManager.hpp"
+#include "engine/Entity.hpp"
 #include "engine/Sprite.hpp"
+#include "game/PlayCodes.hpp"
+#include "game/PlayFeedback.hpp"
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 namespace
 {
 constexpr const char* BlackFilterFile = "../media/Sprite/gui/gameover/filtre_noir.png";
 constexpr const char* CounterFile = "../media/Sprite/gui/ingame/Compteur.png";
 constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
+/// The emblem badges of the four colours: "../media/Sprite/gui/ingame/embleme_<colour>.png".
+constexpr const char* EmblemFolder = "../media/Sprite/gui/ingame/";
+constexpr int ColourCodes[4] = {Colour::Orange, Colour::Blue, Colour::Violet, Colour::Green};
+/// Emblems on the plate: their size, and the x of their left edges on the plate's two ends.
+constexpr float PlateEmblemSize = 28.f;
+constexpr float PlateLeftEnds[2] = {297.f, 326.f};
+constexpr float PlateRightEnds[2] = {446.f, 475.f};
 
 void Draw(const sf::Drawable& drawable)
 {
@@ -47,6 +58,12 @@ void Map::Load(const std::string& backgroundFile)
         std::cout << "Error while loading compteur!" << std::endl;
     if (!data->HasAnimation("AnimDebutPartie") && !data->LoadAnimation(CountdownFolder))
         std::cout << "Error while loading animation 3 2 1 gulp!" << std::endl;
+    for (const int colour : ColourCodes)
+    {
+        const std::string name = EmblemImageName(colour);
+        if (!data->HasImage(name) && !data->LoadImage(name, EmblemFolder + name + ".png"))
+            std::cout << "Error while loading emblem " << name << "!" << std::endl;
+    }
 
     m_blackFilter.reset();
     m_counter.reset();
@@ -71,9 +88,56 @@ void Map::Draw()
         ::Draw(*m_background);
     if (m_scene.empty())
         return;
+    const auto onTop = [this](const vorn::Sprite* sprite)
+    { return std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end(); };
     for (vorn::Sprite* sprite : m_scene)
-        ::Draw(*sprite);
+        if (!onTop(sprite))
+            ::Draw(*sprite);
+    // What the player holds stays in sight over every eater until it is dropped.
+    for (vorn::Sprite* sprite : m_scene)
+        if (onTop(sprite))
+            ::Draw(*sprite);
     vorn::SortByDepth(m_scene);
+}
+
+void Map::DrawStill()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    if (m_background)
+        window->draw(sf::Sprite(*m_background));
+    const auto drawStill = [window](const vorn::Sprite* sprite)
+    {
+        // An entity is drawn whatever `visible` says, as when it plays.
+        const bool shown = sprite->visible || dynamic_cast<const vorn::Entity*>(sprite) != nullptr;
+        if (shown && sprite->HasPicture())
+            window->draw(sf::Sprite(*sprite));
+    };
+    for (const vorn::Sprite* sprite : m_scene)
+        if (std::find(m_onTop.begin(), m_onTop.end(), sprite) == m_onTop.end())
+            drawStill(sprite);
+    for (const vorn::Sprite* sprite : m_scene)
+        if (std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end())
+            drawStill(sprite);
+}
+
+void Map::DrawEmblems(const std::vector<int>& colours)
+{
+    if (!m_counter)
+        return;
+    const std::size_t onLeft = (colours.size() + 1) / 2;
+    for (std::size_t i = 0; i < colours.size() && i < 4; ++i)
+    {
+        // Two on the left end outwards-in, the rest on the right end inwards-out.
+        const float x = i < onLeft ? PlateLeftEnds[2 - onLeft + i] : PlateRightEnds[i - onLeft];
+        DrawEmblem(colours[i], sf::Vector2f(x, 30.f - PlateEmblemSize * 0.5f), PlateEmblemSize);
+    }
+}
+
+void Map::SetOnTop(std::vector<const vorn::Sprite*> sprites)
+{
+    m_onTop = std::move(sprites);
 }
 
 void Map::DrawCounter()
@@ -103,6 +167,7 @@ void Map::Remove(vorn::Sprite* sprite)
     const auto found = std::find(m_scene.begin(), m_scene.end(), sprite);
     if (found != m_scene.end())
         m_scene.erase(found);
+    m_onTop.erase(std::remove(m_onTop.begin(), m_onTop.end(), sprite), m_onTop.end());
 }
 
 void Map::StopAnimations()

@@ -29,9 +29,19 @@ public:
 
     /// Draws the background and the scene's sprites, then sorts the sprites by the y of their
     /// anchor point, so that each frame draws in the order of the previous frame's positions.
+    /// The sprites set on top (SetOnTop) are drawn after all the others, in the same order.
     void Draw();
+    /// The sprites drawn over the rest of the scene: what the player holds. They must be listed in
+    /// the scene; a sprite removed from the scene leaves this set too.
+    void SetOnTop(std::vector<const vorn::Sprite*> sprites);
+    const std::vector<const vorn::Sprite*>& GetOnTop() const { return m_onTop; }
+    /// Draws the field as it stands, nothing advanced, moved or re-sorted (a paused game).
+    void DrawStill();
     /// Draws the counter plate centred on (400, 30).
     void DrawCounter();
+    /// Draws the emblems of the colours in play on the ends of the counter plate, the first half
+    /// of them on its left end.
+    void DrawEmblems(const std::vector<int>& colours);
     /// Draws the game-over filter over the whole field, if there is one.
     void DrawBlackFilter();
 
@@ -58,6 +68,7 @@ private:
     std::unique_ptr<vorn::Sprite> m_blackFilter;
     std::unique_ptr<vorn::Sprite> m_counter;
     std::vector<vorn::Sprite*> m_scene;
+    std::vector<const vorn::Sprite*> m_onTop;
 };
 
 #endif

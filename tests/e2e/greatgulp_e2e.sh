@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Plays The Great Gulp from the outside, as a player would: main menu, solo, easy, a whole game
-# left to run until the warriors eat a big eater, the name typed on the game-over screen, back,
-# highscores, credits, quit. Each screen is photographed and compared with the media pictures.
+# Plays The Great Gulp from the outside, as a player would: main menu, solo, easy, a pause in the
+# middle of the game, the game left to run until it is lost, the cause of the game over, the name
+# typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
+# must still be muted. Each screen is photographed and compared with the media pictures.
 #
 # Usage: greatgulp_e2e.sh <build folder> [folder for the screenshots]
 # Runs on the display it is given, or on a virtual one of its own when DISPLAY is unset. The game
@@ -157,6 +158,31 @@ grab_and_serve() {
   xdotool mouseup 1
   sleep 0.06
 }
+# Presses a key in the game window.
+press() {
+  xdotool windowfocus --sync "$wid" 2>/dev/null || true
+  xdotool key "$1"
+  sleep 0.4
+}
+
+# True when two shots are the same picture (nothing on screen moved between them).
+same_picture() {
+  local d
+  d=$(compare -metric RMSE "$1" "$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  awk -v d="$d" 'BEGIN { exit !(d != "" && d < 0.002) }'
+}
+
+# "min max" intensity (0 to 1) of a region of a shot.
+intensity_range() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:minima] %[fx:maxima]' info:
+}
+
+# True when a region of a shot holds both a dark plate and light writing on it.
+has_writing_on_plate() {
+  read -r low high < <(intensity_range "$1" "$2")
+  awk -v l="$low" -v h="$high" 'BEGIN { exit !(l < 0.15 && h > 0.8) }'
+}
+
 is_game_over() {
   shoot game-over
   looks_like "$run/shots/game-over.png" "$media/Sprite/gui/gameover/gameover.png" \
@@ -279,6 +305,30 @@ play_a_game_and_visit_the_menus() {
     pass "a game is running"
   fi
 
+  # A pause in the middle of the game: everything stands still until the player resumes.
+  press Escape
+  shoot paused
+  sleep 1.5
+  shoot paused-later
+  if same_picture "$run/shots/paused.png" "$run/shots/paused-later.png"; then
+    pass "paused: nothing moves"
+  else
+    fail "paused: the field still moves"
+  fi
+  if has_writing_on_plate "$run/shots/paused.png" "300x60+250+240"; then
+    pass "paused: the field is dimmed and says so"
+  else
+    fail "paused: no \"Paused\" over a dimmed field"
+  fi
+  press p
+  sleep 1.5
+  shoot resumed
+  if same_picture "$run/shots/paused-later.png" "$run/shots/resumed.png"; then
+    fail "resumed: the field stands still"
+  else
+    pass "resumed: play goes on"
+  fi
+
   # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
   # on the game-over screen's buttons.
   rows=("15: 220 265 310 355 400 445 490 535 580" "40: 220 265 310 355 400 445 490 535 580"
@@ -302,6 +352,14 @@ play_a_game_and_visit_the_menus() {
     pass "game over"
   else
     fail "no game-over screen within 80 seconds"
+  fi
+  # The line that says why, on its plate below the banner.
+  sleep 0.5
+  shoot game-over-cause
+  if has_writing_on_plate "$run/shots/game-over-cause.png" "360x14+220+425"; then
+    pass "game over says why"
+  else
+    fail "game over: no cause line below the banner"
   fi
 
   # The score qualifies for the empty table: type a name into the box, then go back.
@@ -338,20 +396,66 @@ else
   echo "e2e: no media in $media, the game and the menus are not visited"
 fi
 
-sleep 0.5
-click 740 25
-status=0
+# The speaker mark in the bottom-right corner: dark ground, white speaker.
+speaker_mark="40x26+750+564"
+
+# M mutes in the menus; the mark shows.
+press m
+shoot muted
+if has_writing_on_plate "$run/shots/muted.png" "$speaker_mark"; then
+  pass "M mutes and the speaker mark shows"
+else
+  fail "M: no speaker mark"
+fi
+
+quit_game() {
+  sleep 0.5
+  click 740 25
+  local status=0
+  for _ in $(seq 1 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game_pid" 2>/dev/null; then
+    fail "the game is still running 10 seconds after quit"
+  else
+    wait "$game_pid" || status=$?
+    game_pid=""
+    if [ "$status" -eq 0 ]; then pass "the game exited with 0"; else fail "the game exited with $status"; fi
+  fi
+}
+quit_game
+
+if grep -qx 'muted 1' "$run/bin/settings" 2>/dev/null; then
+  pass "the choice to mute is kept in \"settings\""
+else
+  fail "\"settings\" does not keep the mute: $(cat "$run/bin/settings" 2>/dev/null)"
+fi
+
+# A second start is still muted.
+ALSOFT_DRIVERS=null GREATGULP_SERVER=127.0.0.1:9 ./greatgulp >>"$run/stdout.txt" 2>>"$run/stderr.txt" &
+game_pid=$!
+wid=""
 for _ in $(seq 1 100); do
-  kill -0 "$game_pid" 2>/dev/null || break
+  wid=$(xdotool search --name '^The Great Gulp$' 2>/dev/null | head -n 1 || true)
+  [ -n "$wid" ] && break
   sleep 0.1
 done
-if kill -0 "$game_pid" 2>/dev/null; then
-  fail "the game is still running 10 seconds after quit"
-else
-  wait "$game_pid" || status=$?
-  game_pid=""
-  if [ "$status" -eq 0 ]; then pass "the game exited with 0"; else fail "the game exited with $status"; fi
+if [ -z "$wid" ]; then
+  fail "no window on the second start"
+  exit 1
 fi
+xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
+sleep 1
+window_geometry
+shoot second-start
+if has_writing_on_plate "$run/shots/second-start.png" "$speaker_mark"; then
+  pass "still muted after a restart"
+else
+  fail "the second start is not muted"
+fi
+press m
+quit_game
 
 if have_media; then
   if grep -Eq '^Player1e2e [0-9]+$' "$run/bin/highscore" 2>/dev/null; then

@@ -1,5 +1,6 @@
 #include "tools/mediagen/Canvas.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mediagen
@@ -156,6 +157,40 @@ void Canvas::FadeAlpha(float factor)
 {
     for (Pixel& p : m_pixels)
         p = Pixel{p.r * factor, p.g * factor, p.b * factor, p.a * factor};
+}
+
+void Canvas::AddHalo(float width, const Color& colour)
+{
+    const int reach = static_cast<int>(std::ceil(width + 1.f));
+    std::vector<float> halo(m_pixels.size(), 0.f);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+        {
+            // Coverage of the rim: how close the nearest solid pixel is, anti-aliased over a pixel.
+            float best = 0.f;
+            for (int dy = -reach; dy <= reach; ++dy)
+                for (int dx = -reach; dx <= reach; ++dx)
+                {
+                    const int sx = x + dx, sy = y + dy;
+                    if (sx < 0 || sy < 0 || sx >= m_width || sy >= m_height || At(sx, sy)->a < 0.4f)
+                        continue;
+                    const float distance = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                    best = std::max(best, Clamp01(width + 0.5f - distance));
+                }
+            halo[static_cast<std::size_t>(y) * m_width + x] = best * colour.a;
+        }
+    for (std::size_t i = 0; i < m_pixels.size(); ++i)
+    {
+        // The rim goes under the solid picture (destination over), but over a soft shadow.
+        Pixel& p = m_pixels[i];
+        const float h = halo[i];
+        if (p.a < 0.4f)
+            p = Pixel{colour.r * h + p.r * (1.f - h), colour.g * h + p.g * (1.f - h), colour.b * h + p.b * (1.f - h),
+                      h + p.a * (1.f - h)};
+        else
+            p = Pixel{p.r + colour.r * h * (1.f - p.a), p.g + colour.g * h * (1.f - p.a),
+                      p.b + colour.b * h * (1.f - p.a), p.a + h * (1.f - p.a)};
+    }
 }
 
 sf::Image Canvas::ToImage() const

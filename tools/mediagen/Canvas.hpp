@@ -37,6 +37,9 @@ public:
     void Blur(int radius);
     /// Multiplies every pixel's alpha.
     void FadeAlpha(float factor);
+    /// Lays a rim of `colour`, `width` pixels wide, under the picture around its solid parts
+    /// (alpha of one half or more; soft shadows get none), so that it stands out on any ground.
+    void AddHalo(float width, const Color& colour);
 
     sf::Image ToImage() const;
 

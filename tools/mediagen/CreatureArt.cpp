@@ -98,7 +98,8 @@ void DrawWarrior(Painter& p, int colour, const WarriorPose& pose)
     p.Outlined(body, Shaded(skin.body, {0.f, 0.f}, 20.f), 2.4f);
     const Shape belly = Intersect(Ellipse({4.f, 8.f}, 11.5f, 10.f), Offset(body, -1.f));
     p.Fill(belly, Gradient(Lighten(skin.belly, 0.3f), skin.belly, {4.f, 0.f}, {4.f, 18.f}));
-    p.Outlined(Emblem(colour, {4.f, 9.f}, 4.6f), Solid(Lighten(skin.body, 0.05f)), 1.1f);
+    // The emblem fills most of the belly, so that it reads at play size.
+    p.Outlined(Emblem(colour, {4.f, 8.5f}, 6.6f), Solid(skin.body), 1.3f);
     p.Fill(Ellipse({15.f, 1.f}, 3.f, 2.f), Color{1.f, 0.35f, 0.45f, 0.35f});
     DrawEye(p, {0.5f, -6.f}, 5.4f, 6.6f, pose.eyes, pose.look, skin);
     DrawEye(p, {11.f, -6.f}, 4.8f, 6.2f, pose.eyes, pose.look, skin);
@@ -173,7 +174,7 @@ void DrawAga(Painter& p, int colour, const AgaPose& pose)
         p.Fill(Intersect(Ellipse({-4.f + i * 5.f, -6.f}, 1.6f, 5.f, -12.f), Offset(body, -1.f)),
                WithAlpha(skin.limb, 0.55f));
     p.Fill(Intersect(Ellipse({3.f, 6.f}, 10.f, 4.5f), Offset(body, -1.f)), WithAlpha(skin.belly, 0.9f));
-    p.Outlined(Emblem(colour, {-7.f, 2.f}, 3.2f), Solid(Lighten(skin.belly, 0.4f)), 1.f);
+    p.Outlined(Emblem(colour, {-6.f, 2.f}, 4.8f), Solid(Lighten(skin.belly, 0.4f)), 1.1f);
 
     const Vec2 eye{8.f, -2.5f};
     const float er = pose.wide ? 6.2f : 5.4f;

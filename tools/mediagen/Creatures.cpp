@@ -15,12 +15,20 @@ const Vec2 kWarriorOrigin{27.f, 40.f};
 constexpr int kAgaWidth = 52, kAgaHeight = 54;
 const Vec2 kAgaOrigin{26.f, 34.f};
 
+/// Every creature wears a pale rim outside its dark outline: dark on light fields, light on dark
+/// ones, it stands out from every playfield.
+void AddCreatureHalo(Canvas& c)
+{
+    c.AddHalo(1.6f, Color{1.f, 0.97f, 0.9f, 0.9f});
+}
+
 Canvas WarriorFrame(int colour, const WarriorPose& pose)
 {
     Canvas c(kWarriorWidth, kWarriorHeight);
     Painter p(c);
     p.Push(Affine::Translation(kWarriorOrigin.x, kWarriorOrigin.y));
     DrawWarrior(p, colour, pose);
+    AddCreatureHalo(c);
     return c;
 }
 
@@ -30,6 +38,7 @@ Canvas AgaFrame(int colour, const AgaPose& pose)
     Painter p(c);
     p.Push(Affine::Translation(kAgaOrigin.x, kAgaOrigin.y));
     DrawAga(p, colour, pose);
+    AddCreatureHalo(c);
     return c;
 }
 
@@ -118,6 +127,7 @@ std::vector<Frame> WarriorHeld(int colour)
         p.Push(Affine::About({0.f, -22.f}, sway[i], 1.f, 1.f)
                    .Then(Affine::Translation(kWarriorOrigin.x, kWarriorOrigin.y)));
         DrawWarrior(p, colour, pose);
+        AddCreatureHalo(c);
         frames.push_back({std::move(c), 130});
     }
     return frames;

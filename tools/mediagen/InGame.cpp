@@ -18,15 +18,18 @@ Canvas ScorePlate()
     p.Outlined(Offset(plate, 3.f), Gradient(Hex(0xFFE08A), Hex(0xC98A1E), {0.f, 4.f}, {0.f, 56.f}), 2.f);
     p.Fill(plate, Gradient(Hex(0x3A2A55), Hex(0x1C1330), {0.f, 8.f}, {0.f, 52.f}));
     p.Fill(Intersect(plate, Ellipse({115.f, 14.f}, 96.f, 12.f)), Color{1.f, 1.f, 1.f, 0.08f});
-    // The four creature colours with their emblems, two at each end.
-    const int colours[4] = {Orange, Blue, Violet, Green};
-    const float xs[4] = {30.f, 54.f, 176.f, 200.f};
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vec2 at{xs[i], 30.f};
-        p.Outlined(Circle(at, 9.f), Shaded(LookOf(colours[i]).body, at, 9.f), 1.6f);
-        p.Fill(Emblem(colours[i], at, 4.f), Color{1.f, 1.f, 1.f, 0.9f});
-    }
+    // The game puts the emblems of the colours in play on the plate's ends.
+    return c;
+}
+
+/// A colour's badge: its emblem in a disc of its colour, for the plate and the combo display.
+Canvas EmblemBadge(int colour)
+{
+    Canvas c(28, 28);
+    Painter p(c);
+    const Vec2 at{14.f, 14.f};
+    p.Outlined(Circle(at, 12.f), Shaded(LookOf(colour).body, at, 12.f), 1.8f);
+    p.Outlined(Emblem(colour, at, 6.2f), Solid(Hex(0xFFFFFF)), 1.2f);
     return c;
 }
 
@@ -57,6 +60,8 @@ Canvas CountdownFrame(const std::string& text, Color colour, float size, TextRen
 void WriteInGame(MediaWriter& out, const Fonts& fonts)
 {
     out.Picture("Sprite/gui/ingame/Compteur.png", ScorePlate());
+    for (const int colour : {Orange, Blue, Violet, Green})
+        out.Picture("Sprite/gui/ingame/embleme_" + LookOf(colour).name + ".png", EmblemBadge(colour));
     out.Picture("Sprite/gui/gameover/filtre_noir.png", Canvas(800, 600, Color{0.f, 0.f, 0.f, 0.6f}));
 
     TextRenderer text;

@@ -5,18 +5,20 @@ namespace mediagen
 
 Look LookOf(int colour)
 {
-    // The four hues also differ in lightness (orange lightest, violet darkest), which keeps them
-    // apart in grey scale and for the common forms of colour blindness.
+    // The four hues also differ in lightness (green lightest, then orange and blue, violet
+    // darkest): under simulated protanopia, deuteranopia and tritanopia every pair of body colours
+    // stays at least 15 apart in CIEDE2000 (the media tests measure it), and at least 25 for
+    // normal vision.
     switch (colour)
     {
     case Orange:
-        return {Hex(0xFF9A1F), Hex(0xFFD9A0), Hex(0xD8660C), "orange"};
+        return {Hex(0xE8780C), Hex(0xFFD3A2), Hex(0xB0540A), "orange"};
     case Blue:
         return {Hex(0x2E86F0), Hex(0xB9DDFF), Hex(0x1A56B0), "bleu"};
     case Violet:
-        return {Hex(0x9446D8), Hex(0xE2C6FA), Hex(0x62289A), "violet"};
+        return {Hex(0x6A2090), Hex(0xDEC2F2), Hex(0x44105E), "violet"};
     default:
-        return {Hex(0x4CC23A), Hex(0xCDF5B8), Hex(0x2D8A22), "vert"};
+        return {Hex(0x8CE89A), Hex(0xE2FBE6), Hex(0x46A858), "vert"};
     }
 }
 

@@ -1,0 +1,201 @@
+// Pause and mute of GameManager: the keys and window events that drive them, the play clock that
+// stands still while paused, and the marks they put on screen.
+
+#include "game/GameManager.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/EventManager.hpp"
+#include "engine/InputManager.hpp"
+#include "engine/SFMLManager.hpp"
+#include "game/Map.hpp"
+#include "game/PlayFeedback.hpp"
+#include "gui/Gui_Manager.hpp"
+
+#include <SFML/Audio/Listener.hpp>
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Audio/Sound.hpp>
+#include <SFML/Graphics/ConvexShape.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/Text.hpp>
+
+namespace
+{
+/// The sounds of play that may be running when the game is paused.
+const char* const PlaySounds[] = {"LittleIsCatching", "AgaIsCatching", "BigIsEating"};
+
+float Now()
+{
+    return vorn::SFMLManager::Instance()->GetElapsedTime();
+}
+
+bool LeftButtonDown()
+{
+    const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    const int state = mouse != nullptr ? mouse->ButtonState(0) : -1;
+    return state == 1 || state == 2;
+}
+
+sf::Text CentredText(const std::string& string, unsigned int size, float y)
+{
+    sf::Text text = PlainText(string, size);
+    text.setOutlineColor(sf::Color(20, 14, 30));
+    text.setOutlineThickness(size > 30 ? 4.f : 2.f);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setPosition(400.f - bounds.left - bounds.width * 0.5f, y - bounds.top - bounds.height * 0.5f);
+    return text;
+}
+
+/// A small crossed-out speaker in the bottom-right corner, clear of every menu button.
+void DrawSpeakerMark(sf::RenderWindow& window)
+{
+    const sf::Vector2f corner(748.f, 562.f);
+    sf::RectangleShape back(sf::Vector2f(44.f, 30.f));
+    back.setPosition(corner);
+    back.setFillColor(sf::Color(20, 14, 30, 240));
+    window.draw(back);
+    sf::ConvexShape speaker(6);
+    const sf::Vector2f points[6] = {{6.f, 10.f}, {12.f, 10.f}, {20.f, 3.f}, {20.f, 27.f}, {12.f, 20.f}, {6.f, 20.f}};
+    for (std::size_t i = 0; i < 6; ++i)
+        speaker.setPoint(i, corner + points[i]);
+    speaker.setFillColor(sf::Color::White);
+    window.draw(speaker);
+    for (const float angle : {45.f, -45.f})
+    {
+        sf::RectangleShape bar(sf::Vector2f(14.f, 3.f));
+        bar.setOrigin(7.f, 1.5f);
+        bar.setPosition(corner + sf::Vector2f(32.f, 15.f));
+        bar.setRotation(angle);
+        bar.setFillColor(sf::Color(255, 90, 80));
+        window.draw(bar);
+    }
+}
+} // namespace
+
+void GameManager::HandleFrameEvents()
+{
+    m_swallowPress = false;
+    if (!vorn::EventManager::Exists())
+        return;
+    // A copy: what the handlers do must not disturb the list being read.
+    const std::vector<sf::Event> events = vorn::EventManager::Instance()->GetFrameEvents();
+    const bool playing = m_state == Play && m_previousState == Play;
+    for (const sf::Event& event : events)
+    {
+        switch (event.type)
+        {
+        case sf::Event::KeyPressed:
+            if (event.key.code == sf::Keyboard::M && !TypingName())
+                SetMuted(!m_settings.muted);
+            else if ((event.key.code == sf::Keyboard::Escape || event.key.code == sf::Keyboard::P) && playing)
+                m_paused ? Resume() : Pause();
+            break;
+        case sf::Event::GainedFocus:
+            m_windowFocused = true;
+            break;
+        case sf::Event::LostFocus:
+            if (m_windowFocused && playing)
+                Pause();
+            m_windowFocused = false;
+            break;
+        case sf::Event::MouseButtonPressed:
+            if (m_paused && event.mouseButton.button == sf::Mouse::Left)
+            {
+                Resume();
+                m_swallowPress = true;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool GameManager::TypingName()
+{
+    for (const auto& box : Gui_Manager::Instance().GetMenuScreens().GetEditBoxes())
+        if (box->focused)
+            return true;
+    return false;
+}
+
+void GameManager::Pause()
+{
+    if (m_paused || m_state != Play)
+        return;
+    m_paused = true;
+    m_pauseStart = Now();
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    data->GetMusic("bgmusic")->pause();
+    m_pausedSounds.clear();
+    for (const char* name : PlaySounds)
+    {
+        sf::Sound* sound = data->GetSound(name);
+        if (sound->getStatus() == sf::Sound::Playing)
+        {
+            sound->pause();
+            m_pausedSounds.push_back(sound);
+        }
+    }
+}
+
+void GameManager::Resume()
+{
+    if (!m_paused)
+        return;
+    m_paused = false;
+    m_pausedTotal += Now() - m_pauseStart;
+    if (m_state == Play)
+    {
+        sf::Music* music = vorn::DataManager::Instance()->GetMusic("bgmusic");
+        if (music->getStatus() == sf::Music::Paused)
+            music->play();
+        for (sf::Sound* sound : m_pausedSounds)
+            sound->play();
+    }
+    m_pausedSounds.clear();
+    // The release of a button let go of while paused was never seen: the creature is let go of now.
+    if (m_grabbed != nullptr && (!LeftButtonDown() || m_state != Play))
+        ReleaseAll();
+}
+
+float GameManager::PlayClock() const
+{
+    const float now = Now();
+    return now - m_pausedTotal - (m_paused ? now - m_pauseStart : 0.f);
+}
+
+void GameManager::SetMuted(bool muted)
+{
+    m_settings.muted = muted;
+    sf::Listener::setGlobalVolume(muted ? 0.f : 100.f);
+    m_settings.Save();
+}
+
+void GameManager::LoadSettings()
+{
+    m_settings.Load();
+    sf::Listener::setGlobalVolume(m_settings.muted ? 0.f : 100.f);
+}
+
+void GameManager::DrawPausedField()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    Map* map = Map::Instance();
+    map->SetOnTop(HeldSprites());
+    map->DrawStill();
+    DrawHud();
+    if (window == nullptr)
+        return;
+    sf::RectangleShape dim(sf::Vector2f(800.f, 600.f));
+    dim.setFillColor(sf::Color(0, 0, 0, 150));
+    window->draw(dim);
+    window->draw(CentredText("Paused", 64, 270.f));
+    window->draw(CentredText("Click, or press Esc or P, to play on", 24, 340.f));
+}
+
+void GameManager::DrawMarks()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window != nullptr && window->isOpen() && m_settings.muted)
+        DrawSpeakerMark(*window);
+}

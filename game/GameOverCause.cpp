@@ -1,0 +1,66 @@
+#include "game/GameOverCause.hpp"
+
+#include "game/PlayCodes.hpp"
+
+namespace
+{
+/// "A" or "An" before a colour word.
+std::string Article(int colour)
+{
+    return colour == Colour::Orange ? "An " : "A ";
+}
+} // namespace
+
+std::string ColourWord(int colour)
+{
+    switch (colour)
+    {
+    case Colour::Orange:
+        return "orange";
+    case Colour::Blue:
+        return "blue";
+    case Colour::Violet:
+        return "violet";
+    case Colour::Green:
+        return "green";
+    default:
+        return "";
+    }
+}
+
+GameOverCause GameOverCause::FedToWrongEater(bool aga, int creatureColour, int eaterColour)
+{
+    GameOverCause cause;
+    cause.parts = {{Article(creatureColour), 0},
+                   {ColourWord(creatureColour), creatureColour},
+                   {aga ? " Aga was fed to the " : " warrior was fed to the ", 0},
+                   {ColourWord(eaterColour), eaterColour},
+                   {" eater", 0}};
+    return cause;
+}
+
+GameOverCause GameOverCause::RiderOfWrongColour(int riderColour, int eaterColour)
+{
+    GameOverCause cause;
+    cause.parts = {{Article(riderColour), 0},
+                   {ColourWord(riderColour), riderColour},
+                   {" warrior rode the stack into the ", 0},
+                   {ColourWord(eaterColour), eaterColour},
+                   {" eater", 0}};
+    return cause;
+}
+
+GameOverCause GameOverCause::EaterAttacked(int eaterColour)
+{
+    GameOverCause cause;
+    cause.parts = {{"An angry warrior attacked the ", 0}, {ColourWord(eaterColour), eaterColour}, {" eater", 0}};
+    return cause;
+}
+
+std::string GameOverCause::Text() const
+{
+    std::string text;
+    for (const Part& part : parts)
+        text += part.text;
+    return text;
+}

@@ -1,0 +1,35 @@
+#ifndef GREATGULP_GAMEOVERCAUSE_HPP
+#define GREATGULP_GAMEOVERCAUSE_HPP
+
+#include <string>
+#include <vector>
+
+/// Why a game ended, in words, with the creature colours it names marked so that the game-over
+/// screen can show each colour word in its colour.
+struct GameOverCause
+{
+    struct Part
+    {
+        std::string text;
+        /// The colour code the words name (Colour::Orange ...), or 0 for plain words.
+        int colour = 0;
+    };
+
+    /// "A blue warrior was fed to the green eater", "An orange Aga was fed to the violet eater".
+    static GameOverCause FedToWrongEater(bool aga, int creatureColour, int eaterColour);
+    /// A stack of the eater's colour that carried a warrior of another colour.
+    static GameOverCause RiderOfWrongColour(int riderColour, int eaterColour);
+    /// "An angry warrior attacked the orange eater".
+    static GameOverCause EaterAttacked(int eaterColour);
+
+    bool IsEmpty() const { return parts.empty(); }
+    /// The whole line as plain text.
+    std::string Text() const;
+
+    std::vector<Part> parts;
+};
+
+/// The English name of a colour code: "orange", "blue", "violet", "green" ("" for none).
+std::string ColourWord(int colour);
+
+#endif

@@ -1,0 +1,95 @@
+#include "game/SettingsFile.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <utility>
+
+std::string SettingsFile::Path()
+{
+    // Beside "highscore", which lives in the working directory.
+    return "settings";
+}
+
+SettingsFile::SettingsFile(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+bool SettingsFile::Load()
+{
+    std::ifstream in(m_path, std::ios::binary);
+    if (!in)
+    {
+        *this = SettingsFile(m_path);
+        return false;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (LoadFromBytes(bytes.str()))
+        return true;
+    std::cerr << "Settings file " << m_path << " is damaged; using the default settings." << std::endl;
+    return false;
+}
+
+bool SettingsFile::LoadFromBytes(const std::string& bytes)
+{
+    SettingsFile read(m_path);
+    std::istringstream lines(bytes);
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key) || key[0] == '#')
+            continue;
+        std::string value;
+        std::string extra;
+        if (!(words >> value) || (words >> extra))
+        {
+            *this = SettingsFile(m_path);
+            return false;
+        }
+        if (key == "muted")
+        {
+            if (value != "0" && value != "1")
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.muted = value == "1";
+        }
+    }
+    *this = read;
+    return true;
+}
+
+std::string SettingsFile::ToBytes() const
+{
+    return std::string("muted ") + (muted ? "1" : "0") + "\n";
+}
+
+bool SettingsFile::Save() const
+{
+    const std::string fresh = m_path + ".new";
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        out << ToBytes();
+        if (!out.flush())
+        {
+            std::cerr << "Could not write the settings file " << m_path << "!" << std::endl;
+            std::remove(fresh.c_str());
+            return false;
+        }
+    }
+    if (std::rename(fresh.c_str(), m_path.c_str()) != 0)
+    {
+        std::cerr << "Could not write the settings file " << m_path << "!" << std::endl;
+        std::remove(fresh.c_str());
+        return false;
+    }
+    return true;
+}

@@ -31,7 +31,7 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     PlaceCentred(*sprite, sf::Vector2f(x, y));
     const sf::Vector2f size = ImageSize(*sprite);
     // Its feet: what the depth sort orders by.
-    sprite->anchor = sf::Vector2f(static_cast<float>(static_cast<int>(size.x) / 2), size.y);
+    sprite->anchor = sf::Vector2f(static_cast<float>(WholeHalf(size.x)), size.y);
     m_entity.reset(vorn::Entity::ToEntity(sprite));
     Map::Instance()->Add(m_entity.get());
 

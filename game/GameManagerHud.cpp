@@ -7,6 +7,7 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Text.hpp"
 #include "game/Map.hpp"
+#include "game/PlayHelpers.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -112,7 +113,7 @@ void GameManager::DrawHud()
     map->DrawEmblems(m_activeColours);
 
     const sf::FloatRect score = m_scoreText->getLocalBounds();
-    m_scoreText->setPosition(static_cast<float>(400 - static_cast<int>(score.width) / 2), 30.f - score.height * 0.5f);
+    m_scoreText->setPosition(static_cast<float>(400 - WholeHalf(score.width)), 30.f - score.height * 0.5f);
     if (m_state == GameOver)
     {
         m_scoreLine->setPosition(0.f, 50.f - m_scoreLine->getLocalBounds().height * 0.5f);

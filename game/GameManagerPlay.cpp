@@ -301,8 +301,8 @@ void GameManager::RunCountdown(float dt)
 void GameManager::CentreCountdown(float scale)
 {
     const sf::Vector2f size = ImageSize(*m_countdownSprite);
-    const float halfWidth = static_cast<float>(static_cast<int>(size.x) / 2);
-    const float halfHeight = static_cast<float>(static_cast<int>(size.y) / 2);
+    const float halfWidth = static_cast<float>(WholeHalf(size.x));
+    const float halfHeight = static_cast<float>(WholeHalf(size.y));
     m_countdownSprite->setPosition(ViewCentre() - sf::Vector2f(halfWidth * scale, halfHeight * scale));
 }
 

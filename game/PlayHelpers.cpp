@@ -106,3 +106,8 @@ void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, fl
     registry.JoinCategory(sensor, CATEGORY_COLOR_SENSOR);
     registry.JoinCategory(body, CATEGORY_CREATURE);
 }
+
+int WholeHalf(float size)
+{
+    return static_cast<int>(size) / 2;
+}

@@ -23,6 +23,9 @@ const vorn::Animation* FindAnimation(const std::string& name);
 /// texture rectangle when the frame has no picture.
 sf::Vector2f ImageSize(const vorn::Sprite& sprite);
 
+/// Half of a picture size, rounded down to a whole pixel: what centring on the field works with.
+int WholeHalf(float size);
+
 /// Size in pixels of frame `index` of the sprite's animation (0 when there is none).
 sf::Vector2f FrameSize(const vorn::Sprite& sprite, int index);
 

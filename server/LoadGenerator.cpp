@@ -65,7 +65,7 @@ public:
     {
     }
 
-    void Connect(const asio::ip::tcp::endpoint& endpoint, std::function<void()> connected)
+    void Connect(const asio::ip::tcp::endpoint& endpoint, const std::function<void()>& connected)
     {
         auto self = shared_from_this();
         m_socket.async_connect(endpoint,

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,7 +57,7 @@ bool LoadTable(ScoreStore& store, ScoreTable& table)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int RunServer(int argc, char** argv)
 {
     ServerConfig config;
     std::string error;
@@ -141,4 +142,19 @@ int main(int argc, char** argv)
     writer.Stop();
     LogLine("stopped with " + std::to_string(table.Count()) + " scores");
     return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // Whatever escapes (memory exhausted, a library's own error) ends the server with one line,
+    // never with an unexplained abort.
+    try
+    {
+        return RunServer(argc, argv);
+    }
+    catch (const std::exception& exception)
+    {
+        std::fprintf(stderr, "greatgulp-server: %s\n", exception.what());
+        return 1;
+    }
 }

@@ -207,12 +207,14 @@ void WriteCreatures(MediaWriter& out)
 
     const float popIn[5] = {0.3f, 0.75f, 1.15f, 0.92f, 1.f};
     std::vector<Frame> start;
+    start.reserve(5);
     for (int i = 0; i < 5; ++i)
         start.push_back({AngerFrame(popIn[i], 0.f, i == 2), 60});
     out.Animation("Sprite/colere/colere_debut", start, 1);
     const float pulse[4] = {1.f, 1.08f, 1.f, 0.93f};
     const float wobble[4] = {0.f, 4.f, 0.f, -4.f};
     std::vector<Frame> loop;
+    loop.reserve(4);
     for (int i = 0; i < 4; ++i)
         loop.push_back({AngerFrame(pulse[i], wobble[i], false), 110});
     out.Animation("Sprite/colere/colere_loop", loop, -1);

@@ -217,8 +217,9 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
         const float scale = eaters == 4 ? 0.17f : 0.19f;
         const float across = eaters == 2 ? 60.f : 46.f;
         Vec2 at{85.f + (i - (eaters - 1) * 0.5f) * across, 130.f};
+        const int row = i / 2;
         if (eaters == 4)
-            at = {85.f + (i % 2 == 0 ? -27.f : 27.f) + (i / 2 == 0 ? -6.f : 6.f), 115.f + (i / 2) * 32.f};
+            at = {85.f + (i % 2 == 0 ? -27.f : 27.f) + (row == 0 ? -6.f : 6.f), 115.f + static_cast<float>(row) * 32.f};
         p.Push(Affine::Translation(-kEaterWidth * 0.5f, -kEaterHeight * 0.5f)
                    .Then(Affine::Scaling(scale, scale))
                    .Then(Affine::Translation(at.x, at.y)));

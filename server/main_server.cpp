@@ -49,6 +49,11 @@ bool LoadTable(ScoreDatabase& database, ScoreTable& table)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--version")
+    {
+        std::printf("greatgulp-server %s\n", GREATGULP_VERSION);
+        return 0;
+    }
     ServerConfig config;
     std::string error;
     switch (ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), config, error))

@@ -180,7 +180,7 @@ if [ -z "$wid" ]; then
 fi
 pass "window titled \"$(xdotool getwindowname "$wid")\""
 # The icon of a 128-pixel picture: width and height lead the window's icon property.
-if xprop -id "$wid" _NET_WM_ICON 2>/dev/null | grep -q '= 128, 128,'; then
+if [ "$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON 2>/dev/null)" = "_NET_WM_ICON=128,128" ]; then
   pass "the window shows the game's icon"
 else
   fail "the window has no 128-pixel icon"

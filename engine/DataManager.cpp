@@ -100,7 +100,7 @@ bool DataManager::LoadImage(const std::string& name, const std::string& file)
 
 bool DataManager::LoadAnimation(const std::string& folder)
 {
-    auto animation = std::make_unique<Animation>(MediaRoot::Resolve(folder));
+    auto animation = std::make_unique<Animation>(folder);
     if (!animation->IsLoaded())
         return false;
     const std::string name = animation->GetName();

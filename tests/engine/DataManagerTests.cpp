@@ -215,7 +215,8 @@ TEST(MediaRoot, OnlyMediaNamesMoveUnderTheRoot)
 
 TEST_F(DataManagerTest, MediaNamesAreReadFromTheMediaRootWhereverTheProgramRuns)
 {
-    const std::string root = temp.Child("installed/media");
+    // A deep root: the length limits of animation paths count the names, not where they live.
+    const std::string root = temp.Child("installed-" + std::string(200, 'r') + "/media");
     WritePng(root + "/Sprite/gui/main/background.png", 4, 3, sf::Color::Red);
     testsupport::MakeAnimationFolder(root + "/Sprite/gui/ingame/AnimDebutPartie", {FrameRecipe{}}, 1);
     std::filesystem::create_directories(root + "/sounds");

@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build sanitize soak fuzz bench format format-check lint clean
+.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -19,6 +19,11 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The two Debian packages, greatgulp and greatgulp-server, in $(BUILD)/packages (CPack, from the
+# build just made).
+package: build
+	cd $(BUILD) && cpack
 
 # The test suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

@@ -1,7 +1,8 @@
-// The Great Gulp: build the game, run it until its window closes, take it down. Exit code 0 always.
+// The Great Gulp: read the command line, find the media, build the game, run it until its window
+// closes, take it down. Exit code 0 once the game has run.
 #include "app/ProgramEntry.hpp"
 
-int main()
+int main(int argc, char** argv)
 {
-    return RunGreatGulp();
+    return RunGreatGulp(argc, argv);
 }

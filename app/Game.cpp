@@ -12,6 +12,8 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
 
+#include <iostream>
+
 Game* Game::s_instance = nullptr;
 
 Game* Game::Instance()
@@ -55,6 +57,7 @@ Game::Game()
 
         vorn::SFMLManager::Instance()->CreateWindow();
         m_window = vorn::SFMLManager::Instance()->GetWindow();
+        ShowIcon(*data);
     }
     catch (...)
     {
@@ -63,6 +66,17 @@ Game::Game()
             vorn::EventManager::Instance()->RemoveObserver(this);
         throw;
     }
+}
+
+void Game::ShowIcon(vorn::DataManager& data)
+{
+    if (!data.LoadImage(IconName, IconFile))
+    {
+        std::cout << "Error while loading the window icon!" << std::endl;
+        return;
+    }
+    const sf::Image& icon = data.GetImage(IconName)->GetPixels();
+    m_window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
 }
 
 Game::~Game()

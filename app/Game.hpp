@@ -5,6 +5,11 @@
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
+namespace vorn
+{
+class DataManager;
+}
+
 /// The top-level object: brings the engine and physics singletons up in a fixed order, registers
 /// the shared sounds and musics, opens the window, runs the frame loop until the window closes and
 /// takes everything down again when destroyed.
@@ -13,6 +18,9 @@ class Game : public vorn::EventObserver
 public:
     /// The shortest frame that the loop allows, in seconds.
     static constexpr float FrameBudget = 0.016f;
+    /// The picture the window shows as its icon (the one the desktop's menu shows too).
+    static constexpr const char* IconName = "windowIcon";
+    static constexpr const char* IconFile = "../media/icons/greatgulp_128.png";
 
     /// The game, constructed on the first call (see the constructor for the start-up order).
     static Game* Instance();
@@ -41,6 +49,9 @@ public:
 
 private:
     Game();
+
+    /// Gives the open window the game's icon; a missing picture leaves the desktop's default.
+    void ShowIcon(vorn::DataManager& data);
 
     static Game* s_instance;
 

@@ -3,13 +3,34 @@
 
 #include <functional>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 /// What main() does around the game: runs body; a standard exception escaping it is reported on out
 /// as " Error was occured, exception catched : <message>"; then the Game, if it exists, is
 /// destroyed. Always returns 0, the program's exit code.
 int RunProgram(const std::function<void()>& body, std::ostream& out);
 
-/// RunProgram with the real game: Game::Instance()->Run(), messages on standard output.
-int RunGreatGulp();
+/// What the command line asks for: --help and --version answer and exit, anything else is refused.
+enum class CommandLineRequest
+{
+    Play,
+    Help,
+    Version,
+    Refuse
+};
+CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);
+
+/// The text of --help.
+std::string UsageText();
+
+/// Before the window opens: finds the media tree (MediaLocator) and points the resource registry at
+/// it, then makes the player's folder and brings in a "highscore" of an earlier build. False, with
+/// one line on err naming every place looked at, when there is no media tree.
+bool PrepareToPlay(std::ostream& out, std::ostream& err);
+
+/// The whole program: the command line, PrepareToPlay (exit status 1 when it fails), then
+/// RunProgram with the real game, Game::Instance()->Run(), messages on standard output.
+int RunGreatGulp(int argc, char** argv);
 
 #endif

@@ -1,6 +1,7 @@
 #include "engine/Animation.hpp"
 
 #include "engine/InfoAnimParser.hpp"
+#include "engine/MediaRoot.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +70,8 @@ void Animation::Read(const std::string& folder)
     const std::string infoPath = JoinPath(folder, "infoAnim");
     if (infoPath.size() > MaxPathLength)
         return;
-    FileHandle file(std::fopen(infoPath.c_str(), "r"));
+    // The length limits hold for the names as the game gives them; the media root is not counted.
+    FileHandle file(std::fopen(MediaRoot::Resolve(infoPath).c_str(), "r"));
     if (!file)
         return;
 
@@ -94,8 +96,8 @@ void Animation::Read(const std::string& folder)
         auto frame = std::make_unique<AnimationFrame>();
         frame->path = JoinPath(folder, carried.fileName);
         auto image = std::make_unique<Image>();
-        const bool imageLoaded =
-            !carried.fileName.empty() && frame->path.size() <= MaxPathLength && image->LoadFromFile(frame->path);
+        const bool imageLoaded = !carried.fileName.empty() && frame->path.size() <= MaxPathLength
+                                 && image->LoadFromFile(MediaRoot::Resolve(frame->path));
         if (imageLoaded)
         {
             if (carried.red >= 0 && carried.green >= 0 && carried.blue >= 0)

@@ -12,7 +12,8 @@ namespace vorn
 /// One frame of an animation folder, as read from its infoAnim line. Owned by its Animation.
 struct AnimationFrame
 {
-    /// Folder path, the directory separator and the image file name.
+    /// Folder path, the directory separator and the image file name, as named by the game (a media
+    /// name is read through MediaRoot).
     std::string path;
     /// How long the frame shows, in milliseconds.
     int displayTime = 100;

@@ -1,5 +1,9 @@
 #include "engine/DataManager.hpp"
 
+#include "engine/MediaRoot.hpp"
+
+#include <fstream>
+
 namespace vorn
 {
 
@@ -33,6 +37,11 @@ std::unique_ptr<sf::Sound> MakeSound(const sf::SoundBuffer& buffer)
     return sound;
 }
 
+bool IsReadable(const std::string& file)
+{
+    return std::ifstream(file, std::ios::binary).good();
+}
+
 } // namespace
 
 DataManager* DataManager::s_instance = nullptr;
@@ -63,10 +72,12 @@ DataManager::DataManager()
 
     m_musics.emplace(DefaultMusicName, std::make_unique<sf::Music>());
 
-    // The library has no built-in font: the default one ships in the media tree. If it is missing,
-    // texts simply show nothing (the library reports the file).
+    // The library has no built-in font: the default one ships in the media tree, or, where the
+    // tree leaves it to the system's font package, comes from there. If both are missing, texts
+    // simply show nothing (the library reports the file).
     auto font = std::make_unique<sf::Font>();
-    font->loadFromFile(DefaultFontFile);
+    const std::string mediaFont = MediaRoot::Resolve(DefaultFontFile);
+    font->loadFromFile(IsReadable(mediaFont) || !IsReadable(SystemFontFile) ? mediaFont : SystemFontFile);
     m_fonts.emplace(DefaultFontName, std::move(font));
 }
 
@@ -78,7 +89,7 @@ DataManager::~DataManager()
 bool DataManager::LoadImage(const std::string& name, const std::string& file)
 {
     auto image = std::make_unique<Image>();
-    if (!image->LoadFromFile(file))
+    if (!image->LoadFromFile(MediaRoot::Resolve(file)))
         return false;
     const auto inserted = m_images.emplace(name, std::move(image));
     if (!inserted.second)
@@ -106,7 +117,7 @@ bool DataManager::LoadSound(const std::string& name, const std::string& file)
         return false;
     SoundEntry entry;
     entry.buffer = std::make_unique<sf::SoundBuffer>();
-    if (!entry.buffer->loadFromFile(file))
+    if (!entry.buffer->loadFromFile(MediaRoot::Resolve(file)))
         return false;
     entry.sound = MakeSound(*entry.buffer);
     m_sounds.emplace(name, std::move(entry));
@@ -116,7 +127,7 @@ bool DataManager::LoadSound(const std::string& name, const std::string& file)
 bool DataManager::LoadMusic(const std::string& name, const std::string& file)
 {
     auto music = std::make_unique<sf::Music>();
-    if (!music->openFromFile(file))
+    if (!music->openFromFile(MediaRoot::Resolve(file)))
         return false;
     return m_musics.emplace(name, std::move(music)).second;
 }

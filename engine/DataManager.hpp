@@ -24,14 +24,18 @@ namespace vorn
 /// "DefaultMusic", "DefaultFont"), an empty picture or a silent sound, so the game keeps running.
 /// The registry prints nothing; callers report failed loads with their own messages.
 ///
+/// File and folder names in the media tree ("../media/...") are read through MediaRoot.
+///
 /// Registering a name that is taken keeps the first resource and returns false. The registry owns
 /// everything; the pointers it hands out are never null and stay valid until it is destroyed
 /// (ReplaceImage and ReplaceMusic excepted, see there).
 class DataManager
 {
 public:
-    /// Where the default font is read from (relative to the run folder <build>/bin).
+    /// Where the default font is read from (a media name, see MediaRoot).
     static constexpr const char* DefaultFontFile = "../media/fonts/DejaVuSans.ttf";
+    /// The same face from the system's font package, read when the media tree has none.
+    static constexpr const char* SystemFontFile = VORN_SYSTEM_FONT;
 
     /// The registry, created on the first call with its six default entries.
     static DataManager* Instance();

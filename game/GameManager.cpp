@@ -13,6 +13,7 @@
 #include "game/PlayHelpers.hpp"
 #include "game/PlayCodes.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/PlayerFiles.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
 #include <SFML/Audio/Sound.hpp>
@@ -39,6 +40,7 @@ GameManager::GameManager()
     , m_scoreLine(std::make_unique<vorn::Text>())
     , m_clockText(std::make_unique<vorn::Text>(0.0, vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.f,
                                                sf::Color(255, 255, 255, 255)))
+    , m_highscores(PlayerFiles::HighscoreFile())
 {
 }
 

@@ -1,5 +1,7 @@
 #include "game/SettingsFile.hpp"
 
+#include "gui/PlayerFiles.hpp"
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -8,8 +10,8 @@
 
 std::string SettingsFile::Path()
 {
-    // Beside "highscore", which lives in the working directory.
-    return "settings";
+    // Beside "highscore", in the player's own folder.
+    return PlayerFiles::SettingsFile();
 }
 
 SettingsFile::SettingsFile(std::string path)

@@ -14,10 +14,13 @@ packages=(
   postgresql postgresql-client
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
-  # the default font copied into the media tree
+  # the default font: copied into the build's media tree, a dependency of the installed game
   fonts-dejavu-core
   # headless runs: virtual display, window automation, screenshots
   xvfb xauth xdotool x11-utils imagemagick
+  # packaging (make package) and its checks: dependencies of the binaries, the packages' contents,
+  # the desktop entry and the AppStream metadata
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
 
 missing=()

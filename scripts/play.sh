@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Starts the game from its run folder, so that "../media/..." and "highscore" resolve there.
+# Starts the game of a build folder. The game finds <build>/media by itself and keeps the player's
+# scores in $XDG_DATA_HOME/greatgulp/ (~/.local/share/greatgulp/).
 #
 # The game sends its online scores to GREATGULP_SERVER (host or host:port, 127.0.0.1:4567 when
 # unset). When that address is this machine and nothing answers there, a local score server is
@@ -68,8 +69,7 @@ if $is_local && [[ $port =~ ^[0-9]+$ ]] && ! answers; then
   fi
 fi
 
-cd "$build/bin"
 # Not exec: the script stays to stop the server when the game ends.
 status=0
-./greatgulp || status=$?
+"$build/bin/greatgulp" || status=$?
 exit "$status"

@@ -6,17 +6,43 @@
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/Map.hpp"
+#include "gui/PlayerFiles.hpp"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <random>
+
+#include <unistd.h>
 
 namespace
 {
 
-/// Runs the test from an empty run folder of its own, so that no media is found and the quit state's
-/// files land there.
+/// The player's files of the whole test program go to a data folder of its own, never the real home.
+class PlayerDataEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        m_data = std::filesystem::temp_directory_path() / ("greatgulp-app-data-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_data / PlayerFiles::FolderName);
+        ::setenv("XDG_DATA_HOME", m_data.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_data, ignored);
+    }
+
+private:
+    std::filesystem::path m_data;
+};
+
+const auto* const g_playerData = ::testing::AddGlobalTestEnvironment(new PlayerDataEnvironment);
+
+/// Runs the test from an empty run folder of its own, so that no media is found.
 class GameTest : public ::testing::Test
 {
 protected:

@@ -5,9 +5,11 @@
 # must still be muted. Each screen is photographed and compared with the media pictures.
 #
 # Usage: greatgulp_e2e.sh <build folder> [folder for the screenshots]
-# Runs on the display it is given, or on a virtual one of its own when DISPLAY is unset. The game
-# runs from a temporary copy of <build>/bin beside a link to <build>/media, so no player's
-# "highscore" file is touched.
+# Runs on the display it is given, or on a virtual one of its own when DISPLAY is unset. The game is
+# <build>/bin/greatgulp, or GREATGULP_E2E_GAME (an installed or unpacked game), whose pictures are
+# compared with <build>/media, or GREATGULP_E2E_MEDIA. It is started from an empty working
+# directory with a temporary HOME, so no player's "highscore" file is touched; the score must land
+# in that home and nothing may appear in the working directory.
 set -euo pipefail
 
 build=$(cd "${1:?usage: $0 <build folder> [screenshot folder]}" && pwd)
@@ -17,12 +19,14 @@ if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
-for tool in xdotool import convert compare; do
+for tool in xdotool xprop import convert compare; do
   command -v "$tool" >/dev/null || { echo "e2e: $tool is missing (scripts/install-deps.sh)"; exit 1; }
 done
 
-media="$build/media"
+game=${GREATGULP_E2E_GAME:-$build/bin/greatgulp}
+media=${GREATGULP_E2E_MEDIA:-$build/media}
 run=$(mktemp -d /tmp/greatgulp-e2e.XXXXXX)
+highscore="$run/home/.local/share/greatgulp/highscore"
 game_pid=""
 server_pid=""
 cleanup() {
@@ -38,9 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$run/bin" "$run/shots"
-cp "$build/bin/greatgulp" "$run/bin/"
-ln -s "$media" "$run/media"
+mkdir -p "$run/cwd" "$run/home" "$run/shots"
 [ -n "$shots" ] && mkdir -p "$shots"
 
 failures=0
@@ -265,11 +267,15 @@ submit_twice() {
 
 # ---- the run ----------------------------------------------------------------------------------
 
-cd "$run/bin"
 start_score_server
+# An unrelated working directory and a home of its own: the game must find its media by itself.
 # Without a score server, nothing listens on port 9 of the loopback.
-ALSOFT_DRIVERS=null GREATGULP_SERVER=${score_server:-127.0.0.1:9} ./greatgulp >"$run/stdout.txt" 2>"$run/stderr.txt" &
-game_pid=$!
+start_game() {
+  (cd "$run/cwd" && exec env -u XDG_DATA_HOME -u GREATGULP_DATA HOME="$run/home" ALSOFT_DRIVERS=null \
+    GREATGULP_SERVER="${score_server:-127.0.0.1:9}" "$game" >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
+  game_pid=$!
+}
+start_game
 
 for _ in $(seq 1 100); do
   wid=$(xdotool search --name '^The Great Gulp$' 2>/dev/null | head -n 1 || true)
@@ -281,6 +287,12 @@ if [ -z "$wid" ]; then
   exit 1
 fi
 pass "window titled \"$(xdotool getwindowname "$wid")\""
+# The icon of a 128-pixel picture: width and height lead the window's icon property.
+if [ "$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON 2>/dev/null)" = "_NET_WM_ICON=128,128" ]; then
+  pass "the window shows the game's icon"
+else
+  fail "the window has no 128-pixel icon"
+fi
 # The whole window on screen, whatever the display's size, so that the screenshots see all of it.
 xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
 sleep 0.3
@@ -372,12 +384,12 @@ play_a_game_and_visit_the_menus() {
   click 740 75
   check_screen "main menu after the game" Sprite/gui/main/background.png main-menu-again
 
-  if [ -f "$run/bin/highscore" ] && grep -Eq '^Player1e2e [0-9]+$' "$run/bin/highscore" \
-     && [ "$(head -c 1 "$run/bin/highscore" | od -An -c | tr -d ' ')" = '\n' ] \
-     && [ "$(tail -c 1 "$run/bin/highscore" | od -An -c | tr -d ' ')" != '\n' ]; then
-    pass "the game was recorded in \"highscore\": $(tr '\n' ' ' < "$run/bin/highscore")"
+  if [ -f "$highscore" ] && grep -Eq '^Player1e2e [0-9]+$' "$highscore" \
+     && [ "$(head -c 1 "$highscore" | od -An -c | tr -d ' ')" = '\n' ] \
+     && [ "$(tail -c 1 "$highscore" | od -An -c | tr -d ' ')" != '\n' ]; then
+    pass "the game was recorded in the player's \"highscore\": $(tr '\n' ' ' < "$highscore")"
   else
-    fail "\"highscore\" does not hold the game: $(cat "$run/bin/highscore" 2>/dev/null | tr '\n' ' ')"
+    fail "\"$highscore\" does not hold the game: $(cat "$highscore" 2>/dev/null | tr '\n' ' ')"
   fi
 
   click 375 45
@@ -426,15 +438,15 @@ quit_game() {
 }
 quit_game
 
-if grep -qx 'muted 1' "$run/bin/settings" 2>/dev/null; then
+settings="$run/home/.local/share/greatgulp/settings"
+if grep -qx 'muted 1' "$settings" 2>/dev/null; then
   pass "the choice to mute is kept in \"settings\""
 else
-  fail "\"settings\" does not keep the mute: $(cat "$run/bin/settings" 2>/dev/null)"
+  fail "\"settings\" does not keep the mute: $(cat "$settings" 2>/dev/null)"
 fi
 
 # A second start is still muted.
-ALSOFT_DRIVERS=null GREATGULP_SERVER=127.0.0.1:9 ./greatgulp >>"$run/stdout.txt" 2>>"$run/stderr.txt" &
-game_pid=$!
+start_game
 wid=""
 for _ in $(seq 1 100); do
   wid=$(xdotool search --name '^The Great Gulp$' 2>/dev/null | head -n 1 || true)
@@ -458,11 +470,16 @@ press m
 quit_game
 
 if have_media; then
-  if grep -Eq '^Player1e2e [0-9]+$' "$run/bin/highscore" 2>/dev/null; then
+  if grep -Eq '^Player1e2e [0-9]+$' "$highscore" 2>/dev/null; then
     pass "\"highscore\" kept after quitting"
   else
     fail "\"highscore\" lost its record after quitting"
   fi
+fi
+if [ -z "$(ls -A "$run/cwd")" ]; then
+  pass "nothing written in the working directory"
+else
+  fail "the game wrote into its working directory: $(ls -A "$run/cwd" | tr '\n' ' ')"
 fi
 
 if [ "$failures" -ne 0 ]; then

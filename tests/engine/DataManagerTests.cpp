@@ -1,6 +1,7 @@
 #include "EngineTestSupport.hpp"
 
 #include "engine/DataManager.hpp"
+#include "engine/MediaRoot.hpp"
 #include "engine/Sprite.hpp"
 
 #include <SFML/Audio/SoundBuffer.hpp>
@@ -187,6 +188,65 @@ TEST_F(DataManagerTest, PerGameResourcesAreReplaced)
     EXPECT_TRUE(data.ReplaceMusic("bgmusic", temp.Child("level0.ogg")));
     EXPECT_TRUE(data.ReplaceMusic("bgmusic", temp.Child("level1.ogg")));
     EXPECT_TRUE(data.HasMusic("bgmusic"));
+}
+
+TEST(MediaRoot, OnlyMediaNamesMoveUnderTheRoot)
+{
+    struct Case
+    {
+        std::string root, name, file;
+    };
+    const std::vector<Case> cases = {
+        {"", "../media/sounds/menu.ogg", "../media/sounds/menu.ogg"},
+        {"/usr/share/games/greatgulp/media", "../media/sounds/menu.ogg",
+         "/usr/share/games/greatgulp/media/sounds/menu.ogg"},
+        {"/data/media/", "../media/Sprite/gui/ingame/AnimDebutPartie", "/data/media/Sprite/gui/ingame/AnimDebutPartie"},
+        {"/data/media", "/tmp/solid.png", "/tmp/solid.png"},
+        {"/data/media", "../mediafile.png", "../mediafile.png"},
+        {"/data/media", "media/x.png", "media/x.png"},
+    };
+    for (const Case& c : cases)
+    {
+        vorn::MediaRoot::Set(c.root);
+        EXPECT_EQ(vorn::MediaRoot::Resolve(c.name), c.file) << "root \"" << c.root << "\", name " << c.name;
+    }
+    vorn::MediaRoot::Set("");
+}
+
+TEST_F(DataManagerTest, MediaNamesAreReadFromTheMediaRootWhereverTheProgramRuns)
+{
+    // A deep root: the length limits of animation paths count the names, not where they live.
+    const std::string root = temp.Child("installed-" + std::string(200, 'r') + "/media");
+    WritePng(root + "/Sprite/gui/main/background.png", 4, 3, sf::Color::Red);
+    testsupport::MakeAnimationFolder(root + "/Sprite/gui/ingame/AnimDebutPartie", {FrameRecipe{}}, 1);
+    std::filesystem::create_directories(root + "/sounds");
+    WriteTone(root + "/sounds/bouton1.wav");
+    WriteTone(root + "/sounds/menu.ogg");
+
+    vorn::MediaRoot::Set(root);
+    EXPECT_TRUE(data.LoadImage("bgMainMenu", "../media/Sprite/gui/main/background.png"));
+    EXPECT_TRUE(data.LoadAnimation("../media/Sprite/gui/ingame/AnimDebutPartie"));
+    EXPECT_TRUE(data.LoadSound("boutoncancel", "../media/sounds/bouton1.wav"));
+    EXPECT_TRUE(data.LoadMusic("menu", "../media/sounds/menu.ogg"));
+    EXPECT_TRUE(data.ReplaceMusic("bgmusic", "../media/sounds/menu.ogg"));
+    // A single missing file is still just a failed load.
+    EXPECT_FALSE(data.LoadImage("bgSoloMenu", "../media/Sprite/gui/game/background.png"));
+    vorn::MediaRoot::Set("");
+
+    EXPECT_EQ(data.GetImage("bgMainMenu")->GetWidth(), 4u);
+    EXPECT_TRUE(data.HasAnimation("AnimDebutPartie"));
+    EXPECT_EQ(data.GetAnimation("AnimDebutPartie")->GetFrameCount(), 1);
+    EXPECT_TRUE(data.HasSound("boutoncancel"));
+    EXPECT_FALSE(data.HasImage("bgSoloMenu"));
+}
+
+TEST_F(DataManagerTest, WithoutAFontInTheMediaTreeTheSystemFontIsUsed)
+{
+    testsupport::ResetEngine();
+    vorn::MediaRoot::Set(temp.Child("no-font/media"));
+    const sf::Font* font = vorn::DataManager::Instance()->GetFont("DefaultFont");
+    vorn::MediaRoot::Set("");
+    EXPECT_EQ(font->getInfo().family, "DejaVu Sans");
 }
 
 TEST_F(DataManagerTest, ClearDropsEverythingAndANewRegistryStartsAfresh)

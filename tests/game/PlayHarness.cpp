@@ -7,12 +7,14 @@
 #include "engine/SFMLManager.hpp"
 #include "game/CBig.hpp"
 #include "game/LoadingAnimationTable.hpp"
+#include "gui/PlayerFiles.hpp"
 #include "physics/MathsManager.hpp"
 
 #include <SFML/Audio/OutputSoundFile.hpp>
 #include <SFML/Graphics/Image.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -116,6 +118,9 @@ public:
         WriteMedia(root / "media");
         g_runFolder = root / "bin";
         fs::current_path(g_runFolder);
+        // A lost game saves the player's "highscore": into this run's data folder, not the real home.
+        fs::create_directories(root / "data" / PlayerFiles::FolderName);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
 
         // The maths table seeds the random sequence with the calendar time when it is built:
         // build it now, so that the seeds the tests set are the last word.

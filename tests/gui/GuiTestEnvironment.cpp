@@ -1,6 +1,7 @@
 #include "GuiTestEnvironment.hpp"
 
 #include "engine/DataManager.hpp"
+#include "gui/PlayerFiles.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Network/TcpListener.hpp>
@@ -32,6 +33,9 @@ public:
         fs::create_directory_symlink(GREATGULP_MEDIA_DIR, root / "media");
         g_runFolder = root / "bin";
         fs::current_path(g_runFolder);
+        // The player's files ("highscore") go to a data folder of this run, never to the real home.
+        fs::create_directories(root / "data" / PlayerFiles::FolderName);
+        ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
 
         // A free loopback port, closed again: connecting to it is refused until a test listens.
         sf::TcpListener probe;

@@ -5,7 +5,8 @@
 #include <string>
 
 /// The menu tests run in a run folder of their own (a temporary bin/ beside a link to the media
-/// tree), so that "../media/..." resolves and no player's "highscore" file is ever touched.
+/// tree), so that "../media/..." resolves, with XDG_DATA_HOME pointing at a data folder of the run,
+/// so that no player's "highscore" file is ever touched.
 namespace GuiTestEnvironment
 {
 

@@ -5,6 +5,7 @@
 #include "engine/InputManager.hpp"
 #include "game/GameManager.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/PlayerFiles.hpp"
 #include "net/SessionClient.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CSensor_Gui.hpp"
@@ -125,7 +126,7 @@ protected:
         Frame(events);
     }
 
-    static fs::path HighscoreFile() { return GuiTestEnvironment::RunFolder() / "highscore"; }
+    static fs::path HighscoreFile() { return PlayerFiles::HighscoreFile(); }
 
     Gui_Manager& gui = Gui_Manager::Instance();
     GameManager& game = GameManager::Instance();

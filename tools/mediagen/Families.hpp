@@ -24,6 +24,10 @@ void WriteSoundEffects(MediaWriter& out);
 /// One of the five music pieces (sounds/*.ogg); index 0 to 4.
 void WriteMusic(MediaWriter& out, int index);
 constexpr int kMusicCount = 5;
+/// The game's icon at the sizes the desktop asks for (icons/greatgulp_48.png, _128, _256); the
+/// window shows the 128-pixel one.
+void WriteIcons(MediaWriter& out);
+constexpr int kIconSizes[] = {48, 128, 256};
 
 } // namespace mediagen
 

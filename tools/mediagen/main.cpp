@@ -61,6 +61,7 @@ int main(int argc, char** argv)
     jobs.push_back({"creatures", [&out] { mediagen::WriteCreatures(out); }});
     jobs.push_back({"in-game", [&out, &fonts] { mediagen::WriteInGame(out, fonts); }});
     jobs.push_back({"sound effects", [&out] { mediagen::WriteSoundEffects(out); }});
+    jobs.push_back({"icons", [&out] { mediagen::WriteIcons(out); }});
 
     std::atomic<std::size_t> next{0};
     const unsigned workers = std::max(2u, std::min(4u, std::thread::hardware_concurrency()));

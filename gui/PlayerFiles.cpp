@@ -1,0 +1,76 @@
+#include "gui/PlayerFiles.hpp"
+
+#include <cstdlib>
+#include <ostream>
+#include <system_error>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+fs::path HomeFromPasswordDatabase()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    if (entry && entry->pw_dir && entry->pw_dir[0] != '\0')
+        return entry->pw_dir;
+    return fs::path(".");
+}
+
+} // namespace
+
+fs::path PlayerFiles::FolderFor(const char* xdgDataHome, const char* home)
+{
+    if (xdgDataHome && fs::path(xdgDataHome).is_absolute())
+        return fs::path(xdgDataHome) / FolderName;
+    const fs::path homeFolder = home && home[0] != '\0' ? fs::path(home) : HomeFromPasswordDatabase();
+    return homeFolder / ".local" / "share" / FolderName;
+}
+
+fs::path PlayerFiles::Folder()
+{
+    return FolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::string PlayerFiles::HighscoreFile()
+{
+    return (Folder() / HighscoreName).string();
+}
+
+std::string PlayerFiles::SettingsFile()
+{
+    return (Folder() / SettingsName).string();
+}
+
+bool PlayerFiles::MakeFolder(std::ostream& err)
+{
+    const fs::path folder = Folder();
+    std::error_code error;
+    if (fs::is_directory(folder, error))
+        return true;
+    if (fs::create_directories(folder, error))
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!fs::is_directory(folder))
+    {
+        err << "Unable to create the folder " << folder.string() << " (" << error.message()
+            << "): scores and settings are kept only until the game closes" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool PlayerFiles::AdoptOldHighscore(const fs::path& oldFolder, std::ostream& out)
+{
+    const fs::path oldFile = oldFolder / HighscoreName;
+    const fs::path newFile = HighscoreFile();
+    std::error_code error;
+    if (!fs::is_regular_file(oldFile, error) || fs::exists(newFile, error) || error)
+        return false;
+    if (!fs::copy_file(oldFile, newFile, error))
+        return false;
+    out << "Copied the scores of " << oldFile.string() << " to " << newFile.string() << std::endl;
+    return true;
+}

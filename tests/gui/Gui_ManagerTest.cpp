@@ -484,7 +484,7 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
     WriteFile(HighscoreFile(), "\nold 5");
     table.Load();
     // A folder where the new file is written makes every save fail, as a read-only folder would.
-    const fs::path blocker = GuiTestEnvironment::RunFolder() / "highscore.tmp";
+    const fs::path blocker = HighscoreFile().string() + ".tmp";
     fs::create_directory(blocker);
 
     game.SetState(GameManager::GameOver);

@@ -1,6 +1,7 @@
 #include "engine/Background.hpp"
 
 #include "engine/Image.hpp"
+#include "engine/PlainSprite.hpp"
 #include "engine/SFMLManager.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
@@ -80,7 +81,7 @@ void Background::draw(sf::RenderTarget& target, sf::RenderStates states) const
     Advance();
 
     // sf::Sprite's own hook is private: every piece is drawn as a plain library sprite.
-    sf::Sprite piece(*this);
+    sf::Sprite piece = PlainSprite(*this);
     const sf::Vector2f position = GetShownPosition();
     piece.setPosition(position);
     const sf::FloatRect bounds = piece.getGlobalBounds();

@@ -2,6 +2,7 @@
 
 #include "engine/Animation.hpp"
 #include "engine/Image.hpp"
+#include "engine/PlainSprite.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -82,7 +83,7 @@ void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, b
         return;
     // sf::Sprite's own hook is private: the plain library part is drawn through a copy of it,
     // which shows the current frame.
-    sf::Sprite plain(*this);
+    sf::Sprite plain = PlainSprite(*this);
     plain.setTexture(*texture, false);
     target.draw(plain, states);
 }

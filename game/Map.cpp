@@ -5,6 +5,7 @@
 #include "engine/DepthSort.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Entity.hpp"
+#include "engine/PlainSprite.hpp"
 #include "engine/Sprite.hpp"
 #include "game/PlayCodes.hpp"
 #include "game/PlayFeedback.hpp"
@@ -106,13 +107,13 @@ void Map::DrawStill()
     if (window == nullptr)
         return;
     if (m_background)
-        window->draw(sf::Sprite(*m_background));
+        window->draw(vorn::PlainSprite(*m_background));
     const auto drawStill = [window](const vorn::Sprite* sprite)
     {
         // An entity is drawn whatever `visible` says, as when it plays.
         const bool shown = sprite->visible || dynamic_cast<const vorn::Entity*>(sprite) != nullptr;
         if (shown && sprite->HasPicture())
-            window->draw(sf::Sprite(*sprite));
+            window->draw(vorn::PlainSprite(*sprite));
     };
     for (const vorn::Sprite* sprite : m_scene)
         if (std::find(m_onTop.begin(), m_onTop.end(), sprite) == m_onTop.end())

@@ -45,7 +45,7 @@ std::string OnlineScores::Submit(SessionClient& client, int finalScore, const st
         return *m_rankMessage;
     const sf::Socket::Status status = client.Connect();
     const ScoreSubmission submission = client.SubmitScore(status, finalScore, HighscoreTable::RecordedName(typedName));
-    const std::string message = SubmissionMessage(submission);
+    std::string message = SubmissionMessage(submission);
     if (submission.rank)
         m_rankMessage = message;
     return message;

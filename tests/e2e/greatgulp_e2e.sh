@@ -287,8 +287,14 @@ if [ -z "$wid" ]; then
   exit 1
 fi
 pass "window titled \"$(xdotool getwindowname "$wid")\""
-# The icon of a 128-pixel picture: width and height lead the window's icon property.
-if [ "$(xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON 2>/dev/null)" = "_NET_WM_ICON=128,128" ]; then
+# The icon of a 128-pixel picture: width and height lead the window's icon property. The game sets
+# it just after the window opens, so a slow (sanitized) build is given a few seconds.
+window_icon() { xprop -id "$wid" -notype -f _NET_WM_ICON 32c '=$0,$1\n' _NET_WM_ICON 2>/dev/null || true; }
+for _ in $(seq 1 50); do
+  [ "$(window_icon)" = "_NET_WM_ICON=128,128" ] && break
+  sleep 0.1
+done
+if [ "$(window_icon)" = "_NET_WM_ICON=128,128" ]; then
   pass "the window shows the game's icon"
 else
   fail "the window has no 128-pixel icon"

@@ -53,6 +53,7 @@ public:
     /// when the address has used its submissions or the table is full.
     bool AdmitSubmission(const AddressLimits::Client& client, const std::string& peer);
     void SubmissionFinished(bool stored);
+    std::int64_t SubmissionsInFlight() const { return m_inFlight; }
     void CountRequest() { ++m_counters.requests; }
     void CountClosedClient() { ++m_counters.closedClients; }
 

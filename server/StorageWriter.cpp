@@ -15,6 +15,10 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr std::chrono::milliseconds kFirstBackoff(100);
 constexpr std::chrono::milliseconds kLongestBackoff(5000);
+// How long the writer looks out for the next submission before it sleeps, after storing some. A
+// client that submits again as soon as it has its answer is back within a few tens of
+// microseconds; catching it awake saves the wake-up, a good share of an answer's latency.
+constexpr std::chrono::microseconds kStayAwake(100);
 
 } // namespace
 
@@ -39,6 +43,7 @@ void StorageWriter::Submit(NewScore score, Done done)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.push_back(Pending{std::move(score), std::move(done)});
+        m_queued.store(true, std::memory_order_release);
     }
     m_wake.notify_one();
 }
@@ -57,9 +62,12 @@ void StorageWriter::Stop()
 void StorageWriter::Run()
 {
     auto nextPoll = Clock::now() + m_pollInterval;
+    bool stored = false;
     for (;;)
     {
         Batch batch;
+        if (stored)
+            StayAwakeBriefly(nextPoll);
         {
             std::unique_lock<std::mutex> lock(m_mutex);
             m_wake.wait_until(lock, nextPoll, [this] { return m_stopping || !m_queue.empty(); });
@@ -70,8 +78,10 @@ void StorageWriter::Run()
                 batch.push_back(std::move(m_queue.front()));
                 m_queue.pop_front();
             }
+            m_queued.store(!m_queue.empty(), std::memory_order_relaxed);
         }
         const bool connected = EnsureConnected();
+        stored = !batch.empty() && connected;
         if (!batch.empty())
         {
             if (connected)
@@ -86,6 +96,13 @@ void StorageWriter::Run()
             nextPoll = Clock::now() + m_pollInterval;
         }
     }
+}
+
+void StorageWriter::StayAwakeBriefly(Clock::time_point nextPoll)
+{
+    const auto until = std::min(Clock::now() + kStayAwake, nextPoll);
+    while (!m_queued.load(std::memory_order_acquire) && Clock::now() < until)
+        std::this_thread::yield();
 }
 
 bool StorageWriter::EnsureConnected()

@@ -1,6 +1,7 @@
 #ifndef SCORESERVER_STORAGEWRITER_HPP
 #define SCORESERVER_STORAGEWRITER_HPP
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -57,6 +58,8 @@ private:
     using Batch = std::vector<Pending>;
 
     void Run();
+    /// Returns as soon as something is queued, or after a short while, without sleeping.
+    void StayAwakeBriefly(std::chrono::steady_clock::time_point nextPoll);
     bool EnsureConnected();
     void StoreBatch(Batch batch);
     void Follow();
@@ -81,6 +84,8 @@ private:
     std::condition_variable m_wake;
     std::deque<Pending> m_queue;
     bool m_stopping = false;
+    /// Whether m_queue holds anything, readable without the lock.
+    std::atomic<bool> m_queued{false};
     std::thread m_thread;
 };
 

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <asio/io_context.hpp>
@@ -53,6 +54,32 @@ bool LoadTable(ScoreStore& store, ScoreTable& table)
     if (skipped > 0)
         LogLine("skipped " + std::to_string(skipped) + " stored rows with a negative score or a bad name");
     return true;
+}
+
+/// Runs the io_context until it is stopped. While a submission waits for the disk, the loop
+/// looks for its answer without sleeping, for at most a short while: the answer then goes out
+/// without the wake-up of a sleeping thread, which a client submitting one score at a time
+/// otherwise pays on every score. Once a wait has outlasted that while, the loop sleeps between
+/// events until no submission is in flight any more: a slow store costs no spinning.
+void ServeUntilStopped(asio::io_context& io, const ScoreServer& server)
+{
+    constexpr std::chrono::microseconds kStayAwake(2000);
+    bool mayStayAwake = true;
+    while (!io.stopped())
+    {
+        if (server.SubmissionsInFlight() == 0)
+            mayStayAwake = true;
+        else if (mayStayAwake)
+        {
+            const auto until = std::chrono::steady_clock::now() + kStayAwake;
+            while (server.SubmissionsInFlight() > 0 && !io.stopped() && std::chrono::steady_clock::now() < until)
+                if (io.poll() == 0)
+                    std::this_thread::yield();
+            mayStayAwake = server.SubmissionsInFlight() == 0;
+            continue;
+        }
+        io.run_one();
+    }
 }
 
 } // namespace
@@ -137,7 +164,7 @@ static int RunServer(int argc, char** argv)
             });
     };
     signals.async_wait(onSignal);
-    io.run();
+    ServeUntilStopped(io, server);
     // Stores what is still queued (only after a forced stop); those clients get no answer.
     writer.Stop();
     LogLine("stopped with " + std::to_string(table.Count()) + " scores");

@@ -32,6 +32,7 @@ public:
                    std::string& error) override;
     bool Connected() const override;
     bool Reconnect(std::string& error) override;
+    bool MayComeUpLater() const override { return true; }
     std::string Describe() const override;
 
 private:

@@ -44,6 +44,10 @@ public:
     virtual bool Connected() const = 0;
     virtual bool Reconnect(std::string& error) = 0;
 
+    /// Whether a store that cannot be opened now may open later, so that starting up is worth
+    /// trying again: a database server that is not up yet, unlike a file that will not open.
+    virtual bool MayComeUpLater() const { return false; }
+
     /// How the log names the store (never with a password).
     virtual std::string Describe() const = 0;
 };

@@ -1,4 +1,5 @@
 // greatgulp-server: The Great Gulp's world score table over TCP.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -56,6 +57,56 @@ bool LoadTable(ScoreStore& store, ScoreTable& table)
     return true;
 }
 
+volatile std::sig_atomic_t g_stopBeforeStart = 0;
+
+extern "C" void NoteStopBeforeStart(int)
+{
+    g_stopBeforeStart = 1;
+}
+
+/// Sleeps for `pause`, or less when SIGTERM or SIGINT arrives; false if one did.
+bool PauseUnlessStopped(std::chrono::milliseconds pause)
+{
+    const auto until = std::chrono::steady_clock::now() + pause;
+    while (g_stopBeforeStart == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return g_stopBeforeStart == 0;
+}
+
+enum class StartOutcome
+{
+    Ready,
+    Failed,
+    Stopped
+};
+
+/// Opens the store and loads its scores. A database server that cannot be reached yet (servers
+/// started before it, or a database restarting) is tried again with a growing pause until it
+/// answers or the server is told to stop; nothing listens meanwhile, so a load balancer sends the
+/// players elsewhere. A database file that will not open is an error at once.
+StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table)
+{
+    std::signal(SIGTERM, NoteStopBeforeStart);
+    std::signal(SIGINT, NoteStopBeforeStart);
+    std::chrono::milliseconds backoff(100);
+    std::string error;
+    bool opened = store.Open(error);
+    for (;;)
+    {
+        if (!opened)
+            LogLine("cannot open the scores database: " + error);
+        else if (LoadTable(store, table))
+            return StartOutcome::Ready;
+        if (!store.MayComeUpLater())
+            return StartOutcome::Failed;
+        LogLine("trying the " + store.Describe() + " again in " + std::to_string(backoff.count()) + " ms");
+        if (!PauseUnlessStopped(backoff))
+            return StartOutcome::Stopped;
+        backoff = std::min(backoff * 2, std::chrono::milliseconds(5000));
+        opened = store.Reconnect(error);
+    }
+}
+
 /// Runs the io_context until it is stopped. While a submission waits for the disk, the loop
 /// looks for its answer without sleeping, for at most a short while: the answer then goes out
 /// without the wake-up of a sleeping thread, which a client submitting one score at a time
@@ -105,14 +156,17 @@ static int RunServer(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
-    if (!store->Open(error))
-    {
-        LogLine("cannot open the scores database: " + error);
-        return 1;
-    }
     ScoreTable table;
-    if (!LoadTable(*store, table))
+    switch (OpenAndLoad(*store, table))
+    {
+    case StartOutcome::Ready:
+        break;
+    case StartOutcome::Failed:
         return 1;
+    case StartOutcome::Stopped:
+        LogLine("stopped before the scores database could be reached");
+        return 0;
+    }
 
     asio::io_context io;
     StorageWriter writer(*store, table, io);
@@ -164,6 +218,9 @@ static int RunServer(int argc, char** argv)
             });
     };
     signals.async_wait(onSignal);
+    // A signal that came while the database was being opened is served like one that comes now.
+    if (g_stopBeforeStart != 0)
+        std::raise(SIGTERM);
     ServeUntilStopped(io, server);
     // Stores what is still queued (only after a forced stop); those clients get no answer.
     writer.Stop();

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "PostgresCluster.hpp"
 #include "ServerProcess.hpp"
@@ -156,4 +157,50 @@ TEST_F(ServerPostgres, ADatabaseStoppedUnderLoadAcknowledgesNothingUnstoredAndSe
     EXPECT_TRUE(CaughtUp(*server, rows.size()));
     EXPECT_GE(server->CountLogLines("lost the connection"), 1) << server->Log();
     EXPECT_GE(server->CountLogLines("connected again"), 1) << server->Log();
+}
+
+TEST_F(ServerPostgres, AServerStartedBeforeItsDatabaseWaitsForItThenServes)
+{
+    ASSERT_TRUE(m_cluster.Stop());
+    ServerProcess server(m_cluster.ConnectionString());
+    bool waited = false;
+    bool listenedEarly = true;
+    std::string error;
+    bool databaseUp = false;
+    std::thread database(
+        [&]
+        {
+            // Nothing listens while the database is away: the start is tried again, a log line each time.
+            waited = server.WaitForLogLines("trying the PostgreSQL database again", 2, 10s);
+            listenedEarly = server.CountLogLines("listening on") > 0;
+            databaseUp = m_cluster.Start(error);
+        });
+    const bool started = server.Start();
+    database.join();
+    ASSERT_TRUE(waited) << server.Log();
+    EXPECT_FALSE(listenedEarly);
+    ASSERT_TRUE(databaseUp) << error;
+    ASSERT_TRUE(started) << server.Log();
+
+    TestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    EXPECT_EQ(client.Submit(1234, "earlybird"), 1) << server.Log();
+    EXPECT_EQ(server.Stop(), 0);
+}
+
+TEST_F(ServerPostgres, AServerStillWaitingForItsDatabaseStopsCleanlyOnSigterm)
+{
+    ASSERT_TRUE(m_cluster.Stop());
+    ServerProcess server(m_cluster.ConnectionString());
+    int status = -1;
+    std::thread stopper(
+        [&]
+        {
+            if (server.WaitForLogLines("trying the PostgreSQL database again", 1, 10s))
+                status = server.Stop();
+        });
+    EXPECT_FALSE(server.Start());
+    stopper.join();
+    EXPECT_EQ(status, 0) << server.Log();
+    EXPECT_EQ(server.CountLogLines("stopped before the scores database could be reached"), 1) << server.Log();
 }

@@ -6,6 +6,7 @@
 #include "engine/Random.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/CBig.hpp"
+#include "game/CLittle.hpp"
 #include "game/LoadingAnimationTable.hpp"
 #include "gui/PlayerFiles.hpp"
 #include "physics/MathsManager.hpp"
@@ -295,3 +296,11 @@ void Drop(sf::Vector2f from, sf::Vector2f to)
 }
 
 } // namespace PlayHarness
+
+bool TwoEaterPlayTest::Alive(const CLittle* warrior) const
+{
+    for (const auto& each : game.GetLittles())
+        if (each.get() == warrior)
+            return true;
+    return false;
+}

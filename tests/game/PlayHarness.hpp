@@ -83,4 +83,29 @@ protected:
     GameManager& game = GameManager::Instance();
 };
 
+/// An easy game under way, with its two eaters at (100, 300) and (700, 300).
+class TwoEaterPlayTest : public PlayTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayTest::SetUp();
+        StartEasyGame();
+    }
+
+    /// A fresh easy game (after going back to the main menu, for tests that play several).
+    void StartEasyGame()
+    {
+        PlayHarness::StartGame(2);
+        left = &PlayHarness::EaterAt(100.f);
+        right = &PlayHarness::EaterAt(700.f);
+    }
+
+    /// Whether the warrior is still on the field (not swallowed or removed).
+    bool Alive(const CLittle* warrior) const;
+
+    CBig* left = nullptr;
+    CBig* right = nullptr;
+};
+
 #endif

@@ -64,25 +64,9 @@ std::string ReadFile(const std::filesystem::path& file)
     return bytes.str();
 }
 
-class ReadablePlayTest : public PlayTest
+class ReadablePlayTest : public TwoEaterPlayTest
 {
 protected:
-    void SetUp() override
-    {
-        PlayTest::SetUp();
-        StartGame(2);
-        left = &EaterAt(100.f);
-        right = &EaterAt(700.f);
-    }
-
-    bool Alive(const CLittle* warrior) const
-    {
-        for (const auto& each : game.GetLittles())
-            if (each.get() == warrior)
-                return true;
-        return false;
-    }
-
     /// Serves a warrior of `colour` to the eater whose mouth is at `mouth`, until it is swallowed.
     void Serve(int colour, sf::Vector2f mouth)
     {
@@ -91,9 +75,6 @@ protected:
         Drop({400.f, 300.f}, mouth);
         ASSERT_GT(RunUntil([&] { return !Alive(warrior); }, 10), 0);
     }
-
-    CBig* left = nullptr;
-    CBig* right = nullptr;
 };
 } // namespace
 
@@ -227,9 +208,7 @@ TEST_F(ReadablePlayTest, EachCauseOfGameOverGivesItsLine)
     {
         SCOPED_TRACE(c.what);
         BackToMainMenu();
-        StartGame(2);
-        left = &EaterAt(100.f);
-        right = &EaterAt(700.f);
+        StartEasyGame();
         EXPECT_TRUE(game.GetGameOverCause().IsEmpty());
         c.play();
         ASSERT_EQ(GameManager::GameOver, game.GetState());

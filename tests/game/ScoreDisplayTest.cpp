@@ -11,11 +11,13 @@
 #include "game/CLittle.hpp"
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PlayHelpers.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Texture.hpp>
 
 #include <cmath>
+#include <utility>
 
 using namespace PlayHarness;
 
@@ -70,6 +72,16 @@ TEST_F(ScoreDisplayTest, TheScoreIsCentredOnThePlateWithAWholeHalfWidth)
         EXPECT_FLOAT_EQ(30.f - bounds.height * 0.5f, text.getPosition().y) << "score " << score;
     }
     EXPECT_TRUE(sawOddWidth) << "no score of odd width: the integer halving went unchecked";
+}
+
+TEST(WholeHalf, TruncatesTheSizeThenHalvesItWithIntegerDivision)
+{
+    // {size, half}: a text 51 wide is centred at 400 - 25 = 375; a fraction of a pixel never
+    // rounds up.
+    const std::pair<float, int> cases[] = {{0.f, 0}, {1.f, 0}, {50.f, 25}, {51.f, 25}, {51.9f, 25}, {52.f, 26}};
+    for (const auto& [size, half] : cases)
+        EXPECT_EQ(half, WholeHalf(size)) << "size " << size;
+    EXPECT_EQ(375, 400 - WholeHalf(51.f));
 }
 
 TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyOnTheLeftEdge)

@@ -16,34 +16,15 @@ namespace
 const sf::Vector2f LeftMouth(80.f, 280.f);
 const sf::Vector2f RightMouth(720.f, 280.f);
 
-class ServingTest : public PlayTest
+class ServingTest : public TwoEaterPlayTest
 {
 protected:
-    void SetUp() override
-    {
-        PlayTest::SetUp();
-        StartGame(2);
-        left = &EaterAt(100.f);
-        right = &EaterAt(700.f);
-    }
-
     /// A warrior of `colour` standing still at `at`.
     CLittle* Warrior(int colour, sf::Vector2f at)
     {
         CLittle* warrior = game.SpawnLittle(colour, at.x, at.y);
         return warrior;
     }
-
-    bool Alive(const CLittle* warrior) const
-    {
-        for (const auto& each : game.GetLittles())
-            if (each.get() == warrior)
-                return true;
-        return false;
-    }
-
-    CBig* left = nullptr;
-    CBig* right = nullptr;
 };
 } // namespace
 

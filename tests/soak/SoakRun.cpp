@@ -29,11 +29,11 @@ namespace
 
 constexpr float FrameTime = 1.f / 60.f;
 
-/// CPU time of the whole process (the software renderer's threads included), in milliseconds.
-double ProcessCpuMs()
+/// CPU time of the calling thread, the game loop's, in milliseconds.
+double LoopThreadCpuMs()
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
@@ -107,6 +107,11 @@ SoakRun::SoakRun(SoakSettings settings)
     fs::current_path(root / "bin");
     setenv("HOME", m_runFolder.c_str(), 1);
     setenv("XDG_DATA_HOME", m_runFolder.c_str(), 1);
+    // The software renderer draws on the game loop's thread rather than on workers of its own, so
+    // that the loop thread's CPU time is what a frame costs. The whole process's CPU time would
+    // also count whatever the music's streaming thread or the sanitizers' threads did meanwhile,
+    // more of it the longer a busy machine stretches the frame's wall time.
+    setenv("LP_NUM_THREADS", "0", 1);
 
     vorn::SFMLManager::Instance()->FreezeClock(m_clock);
     Game::Instance();
@@ -213,7 +218,7 @@ GameRecord SoakRun::PlayOne(int level)
 SoakRun::FrameCost SoakRun::Frame(const std::vector<sf::Event>& events)
 {
     const auto started = std::chrono::steady_clock::now();
-    const double cpuStarted = ProcessCpuMs();
+    const double cpuStarted = LoopThreadCpuMs();
     vorn::SFMLManager* render = vorn::SFMLManager::Instance();
     m_clock += FrameTime;
     render->FreezeClock(m_clock);
@@ -237,7 +242,7 @@ SoakRun::FrameCost SoakRun::Frame(const std::vector<sf::Event>& events)
         window->display();
     hub->ClearFrameEvents();
     FrameCost cost;
-    cost.cpuMs = ProcessCpuMs() - cpuStarted;
+    cost.cpuMs = LoopThreadCpuMs() - cpuStarted;
     cost.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (std::getenv("SOAK_DEBUG") != nullptr && cost.cpuMs > 40.0)
         std::printf("frame of %.1f ms cpu in state %d (entered %d) at %.2f s\n", cost.cpuMs, game.GetState(),

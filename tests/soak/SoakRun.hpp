@@ -23,8 +23,9 @@ struct GameRecord
     float survivalSeconds = 0.f;
     int moves = 0;
     GameEnd end = GameEnd::TimeCap;
-    /// The longest frame of the game outside loading: the CPU time the process spent on it, in
-    /// milliseconds (what a frame costs, whatever else the machine is busy with) ...
+    /// The longest frame of the game outside loading: the CPU time the game loop's thread spent on
+    /// it, drawing included, in milliseconds (what a frame costs, whatever else the machine is
+    /// busy with) ...
     double longestFrameMs = 0.0;
     /// ... and the wall time that it took.
     double longestWallFrameMs = 0.0;

@@ -92,6 +92,12 @@ const char* GameEndName(GameEnd end)
     }
 }
 
+std::string LongestFrameWhen(const GameRecord& game)
+{
+    return (game.longestFrameAfterGameOver ? "on the game-over screen after " : "at ")
+           + Clock(game.longestFrameAtSeconds) + " of play";
+}
+
 SoakRun::SoakRun(SoakSettings settings)
     : m_settings(std::move(settings))
 {
@@ -148,10 +154,10 @@ std::vector<GameRecord> SoakRun::Play()
             games.push_back(PlayOne(level));
             const GameRecord& game = games.back();
             std::printf("game %zu: %-6s score %5d  survived %s  moves %4d  ended by %-12s  longest frame %6.1f ms "
-                        "(wall %6.1f ms)  resident %ld KiB\n",
+                        "%s (wall %6.1f ms)  resident %ld KiB\n",
                         games.size(), LevelName(game.level), game.finalScore, Clock(game.survivalSeconds).c_str(),
-                        game.moves, GameEndName(game.end), game.longestFrameMs, game.longestWallFrameMs,
-                        game.residentKiB);
+                        game.moves, GameEndName(game.end), game.longestFrameMs, LongestFrameWhen(game).c_str(),
+                        game.longestWallFrameMs, game.residentKiB);
             std::fflush(stdout);
         }
     }
@@ -186,9 +192,7 @@ GameRecord SoakRun::PlayOne(int level)
             game.SetState(GameManager::GameOver);
             break;
         }
-        const FrameCost cost = Frame(player.Act(game));
-        record.longestFrameMs = std::max(record.longestFrameMs, cost.cpuMs);
-        record.longestWallFrameMs = std::max(record.longestWallFrameMs, cost.wallMs);
+        TimedFrame(record, player.Act(game));
         if (game.GetState() != GameManager::Play)
         {
             record.finalScore = game.FinalScore();
@@ -203,16 +207,25 @@ GameRecord SoakRun::PlayOne(int level)
 
     // The game-over screen for a moment, then back to the main menu.
     for (int i = 0; i < 30; ++i)
-    {
-        const FrameCost cost = Frame({});
-        record.longestFrameMs = std::max(record.longestFrameMs, cost.cpuMs);
-        record.longestWallFrameMs = std::max(record.longestWallFrameMs, cost.wallMs);
-    }
+        TimedFrame(record, {});
     game.SetState(GameManager::MainMenu);
     for (int i = 0; i < 3; ++i)
         Frame({});
     record.residentKiB = ResidentKiB();
     return record;
+}
+
+void SoakRun::TimedFrame(GameRecord& record, const std::vector<sf::Event>& events)
+{
+    GameManager& game = GameManager::Instance();
+    const FrameCost cost = Frame(events);
+    if (cost.cpuMs > record.longestFrameMs)
+    {
+        record.longestFrameMs = cost.cpuMs;
+        record.longestFrameAtSeconds = game.GetElapsedTime();
+        record.longestFrameAfterGameOver = game.GetState() != GameManager::Play;
+    }
+    record.longestWallFrameMs = std::max(record.longestWallFrameMs, cost.wallMs);
 }
 
 SoakRun::FrameCost SoakRun::Frame(const std::vector<sf::Event>& events)

@@ -27,11 +27,17 @@ struct GameRecord
     /// it, drawing included, in milliseconds (what a frame costs, whatever else the machine is
     /// busy with) ...
     double longestFrameMs = 0.0;
-    /// ... and the wall time that it took.
+    /// ... and where it came: the play time when it ran, and whether the game was over by then.
+    float longestFrameAtSeconds = 0.f;
+    bool longestFrameAfterGameOver = false;
+    /// The longest wall time that a frame took.
     double longestWallFrameMs = 0.0;
     /// Resident size after the game, back in the main menu, in KiB.
     long residentKiB = 0;
 };
+
+/// When the game's longest frame came, in words ("at 3:12 of play").
+std::string LongestFrameWhen(const GameRecord& game);
 
 struct SoakSettings
 {
@@ -61,6 +67,8 @@ public:
 
 private:
     GameRecord PlayOne(int level);
+    /// Runs a frame of the game whose record this is, and keeps its longest frames.
+    void TimedFrame(GameRecord& record, const std::vector<sf::Event>& events);
     struct FrameCost
     {
         double cpuMs = 0.0;

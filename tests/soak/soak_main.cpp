@@ -97,7 +97,8 @@ int main(int argc, char** argv)
     {
         if (games[i].longestFrameMs > LongestFrameMs)
         {
-            std::printf("FAIL: game %zu had a frame of %.1f ms\n", i + 1, games[i].longestFrameMs);
+            std::printf("FAIL: game %zu had a frame of %.1f ms %s\n", i + 1, games[i].longestFrameMs,
+                        LongestFrameWhen(games[i]).c_str());
             ++failures;
         }
         if (games[i].end == GameEnd::WrongEater)

@@ -1,6 +1,8 @@
 #ifndef SCORESERVER_SCORESTORE_HPP
 #define SCORESERVER_SCORESTORE_HPP
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +20,13 @@ struct NewScore
     std::int32_t score = 0;
     std::string name;
 };
+
+/// The pauses between attempts to reach a store that does not answer: 0.1 s, doubling up to 5 s.
+constexpr std::chrono::milliseconds kFirstRetryPause(100);
+inline std::chrono::milliseconds NextRetryPause(std::chrono::milliseconds pause)
+{
+    return std::min(pause * 2, std::chrono::milliseconds(5000));
+}
 
 /// Where the scores are kept: one row per submitted score, with an id that grows in the order the
 /// rows were committed. Everything above this interface (the writer thread, the ranked table, the

@@ -13,8 +13,6 @@ namespace
 {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::chrono::milliseconds kFirstBackoff(100);
-constexpr std::chrono::milliseconds kLongestBackoff(5000);
 // How long the writer looks out for the next submission before it sleeps, after storing some. A
 // client that submits again as soon as it has its answer is back within a few tens of
 // microseconds; catching it awake saves the wake-up, a good share of an answer's latency.
@@ -114,7 +112,7 @@ bool StorageWriter::EnsureConnected()
     {
         m_connectionLost = true;
         m_nextAttempt = now;
-        m_backoff = kFirstBackoff;
+        m_backoff = kFirstRetryPause;
     }
     if (now < m_nextAttempt)
         return false;
@@ -124,7 +122,7 @@ bool StorageWriter::EnsureConnected()
         LogLine("cannot reach the " + m_store.Describe() + " (next try in " + std::to_string(m_backoff.count())
                 + " ms): " + error);
         m_nextAttempt = now + m_backoff;
-        m_backoff = std::min(m_backoff * 2, kLongestBackoff);
+        m_backoff = NextRetryPause(m_backoff);
         return false;
     }
     m_connectionLost = false;

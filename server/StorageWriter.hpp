@@ -77,7 +77,7 @@ private:
     std::int64_t m_lastRead;
 
     std::chrono::steady_clock::time_point m_nextAttempt;
-    std::chrono::milliseconds m_backoff{100};
+    std::chrono::milliseconds m_backoff = kFirstRetryPause;
     bool m_connectionLost = false;
 
     std::mutex m_mutex;

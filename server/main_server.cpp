@@ -1,5 +1,4 @@
 // greatgulp-server: The Great Gulp's world score table over TCP.
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -88,7 +87,7 @@ StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table)
 {
     std::signal(SIGTERM, NoteStopBeforeStart);
     std::signal(SIGINT, NoteStopBeforeStart);
-    std::chrono::milliseconds backoff(100);
+    std::chrono::milliseconds backoff = kFirstRetryPause;
     std::string error;
     bool opened = store.Open(error);
     for (;;)
@@ -102,7 +101,7 @@ StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table)
         LogLine("trying the " + store.Describe() + " again in " + std::to_string(backoff.count()) + " ms");
         if (!PauseUnlessStopped(backoff))
             return StartOutcome::Stopped;
-        backoff = std::min(backoff * 2, std::chrono::milliseconds(5000));
+        backoff = NextRetryPause(backoff);
         opened = store.Reconnect(error);
     }
 }

@@ -10,7 +10,16 @@ std::int64_t ScoreTable::Add(const StoredScore& entry)
     const Key key{entry.score, entry.id};
     m_ranked.insert(std::make_pair(key, entry.name));
     m_lastId = std::max(m_lastId, entry.id);
+    ++m_version;
     return static_cast<std::int64_t>(m_ranked.order_of_key(key)) + 1;
+}
+
+bool ScoreTable::Remove(const StoredScore& entry)
+{
+    if (m_ranked.erase(Key{entry.score, entry.id}) == 0)
+        return false;
+    ++m_version;
+    return true;
 }
 
 std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
@@ -20,6 +29,7 @@ std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
 
 void ScoreTable::AddAll(std::vector<StoredScore> entries)
 {
+    ++m_version;
     std::sort(entries.begin(), entries.end(),
               [](const StoredScore& a, const StoredScore& b) {
                   return RankOrder()(Key{a.score, a.id}, Key{b.score, b.id});

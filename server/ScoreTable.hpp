@@ -27,6 +27,9 @@ public:
     /// id order thus get the rank they had when they were submitted.
     std::int64_t Add(const StoredScore& entry);
 
+    /// Takes an entry out (an operator hid it); false when it was not there.
+    bool Remove(const StoredScore& entry);
+
     /// Adds a score after every entry present, with the next id: for tables kept without a database.
     std::int64_t Add(std::int32_t score, const NameField& name);
 
@@ -37,6 +40,9 @@ public:
 
     /// Number of entries.
     std::int64_t Count() const { return static_cast<std::int64_t>(m_ranked.size()); }
+
+    /// Changes whenever the table does: answers built from the table stay valid while it stands.
+    std::uint64_t Version() const { return m_version; }
 
     /// The largest id present, 0 for an empty table.
     std::int64_t LastId() const { return m_lastId; }
@@ -66,6 +72,7 @@ private:
 
     Tree m_ranked;
     std::int64_t m_lastId = 0;
+    std::uint64_t m_version = 0;
 };
 
 } // namespace scoreserver

@@ -16,9 +16,10 @@ struct ServerConfig
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 4567;              ///< 0 picks a free port (the log line "listening on" names it)
     std::string databasePath = "scores.db"; ///< an SQLite file, or a PostgreSQL connection string
-    std::size_t maxConnections = 512;
+    std::size_t maxConnections = 20000;     ///< lowered at start to what the file limit allows
     double idleTimeoutSeconds = 30.0;
     double lifetimeSeconds = 600.0;     ///< a connection's whole life, however busy
+    double storageTimeoutSeconds = 5.0; ///< a submission waiting longer for storage gets rank 0
     std::int64_t maxScores = 10000000;  ///< past this the table takes no more scores
     double statsIntervalSeconds = 60.0; ///< one statistics line this often
     AddressLimitSettings addressLimits;

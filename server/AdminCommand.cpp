@@ -281,6 +281,7 @@ std::string AdminUsageText()
     return "Usage: greatgulp-server admin --db FILE|CONNECTION COMMAND\n"
            "Moderates the score table while the servers run; each server applies a change within a second.\n"
            "\n"
+           "  setup                        create the tables (once, with the database owner's role)\n"
            "  list [FIRST [LAST]]          the visible entries of ranks FIRST to LAST (default 1 to 20)\n"
            "  hidden                       the hidden entries and the banned names\n"
            "  hide id ID | rank RANK | name NAME\n"
@@ -305,8 +306,8 @@ int RunAdminCommand(const std::vector<std::string>& args)
     }
     const std::string& command = args[2];
     const std::vector<std::string> rest(args.begin() + 3, args.end());
-    const bool known = command == "list" || command == "hidden" || command == "log" || command == "hide"
-                       || command == "unhide" || command == "ban" || command == "unban";
+    const bool known = command == "setup" || command == "list" || command == "hidden" || command == "log"
+                       || command == "hide" || command == "unhide" || command == "ban" || command == "unban";
     if (!known)
     {
         std::fprintf(stderr, "greatgulp-server admin: unknown command: %s\n%s", command.c_str(),
@@ -319,6 +320,12 @@ int RunAdminCommand(const std::vector<std::string>& args)
     {
         std::fprintf(stderr, "greatgulp-server admin: cannot open the scores database: %s\n", error.c_str());
         return 1;
+    }
+    if (command == "setup")
+    {
+        // Opening created whatever was missing.
+        LogLine("admin: " + OperatorName() + " made sure the tables exist in the " + store->Describe());
+        return 0;
     }
     if (command == "list")
         return List(*store, rest);

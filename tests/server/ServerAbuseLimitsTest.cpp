@@ -187,15 +187,18 @@ TEST_F(ServerAbuseLimits, SixtyFourAddressesAtTheirCapLeaveRoomForANewcomer)
 namespace
 {
 
-/// The median time of `count` count requests, in microseconds.
-double MedianCountLatency(TestClient& client, int count)
+/// The median time of a player's count requests, one every millisecond for `duration`, in
+/// microseconds.
+double MedianCountLatency(TestClient& client, std::chrono::milliseconds duration)
 {
     std::vector<double> micros;
-    for (int i = 0; i < count; ++i)
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
     {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(client.Count());
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(1ms);
     }
     std::sort(micros.begin(), micros.end());
     return micros[micros.size() / 2];
@@ -209,7 +212,7 @@ TEST_F(ServerAbuseLimits, APageFloodFromOneAddressIsHeldToItsRateAndLeavesTheOth
     // Another player, measured from the tests' own address, which has no read budget to run out of.
     auto neighbour = Connect();
     ASSERT_EQ(neighbour->Submit(5, "Before"), 1);
-    const double alone = MedianCountLatency(*neighbour, 300);
+    const double alone = MedianCountLatency(*neighbour, 1500ms);
 
     std::atomic<bool> stop{false};
     std::atomic<int> pages{0};
@@ -227,7 +230,7 @@ TEST_F(ServerAbuseLimits, APageFloodFromOneAddressIsHeldToItsRateAndLeavesTheOth
     std::this_thread::sleep_for(200ms);
     const auto floodStart = std::chrono::steady_clock::now();
     const int pagesAtStart = pages;
-    const double flooded = MedianCountLatency(*neighbour, 300);
+    const double flooded = MedianCountLatency(*neighbour, 1500ms);
     // A new score shows on the top page at once: the page kept for the flood is rebuilt.
     ASSERT_EQ(neighbour->Submit(9, "During"), 1);
     const auto top = neighbour->FetchPage(1, 10);

@@ -155,7 +155,7 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     const auto now = std::chrono::steady_clock::now();
     const char* refusal = nullptr;
     AddressLimits::Limit limit = AddressLimits::Limit::Submissions;
-    if (m_table.Count() + m_inFlight >= m_config.maxScores)
+    if (m_table.Full(m_inFlight))
         refusal = "the table is full";
     else if (m_banned.count(name) > 0)
         refusal = "a banned name";

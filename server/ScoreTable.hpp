@@ -1,7 +1,9 @@
 #ifndef SCORESERVER_SCORETABLE_HPP
 #define SCORESERVER_SCORETABLE_HPP
 
+#include <climits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,13 @@ public:
     /// Adds a stored score; returns its rank (1-based) among the entries present. Entries added in
     /// id order thus get the rank they had when they were submitted.
     std::int64_t Add(const StoredScore& entry);
+
+    /// Bounds the table: once it holds more than `maxEntries`, the oldest entries outside the
+    /// best `keepTop` expire, one for each entry added. Unbounded when keepTop >= maxEntries.
+    void SetBound(std::int64_t maxEntries, std::int64_t keepTop);
+    /// Whether the table is full and nothing in it may expire to make room.
+    bool Full(std::int64_t incoming) const;
+    std::int64_t Expired() const { return m_expired; }
 
     /// Takes an entry out (an operator hid it); false when it was not there.
     bool Remove(const StoredScore& entry);
@@ -70,7 +79,16 @@ private:
     using Tree = __gnu_pbds::tree<Key, NameField, RankOrder, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
+    void ExpireOverBound();
+
     Tree m_ranked;
+    /// Every entry's key in the order of arrival (mostly id order), for expiring the oldest; keys
+    /// of entries taken out meanwhile are skipped when they come up.
+    std::deque<Key> m_arrivals;
+    std::int64_t m_maxEntries = INT64_MAX;
+    std::int64_t m_keepTop = INT64_MAX;
+    bool m_expires = false;
+    std::int64_t m_expired = 0;
     std::int64_t m_lastId = 0;
     std::uint64_t m_version = 0;
 };

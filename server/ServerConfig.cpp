@@ -66,7 +66,10 @@ std::string UsageText()
            "                          no per-address limit for these clients: for a load tool only, never\n"
            "                          for a balancer, whose players would all go unlimited (may be given\n"
            "                          several times)\n"
-           "  --max-scores N          scores the table takes at most (default 10000000)\n"
+           "  --max-scores N          scores the table holds at most; past it the oldest outside the\n"
+           "                          top expire (default 10000000)\n"
+           "  --keep-top N            the best N never expire; when N >= --max-scores, a full table\n"
+           "                          takes no more scores instead (default 100000)\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
@@ -136,11 +139,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             (burst ? config.addressLimits.readBurst : config.addressLimits.readsPerSecond) =
                 static_cast<double>(number);
         }
-        else if (option == "--max-scores")
+        else if (option == "--max-scores" || option == "--keep-top")
         {
             expected = "a number from 1 to 2000000000";
             valid = ParseUnsigned(value, 1, 2000000000, number);
-            config.maxScores = static_cast<std::int64_t>(number);
+            (option == "--max-scores" ? config.maxScores : config.keepTop) = static_cast<std::int64_t>(number);
         }
         else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
                  || option == "--storage-timeout")

@@ -20,7 +20,8 @@ struct ServerConfig
     double idleTimeoutSeconds = 30.0;
     double lifetimeSeconds = 600.0;     ///< a connection's whole life, however busy
     double storageTimeoutSeconds = 5.0; ///< a submission waiting longer for storage gets rank 0
-    std::int64_t maxScores = 10000000;  ///< past this the table takes no more scores
+    std::int64_t maxScores = 10000000;  ///< past this the oldest scores outside the top expire
+    std::int64_t keepTop = 100000;      ///< the best this many never expire (>= maxScores: none do)
     double statsIntervalSeconds = 60.0; ///< one statistics line this often
     AddressLimitSettings addressLimits;
 };

@@ -188,6 +188,7 @@ static int RunServer(int argc, char** argv)
 
     const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
     ScoreTable table;
+    table.SetBound(config.maxScores, config.keepTop);
     std::int64_t lastModeration = 0;
     std::vector<std::string> banned;
     switch (OpenAndLoad(*store, table, lastModeration, banned))

@@ -1,15 +1,18 @@
 #include "server/ScoreServer.hpp"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
 
+#include <asio/read.hpp>
 #include <asio/write.hpp>
 
 #include "server/Connection.hpp"
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
+#include "server/ProxyHeader.hpp"
 
 namespace scoreserver
 {
@@ -240,8 +243,99 @@ void ScoreServer::Admit(asio::ip::tcp::socket socket)
     const asio::ip::tcp::endpoint remote = socket.remote_endpoint(ec);
     if (ec)
         return; // gone already
-    const std::string peer = Describe(remote);
-    const AddressLimits::Client client = m_limits.Identify(remote.address());
+    const asio::ip::address address = remote.address();
+    if (std::any_of(m_config.proxyFrom.begin(), m_config.proxyFrom.end(),
+                    [&address](const AddressRange& range) { return range.Contains(address); }))
+    {
+        ReadProxyHeader(std::move(socket), remote);
+        return;
+    }
+    AdmitFrom(std::move(socket), address, Describe(remote));
+}
+
+namespace
+{
+
+/// A balancer's connection whose PROXY header is on its way.
+struct ProxyRead
+{
+    explicit ProxyRead(asio::ip::tcp::socket s)
+        : socket(std::move(s))
+        , timer(socket.get_executor())
+    {
+    }
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ProxyHeader::kFixedSize);
+};
+
+} // namespace
+
+void ScoreServer::ReadProxyHeader(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& balancer)
+{
+    auto read = std::make_shared<ProxyRead>(std::move(socket));
+    const std::string via = Describe(balancer);
+    const auto refuse = [this, read, via](const std::string& why)
+    {
+        asio::error_code ignored;
+        read->timer.cancel();
+        read->socket.close(ignored);
+        ++m_counters.refusedConnections;
+        LogLine("refused " + via + ": " + why);
+    };
+    // A balancer sends the header at once; one that does not is not waited for.
+    read->timer.expires_after(std::chrono::seconds(5));
+    read->timer.async_wait(
+        [read](const asio::error_code& error)
+        {
+            asio::error_code ignored;
+            if (!error)
+                read->socket.close(ignored);
+        });
+    asio::async_read(
+        read->socket, asio::buffer(read->bytes),
+        [this, read, via, refuse, balancer](const asio::error_code& error, std::size_t)
+        {
+            std::size_t block = 0;
+            if (error || m_shuttingDown)
+            {
+                refuse("no PROXY header from a trusted balancer");
+                return;
+            }
+            const ProxyHeader::Status fixed = ProxyHeader::ReadFixed(read->bytes.data(), block);
+            if (fixed != ProxyHeader::Status::Valid)
+            {
+                refuse("no valid PROXY v2 header from a trusted balancer");
+                return;
+            }
+            read->bytes.resize(ProxyHeader::kFixedSize + block);
+            asio::async_read(
+                read->socket, asio::buffer(read->bytes.data() + ProxyHeader::kFixedSize, block),
+                [this, read, via, refuse, balancer](const asio::error_code& blockError, std::size_t)
+                {
+                    bool hasSource = false;
+                    asio::ip::address source;
+                    std::uint16_t port = 0;
+                    if (blockError || m_shuttingDown
+                        || ProxyHeader::Read(read->bytes.data(), read->bytes.size(), hasSource, source, port)
+                               != ProxyHeader::Status::Valid)
+                    {
+                        refuse("no valid PROXY v2 header from a trusted balancer");
+                        return;
+                    }
+                    read->timer.cancel();
+                    if (!hasSource)
+                        AdmitFrom(std::move(read->socket), balancer.address(), via);
+                    else
+                        AdmitFrom(std::move(read->socket), source,
+                                  Describe(asio::ip::tcp::endpoint(source, port)) + " via " + via);
+                });
+        });
+}
+
+void ScoreServer::AdmitFrom(asio::ip::tcp::socket socket, const asio::ip::address& address, const std::string& peer)
+{
+    const AddressLimits::Client client = m_limits.Identify(address);
     const auto now = std::chrono::steady_clock::now();
     std::string refusal;
     if (m_connections.size() >= m_config.maxConnections)

@@ -90,6 +90,9 @@ private:
     void Accept();
     void AcceptLater();
     void Admit(asio::ip::tcp::socket socket);
+    /// A trusted balancer's connection: reads its PROXY header first, then admits the player.
+    void ReadProxyHeader(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& balancer);
+    void AdmitFrom(asio::ip::tcp::socket socket, const asio::ip::address& address, const std::string& peer);
     /// Tells a client that cannot be taken now that the server is busy, then closes.
     void AnswerBusy(asio::ip::tcp::socket socket);
     void ScheduleStatistics();

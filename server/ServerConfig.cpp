@@ -62,6 +62,10 @@ std::string UsageText()
            "                          then one more every this many seconds (default 5; 0: no limit)\n"
            "  --read-burst N          count and page requests one address may make in a row (default 40)\n"
            "  --read-rate N           then this many a second; more wait their turn (default 20; 0: no limit)\n"
+           "  --proxy-from ADDRESS[/PREFIX]\n"
+           "                          load balancers whose connections start with a PROXY protocol v2\n"
+           "                          header: the limits and the log see the player's address in it\n"
+           "                          (may be given several times)\n"
            "  --raise-limits-for ADDRESS[/PREFIX]\n"
            "                          no per-address limit for these clients: for a load tool only, never\n"
            "                          for a balancer, whose players would all go unlimited (may be given\n"
@@ -159,6 +163,13 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
         {
             expected = "a number of seconds from 0 to 86400";
             valid = ParseSeconds(value, true, config.addressLimits.submitIntervalSeconds);
+        }
+        else if (option == "--proxy-from")
+        {
+            expected = "an IP address, or a network as ADDRESS/PREFIX";
+            AddressRange range;
+            valid = AddressRange::Parse(value, range);
+            config.proxyFrom.push_back(range);
         }
         else if (option == "--raise-limits-for")
         {

@@ -24,6 +24,8 @@ struct ServerConfig
     std::int64_t keepTop = 100000;      ///< the best this many never expire (>= maxScores: none do)
     double statsIntervalSeconds = 60.0; ///< one statistics line this often
     AddressLimitSettings addressLimits;
+    /// Load balancers whose connections start with a PROXY v2 header naming the player's address.
+    std::vector<AddressRange> proxyFrom;
 };
 
 /// Outcome of reading the command line.

@@ -82,7 +82,7 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     for (const std::string option :
          {"--bind", "--port", "--db", "--max-connections", "--idle-timeout", "--max-per-address", "--submit-burst",
           "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version",
-          "--storage-timeout", "--read-burst", "--read-rate"})
+          "--storage-timeout", "--read-burst", "--read-rate", "--proxy-from", "--keep-top"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
@@ -100,6 +100,8 @@ TEST(ServerConfig, BadValuesAreRefused)
         {"--storage-timeout", "0"},
         {"--read-burst", "0"},
         {"--read-rate", "-1"},
+        {"--proxy-from", "balancer.example"},
+        {"--keep-top", "0"},
         {"--submit-interval", "-1"},
         {"--max-lifetime", "0"},
         {"--max-scores", "0"},

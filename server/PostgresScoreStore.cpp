@@ -223,6 +223,7 @@ bool PostgresScoreStore::Query(const std::string& sql, const std::vector<std::st
 {
     rows.clear();
     std::vector<const char*> values;
+    values.reserve(params.size());
     for (const std::string& param : params)
         values.push_back(param.c_str());
     Result result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
@@ -230,9 +231,11 @@ bool PostgresScoreStore::Query(const std::string& sql, const std::vector<std::st
     const ExecStatusType status = PQresultStatus(result.get());
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
         return Fail(error);
+    rows.reserve(static_cast<std::size_t>(PQntuples(result.get())));
     for (int row = 0; row < PQntuples(result.get()); ++row)
     {
         std::vector<std::string> columns;
+        columns.reserve(static_cast<std::size_t>(PQnfields(result.get())));
         for (int column = 0; column < PQnfields(result.get()); ++column)
             columns.emplace_back(PQgetvalue(result.get(), row, column),
                                  static_cast<std::size_t>(PQgetlength(result.get(), row, column)));

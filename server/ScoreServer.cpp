@@ -378,7 +378,7 @@ struct BusyAnswer
     std::array<std::uint8_t, 512> discard{};
 };
 
-void DiscardUntilClosed(const std::shared_ptr<BusyAnswer>& busy, std::function<void()> finished)
+void DiscardUntilClosed(const std::shared_ptr<BusyAnswer>& busy, const std::function<void()>& finished)
 {
     busy->socket.async_read_some(asio::buffer(busy->discard),
                                  [busy, finished](const asio::error_code& error, std::size_t)

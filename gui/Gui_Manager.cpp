@@ -241,6 +241,9 @@ void Gui_Manager::OnEvent(const sf::Event& event)
     }
     if (event.key.code == sf::Keyboard::Return)
     {
+        // Alt+Enter switches the window to and from full screen.
+        if (event.key.alt)
+            return;
         if (m_currentScreen == GameOverScreen && m_screens.NameBoxHasFocus())
             m_keyAction = MenuId::Submit;
         return;

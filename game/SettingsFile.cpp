@@ -106,7 +106,9 @@ std::string SettingsFile::ToBytes() const
     std::string bytes = std::string("muted ") + (muted ? "1" : "0") + "\n";
     if (IsKeptName(playerName))
         bytes += "name " + playerName + "\n";
-    bytes += std::string("fullscreen ") + (fullscreen ? "1" : "0") + "\n";
+    // Only what differs from the default: a file with one line is what older games wrote.
+    if (fullscreen)
+        bytes += "fullscreen 1\n";
     return bytes;
 }
 

@@ -9,7 +9,7 @@
 ///
 ///     muted 1
 ///     name Alice
-///     fullscreen 0
+///     fullscreen 1
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.

@@ -157,7 +157,7 @@ TEST_F(GameTest, F11AndAltEnterSwitchFullScreenAndTheNextStartKeepsIt)
     game->OnEvent(KeyPress(sf::Keyboard::Return, true));
     EXPECT_FALSE(render->IsFullscreen());
     EXPECT_EQ(render->GetWindow()->getSize(), sf::Vector2u(800, 600));
-    EXPECT_NE(SettingsBytes().find("fullscreen 0\n"), std::string::npos);
+    EXPECT_EQ(SettingsBytes().find("fullscreen"), std::string::npos) << "a window is the default";
 }
 
 TEST_F(GameTest, BeginFrameAgesInputBeforeTheNewEvents)

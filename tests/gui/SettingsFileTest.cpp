@@ -23,9 +23,10 @@ TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
     EXPECT_EQ(read.playerName, "Alice42");
     EXPECT_TRUE(read.fullscreen);
 
-    // No name: no line for it, and a file of an older game reads with the defaults.
+    // No name, a window: no lines for them, and a file of an older game reads with the defaults.
     read.playerName.clear();
-    EXPECT_EQ(read.ToBytes(), "muted 1\nfullscreen 1\n");
+    read.fullscreen = false;
+    EXPECT_EQ(read.ToBytes(), "muted 1\n");
     ASSERT_TRUE(read.LoadFromBytes("muted 0\n"));
     EXPECT_EQ(read.playerName, "");
     EXPECT_FALSE(read.fullscreen);

@@ -41,7 +41,7 @@ OnlineScores::OnlineScores(SessionClient& client)
 {
 }
 
-// The worker goes first: it abandons and waits for the request under way.
+// Destroying the worker abandons the request under way and waits for its thread to end.
 OnlineScores::~OnlineScores() = default;
 
 ScoreRequestWorker& OnlineScores::Worker()

@@ -130,6 +130,8 @@ public:
     /// Reads the settings file and applies it (at start-up).
     void LoadSettings();
     const SettingsFile& GetSettings() const { return m_settings; }
+    /// For the menus and the window, which keep their own keys (the name, full screen); they save.
+    SettingsFile& GetSettings() { return m_settings; }
 
     // ---- Score display -----------------------------------------------------------------------
 

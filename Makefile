@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean
+.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean golden-replays
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -35,6 +35,13 @@ SOAK_MINUTES ?= 30
 soak:
 	$(MAKE) build BUILD=build-asan CMAKE_FLAGS="-DGREATGULP_SANITIZE=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 	bash scripts/soak.sh build-asan --games-per-level 0 --minutes $(SOAK_MINUTES)
+
+# Re-records the golden replays of tests/replays/golden after an intended change of the rules
+# (bump RulesVersion in game/RulesVersion.hpp with it); `make test` verifies them.
+golden-replays: configure
+	cmake --build $(BUILD) -j $(JOBS) --target greatgulp-golden media
+	rm -f tests/replays/golden/*.ggr
+	$(BUILD)/bin/greatgulp-golden tests/replays/golden
 
 # The libFuzzer targets, built with clang in a folder of their own.
 fuzz: deps

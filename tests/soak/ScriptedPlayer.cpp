@@ -51,6 +51,14 @@ const CBig* EaterOfColour(const GameManager& game, int colour)
     return nullptr;
 }
 
+const CBig* EaterOfOtherColour(const GameManager& game, int colour)
+{
+    for (const std::unique_ptr<CBig>& eater : game.GetBigEaters())
+        if (eater->GetColour() != colour && !eater->IsAttacked())
+            return eater.get();
+    return nullptr;
+}
+
 /// A warrior that the hand may take: on the field, at the bottom of its stack, not on its way
 /// into a mouth, and with only its own colour standing on it.
 bool Takeable(const CLittle& warrior)
@@ -156,6 +164,12 @@ std::vector<sf::Event> ScriptedPlayer::Act(const GameManager& game)
                     || !Listed(game.GetLittles(), m_stackOn)))
                 m_aim = Aim::Serve;
             m_eater = EaterOfColour(game, colour);
+            if (m_skill.mistakeFromMove >= 0 && m_moves >= m_skill.mistakeFromMove
+                && (m_aga != nullptr) == m_skill.mistakeWithAga)
+            {
+                m_aim = Aim::Serve;
+                m_eater = EaterOfOtherColour(game, colour);
+            }
             if (m_eater == nullptr || (m_warrior != nullptr && !m_warrior->AllHaveColour(colour)))
             {
                 GiveUp(events);

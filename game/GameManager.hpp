@@ -138,6 +138,10 @@ public:
     /// game/ReplayVerifier.hpp for what must be loaded first). Recorded only when `record` (the
     /// replay is then GetLastReplay() once the game is over).
     void StartHeadlessGame(int level, std::uint64_t seed, bool record = false);
+    /// StartHeadlessGame with the replay's level and seed, whose steps then take their input from
+    /// the replay (as when watching it) when the play state's per-frame action runs: what the
+    /// tests use to play one replay at any frame rate.
+    void WatchHeadless(std::shared_ptr<const Replay> replay);
     /// Ends whatever StartHeadlessGame started and deletes its creatures.
     void EndHeadlessGame();
 
@@ -158,6 +162,9 @@ public:
     void StopWatching();
     /// The replay of the last game that ended (recorded or watched), or nullptr.
     std::shared_ptr<const Replay> GetLastReplay() const { return m_lastReplay; }
+    /// Ends the record of the game being played as it stands (its result is where play stands now)
+    /// and returns it; nullptr when nothing is being recorded. For measuring games cut short.
+    std::shared_ptr<const Replay> CutRecording();
     /// Starts the next game with this seed instead of a fresh one (tests, watching).
     void SetNextSeed(std::uint64_t seed);
 

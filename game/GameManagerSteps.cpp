@@ -206,6 +206,15 @@ void GameManager::FinishRecording()
     m_lastReplay->player = m_playerName;
 }
 
+std::shared_ptr<const Replay> GameManager::CutRecording()
+{
+    if (!m_recorder.IsRecording())
+        return nullptr;
+    m_lastReplay = std::make_shared<Replay>(m_recorder.Finish(CurrentResult()));
+    m_lastReplay->player = m_playerName;
+    return m_lastReplay;
+}
+
 void GameManager::StoreLastReplay()
 {
     if (!m_lastReplay || m_watched)
@@ -232,6 +241,21 @@ void GameManager::StartHeadlessGame(int level, std::uint64_t seed, bool record)
         m_recorder.Abandon();
 }
 
+void GameManager::WatchHeadless(std::shared_ptr<const Replay> replay)
+{
+    EndHeadlessGame();
+    const int level = replay->level;
+    const std::uint64_t seed = replay->seed;
+    m_level = level;
+    SetNextSeed(seed);
+    m_watched = std::move(replay);
+    m_state = Play;
+    m_previousState = Play;
+    m_paused = false;
+    m_lastReplay.reset();
+    PlaySetup();
+}
+
 void GameManager::EndHeadlessGame()
 {
     if (m_state == Play)
@@ -241,6 +265,7 @@ void GameManager::EndHeadlessGame()
     m_score = 0;
     m_state = MainMenu;
     m_previousState = MainMenu;
+    StopWatching();
 }
 
 bool GameManager::WatchReplay(std::shared_ptr<const Replay> replay)

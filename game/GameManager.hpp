@@ -382,6 +382,8 @@ private:
     std::uint64_t m_nextSeed = 0;
     ReplayRecorder m_recorder;
     std::shared_ptr<Replay> m_lastReplay;
+    /// The last replay is of a game of the player's that has not been written yet.
+    bool m_lastReplayUnsaved = false;
     std::shared_ptr<const Replay> m_watched;
     std::unique_ptr<ReplayInputs> m_watchInputs;
 };

@@ -178,8 +178,7 @@ void GameManager::RunPlayStep(const PlayInput& input)
 {
     if (m_state != Play || m_paused)
         return;
-    const bool pointerMatters =
-        input.button != PlayInput::Up || m_stepDown || m_grabbed != nullptr || m_dragging;
+    const bool pointerMatters = input.button != PlayInput::Up || m_stepDown || m_grabbed != nullptr || m_dragging;
     m_recorder.Record(m_steps, input, pointerMatters);
     m_stepPointer = sf::Vector2f(static_cast<float>(input.x), static_cast<float>(input.y));
 

@@ -204,6 +204,7 @@ void GameManager::FinishRecording()
         return;
     m_lastReplay = std::make_shared<Replay>(m_recorder.Finish(CurrentResult()));
     m_lastReplay->player = m_playerName;
+    m_lastReplayUnsaved = true;
 }
 
 std::shared_ptr<const Replay> GameManager::CutRecording()
@@ -217,8 +218,9 @@ std::shared_ptr<const Replay> GameManager::CutRecording()
 
 void GameManager::StoreLastReplay()
 {
-    if (!m_lastReplay || m_watched)
+    if (!m_lastReplay || m_watched || !m_lastReplayUnsaved)
         return;
+    m_lastReplayUnsaved = false;
     // The name typed on the game-over screen is the one the score goes in under.
     m_lastReplay->player = m_playerName.substr(0, Replay::MaxNameBytes);
     std::string error;
@@ -272,11 +274,12 @@ bool GameManager::WatchReplay(std::shared_ptr<const Replay> replay)
 {
     if (!replay || replay->rulesVersion != RulesVersion)
         return false;
+    // Leaving the current state first: a game-over screen still enters and stores its own game.
+    SetState(Loading);
     m_watched = std::move(replay);
     m_watchInputs.reset();
     m_level = m_watched->level;
     SetNextSeed(m_watched->seed);
-    SetState(Loading);
     return true;
 }
 

@@ -170,7 +170,8 @@ std::string EncodeChanges(const std::vector<Replay::Change>& changes)
         if (gapBits == 15u)
             out.Varint(gap - 16u);
         if (mode == 1u)
-            out.U8((static_cast<unsigned>(dx - track.dx) & 0xfu) | ((static_cast<unsigned>(dy - track.dy) & 0xfu) << 4u));
+            out.U8((static_cast<unsigned>(dx - track.dx) & 0xfu)
+                   | ((static_cast<unsigned>(dy - track.dy) & 0xfu) << 4u));
         else if (mode == 2u)
         {
             out.Varint(ZigZag(dx - track.dx));

@@ -85,7 +85,8 @@ std::vector<fs::path> ReplayStore::List() const
     for (fs::directory_iterator it(m_folder, code), end; !code && it != end; it.increment(code))
         if (it->is_regular_file(code) && it->path().extension() == Extension)
             files.push_back(it->path());
-    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
     return files;
 }
 

@@ -41,8 +41,7 @@ std::string LevelName(int level)
 std::string VerifyReport::Line() const
 {
     std::ostringstream line;
-    const std::string cause =
-        GameOverCause::FromKind(played.cause, played.creatureColour, played.eaterColour).Text();
+    const std::string cause = GameOverCause::FromKind(played.cause, played.creatureColour, played.eaterColour).Text();
     line << "level " << LevelName(level) << ", score " << played.finalScore << ", cause \""
          << (cause.empty() ? "none" : cause) << "\", play time " << PlayTime(played.steps) << ", ";
     if (Matches())

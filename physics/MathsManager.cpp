@@ -1,6 +1,5 @@
 #include "physics/MathsManager.hpp"
 
-
 #include <cmath>
 
 namespace

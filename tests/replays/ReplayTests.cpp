@@ -67,9 +67,9 @@ TEST(ReplayFormat, RoundTripsEveryKindOfInputChange)
     replay.player = "Zoë";
     // Small steady moves, a jump across the field, the far corners, a long pause, a let-go.
     const std::vector<std::pair<std::uint32_t, PlayInput>> inputs = {
-        {0, {401, 300, PlayInput::Up}},     {2, {405, 302, PlayInput::Up}},    {4, {409, 304, PlayInput::Down}},
+        {0, {401, 300, PlayInput::Up}},      {2, {405, 302, PlayInput::Up}},    {4, {409, 304, PlayInput::Down}},
         {5, {-4000, 4000, PlayInput::Down}}, {6, {4000, -4000, PlayInput::Up}}, {40000, {12, 7, PlayInput::Down}},
-        {40001, {12, 7, PlayInput::LetGo}}, {40017, {13, 7, PlayInput::Up}}};
+        {40001, {12, 7, PlayInput::LetGo}},  {40017, {13, 7, PlayInput::Up}}};
     for (const auto& input : inputs)
         replay.changes.push_back(Replay::Change{input.first, input.second});
     replay.result.steps = 40020;

@@ -119,7 +119,8 @@ int main(int argc, char** argv)
                 continue;
             }
             const std::string bytes = replay->Encode();
-            std::ofstream(folder / name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::ofstream(folder / name, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             std::printf("%s: seed %llu, score %d, %u steps, %zu bytes\n", name.c_str(),
                         static_cast<unsigned long long>(replay->seed), replay->result.finalScore, replay->result.steps,
                         bytes.size());

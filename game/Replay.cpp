@@ -8,7 +8,7 @@ namespace
 {
 const char Magic[4] = {'G', 'G', 'R', 'P'};
 /// A replay file is never larger than this (ten hours of frantic input stay far below it).
-constexpr std::size_t MaxFileBytes = 16u * 1024u * 1024u;
+constexpr std::size_t MaxFileBytes = std::size_t{16} * 1024u * 1024u;
 
 std::uint32_t Fnv1a32(const char* data, std::size_t size)
 {

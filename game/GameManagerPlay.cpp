@@ -73,6 +73,8 @@ void GameManager::PlaySetup()
     m_stepAccumulator = 0.0;
     m_stepDown = false;
     m_stepPointer = sf::Vector2f(400.f, 300.f);
+    // A button still held from the menu is not a press of this game: only its edges count.
+    m_mouseInput.button = PlayInput::Up;
     m_buttonEdges.clear();
 
     CPhysics_Datas_Mgr& physics = CPhysics_Datas_Mgr::Instance();

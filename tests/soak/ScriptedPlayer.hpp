@@ -29,6 +29,9 @@ public:
         int mistakeFromMove = -1;
         /// The kind the mistake is made with: Agas (true) or warriors.
         bool mistakeWithAga = false;
+        /// Stacks warriors of any colours and serves such a stack to the eater of the bottom one's
+        /// colour, which ends the game.
+        bool mixedStacks = false;
     };
 
     explicit ScriptedPlayer(Skill skill);

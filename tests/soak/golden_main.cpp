@@ -1,4 +1,4 @@
-// Records the golden replays: for each level, a game that ends in each of the ways a game ends,
+// Records the golden replays: for each level, a game that ends in each of the four ways a game ends,
 // played by the scripted player without a window (2 steps of play per 60 Hz frame of the hand).
 //
 //   greatgulp-golden FOLDER
@@ -41,9 +41,12 @@ std::vector<Plan> Plans()
     ScriptedPlayer::Skill wrongAga;
     wrongAga.mistakeFromMove = 1;
     wrongAga.mistakeWithAga = true;
+    ScriptedPlayer::Skill mixedStacks;
+    mixedStacks.mixedStacks = true;
     return {{"eater-killed", GameOverCause::EaterKilled, slow},
             {"warrior-to-wrong-eater", GameOverCause::WarriorToWrongEater, wrongWarrior},
-            {"aga-to-wrong-eater", GameOverCause::AgaToWrongEater, wrongAga}};
+            {"aga-to-wrong-eater", GameOverCause::AgaToWrongEater, wrongAga},
+            {"wrong-rider", GameOverCause::WrongRider, mixedStacks}};
 }
 
 /// One game; the replay when it ended with the wanted cause within ten minutes.

@@ -210,7 +210,9 @@ void GameManager::RunPlayStep(const PlayInput& input)
     }
     StepSprites();
     ++m_steps;
-    m_recorder.AfterStep(m_steps, StateHash());
+    // The hash is worked out only where a checkpoint falls due.
+    if (m_recorder.IsRecording() && m_steps % Replay::CheckpointSteps == 0)
+        m_recorder.AfterStep(m_steps, StateHash());
     if (m_state != Play)
         FinishRecording();
 }

@@ -52,6 +52,7 @@ fuzz: deps
 bench: build
 	$(BUILD)/bin/physics_world_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD)/bin/server_rank_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+	ALSOFT_DRIVERS=null $(BUILD)/bin/replay_verify_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The house style of .clang-format: applied to the tree, or checked without changing it (CI).
 format:

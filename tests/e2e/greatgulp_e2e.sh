@@ -3,8 +3,9 @@
 # middle of the game, the game left to run until it is lost, the cause of the game over, the name
 # typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
 # must still be muted, and whose score server takes the connection and never answers: the window
-# must go on drawing while it waits, and Esc and Back must give up at once. Each screen is
-# photographed and compared with the media pictures.
+# must go on drawing while it waits, and Esc and Back must give up at once. The replay the game
+# left is then verified without a display. Each screen is photographed and compared with the
+# media pictures.
 #
 # Usage: greatgulp_e2e.sh <build folder> [folder for the screenshots]
 # Runs on the display it is given, or on a virtual one of its own when DISPLAY is unset. The game is
@@ -554,6 +555,22 @@ if have_media; then
     pass "\"highscore\" kept after quitting"
   else
     fail "\"highscore\" lost its record after quitting"
+  fi
+fi
+
+# The game just played through the window left its replay beside "highscore": played again by the
+# verifier, with no display at all, it must give the recorded game.
+if have_media; then
+  replays=("$run/home/.local/share/greatgulp/replays/"*.ggr)
+  if [ "${#replays[@]}" -eq 1 ] && [ -f "${replays[0]}" ]; then
+    if verdict=$(cd "$run" && env -u DISPLAY HOME="$run/home" "$game" --verify "${replays[0]}" 2>&1) \
+       && grep -q ', OK$' <<<"$verdict" && grep -q 'Player1e2e\|level easy' <<<"$verdict"; then
+      pass "the game's replay verifies: ${verdict##*: }"
+    else
+      fail "the game's replay does not verify: $verdict"
+    fi
+  else
+    fail "no single replay in the player's folder: ${replays[*]}"
   fi
 fi
 if [ -z "$(ls -A "$run/cwd")" ]; then

@@ -15,6 +15,7 @@
 #include "game/PlayHelpers.hpp"
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PressTarget.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
@@ -203,8 +204,7 @@ void GameManager::HandleMouse()
     if (button == 1)
     {
         const sf::Vector2f pointer = PointerInDesignSpace();
-        if (CPhysic_Object* body =
-                CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, pointer.x, pointer.y))
+        if (CPhysic_Object* body = PressedSensor(pointer))
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
     else if (button == 0 && m_grabbed != nullptr)

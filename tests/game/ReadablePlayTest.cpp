@@ -360,7 +360,7 @@ TEST_F(ReadablePlayTest, PauseKeysDoNothingOnTheMenusAndAPausedGameEndsAsAnyOthe
     PressKey(sf::Keyboard::Escape);
     Frame();
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_EQ(GameManager::GameOver, game.GetState());
+    EXPECT_EQ(GameManager::MainMenu, game.GetState()) << "Esc on the game-over screen goes back to the menu";
 }
 
 TEST_F(ReadablePlayTest, MuteSilencesEverythingAndSurvivesARestart)

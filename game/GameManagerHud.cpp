@@ -138,6 +138,8 @@ void GameManager::DrawHud()
     else
     {
         m_feedback.Draw();
+        m_hints.Update(*this, m_elapsedTime);
+        m_hints.Draw();
     }
 }
 

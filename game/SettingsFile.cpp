@@ -64,6 +64,16 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.muted = value == "1";
         }
+        else if (key == "games")
+        {
+            // A count of games: digits only, and short enough to stay far from overflow.
+            if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.games = std::stoi(value);
+        }
     }
     *this = read;
     return true;
@@ -71,7 +81,7 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
 
 std::string SettingsFile::ToBytes() const
 {
-    return std::string("muted ") + (muted ? "1" : "0") + "\n";
+    return std::string("muted ") + (muted ? "1" : "0") + "\ngames " + std::to_string(games) + "\n";
 }
 
 bool SettingsFile::Save() const

@@ -8,6 +8,7 @@
 /// skipped, and keys this version does not know are ignored, so older and newer games can share it.
 ///
 ///     muted 1
+///     games 2
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.
@@ -33,6 +34,9 @@ public:
 
     /// All sound and music silenced.
     bool muted = false;
+    /// Games started since the first run, or since the player asked for the first-game hints again
+    /// (they show in the first few).
+    int games = 0;
 
 private:
     std::string m_path;

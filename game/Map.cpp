@@ -87,24 +87,17 @@ void Map::Draw()
 {
     if (m_background)
         ::Draw(*m_background);
-    m_drawnOrder.clear();
     if (m_scene.empty())
         return;
     const auto onTop = [this](const vorn::Sprite* sprite)
     { return std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end(); };
     for (vorn::Sprite* sprite : m_scene)
         if (!onTop(sprite))
-        {
             ::Draw(*sprite);
-            m_drawnOrder.push_back(sprite);
-        }
     // What the player holds stays in sight over every eater until it is dropped.
     for (vorn::Sprite* sprite : m_scene)
         if (onTop(sprite))
-        {
             ::Draw(*sprite);
-            m_drawnOrder.push_back(sprite);
-        }
     vorn::SortByDepth(m_scene);
 }
 
@@ -122,25 +115,12 @@ void Map::DrawStill()
         if (shown && sprite->HasPicture())
             window->draw(vorn::PlainSprite(*sprite));
     };
-    m_drawnOrder.clear();
     for (const vorn::Sprite* sprite : m_scene)
         if (std::find(m_onTop.begin(), m_onTop.end(), sprite) == m_onTop.end())
-        {
             drawStill(sprite);
-            m_drawnOrder.push_back(sprite);
-        }
     for (const vorn::Sprite* sprite : m_scene)
         if (std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end())
-        {
             drawStill(sprite);
-            m_drawnOrder.push_back(sprite);
-        }
-}
-
-int Map::DrawnRank(const vorn::Sprite* sprite) const
-{
-    const auto found = std::find(m_drawnOrder.begin(), m_drawnOrder.end(), sprite);
-    return found == m_drawnOrder.end() ? -1 : static_cast<int>(found - m_drawnOrder.begin());
 }
 
 void Map::DrawEmblems(const std::vector<int>& colours)
@@ -189,8 +169,6 @@ void Map::Remove(vorn::Sprite* sprite)
     if (found != m_scene.end())
         m_scene.erase(found);
     m_onTop.erase(std::remove(m_onTop.begin(), m_onTop.end(), sprite), m_onTop.end());
-    // A later sprite may be given the same address: it must not inherit this one's rank.
-    m_drawnOrder.erase(std::remove(m_drawnOrder.begin(), m_drawnOrder.end(), sprite), m_drawnOrder.end());
 }
 
 void Map::StopAnimations()

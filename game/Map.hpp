@@ -35,10 +35,6 @@ public:
     /// the scene; a sprite removed from the scene leaves this set too.
     void SetOnTop(std::vector<const vorn::Sprite*> sprites);
     const std::vector<const vorn::Sprite*>& GetOnTop() const { return m_onTop; }
-    /// Where the sprite came in the field as last drawn (Draw or DrawStill): 0 first, higher in
-    /// front; -1 for a sprite not drawn since (newly listed, or removed). A press takes what the
-    /// player sees in front, which is this order, not the scene's list as re-sorted since.
-    int DrawnRank(const vorn::Sprite* sprite) const;
     /// Draws the field as it stands, nothing advanced, moved or re-sorted (a paused game).
     void DrawStill();
     /// Draws the counter plate centred on (400, 30).
@@ -73,7 +69,6 @@ private:
     std::unique_ptr<vorn::Sprite> m_counter;
     std::vector<vorn::Sprite*> m_scene;
     std::vector<const vorn::Sprite*> m_onTop;
-    std::vector<const vorn::Sprite*> m_drawnOrder;
 };
 
 #endif

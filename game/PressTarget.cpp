@@ -1,9 +1,9 @@
 #include "game/PressTarget.hpp"
 
+#include "engine/DepthSort.hpp"
 #include "engine/Entity.hpp"
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
-#include "game/Map.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CSensor_Object.hpp"
 #include "physics/PhysicsCodes.hpp"
@@ -26,22 +26,35 @@ float SquaredDistance(sf::Vector2f a, sf::Vector2f b)
 {
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
+
+/// Whether a sensor under the press (its creature's picture, its distance) is taken over the best
+/// one so far: a creature with a picture over a sensor without one, then the picture drawn in
+/// front, then the nearer sensing point.
+bool TakesOver(const vorn::Sprite* picture, float distance, const vorn::Sprite* bestPicture, float bestDistance)
+{
+    if ((picture != nullptr) != (bestPicture != nullptr))
+        return picture != nullptr;
+    if (picture != nullptr && vorn::IsDrawnBefore(bestPicture, picture))
+        return true;
+    if (picture != nullptr && vorn::IsDrawnBefore(picture, bestPicture))
+        return false;
+    return distance < bestDistance;
+}
 } // namespace
 
 CPhysic_Object* PressedSensor(sf::Vector2f at)
 {
-    const Map* map = Map::Instance();
     CPhysic_Object* best = nullptr;
-    int bestRank = 0;
+    const vorn::Sprite* bestPicture = nullptr;
     float bestDistance = 0.f;
     for (CPhysic_Object* sensor : CPhysics_Datas_Mgr::Instance().FindBodiesAt(CATEGORY_COLOR_SENSOR, at.x, at.y))
     {
-        const int rank = map->DrawnRank(CreatureSprite(sensor));
+        const vorn::Sprite* picture = CreatureSprite(sensor);
         const float distance = SquaredDistance(at, sensor->GetPosition());
-        if (best == nullptr || rank > bestRank || (rank == bestRank && distance < bestDistance))
+        if (best == nullptr || TakesOver(picture, distance, bestPicture, bestDistance))
         {
             best = sensor;
-            bestRank = rank;
+            bestPicture = picture;
             bestDistance = distance;
         }
     }

@@ -6,9 +6,10 @@
 class CPhysic_Object;
 
 /// The creature colour sensor that a press at `at` (design space) takes: of the sensors whose
-/// circle holds the point, the one whose creature the scene drew last, so that the player lifts
-/// the creature seen in front of an overlapping pair, a stack or an Aga. Creatures not drawn yet
-/// count as behind every drawn one; among those, and on equal ranks, the sensing point nearest
+/// circle holds the point, the one whose creature is drawn in front by the scene's depth rule (the
+/// lowest anchor point), so that the player lifts the creature seen in front of an overlapping
+/// pair, in a stack or over an Aga. The rule reads only the creatures' placement, never what was
+/// drawn, so a game replays the same without a window. On equal depths the sensing point nearest
 /// the press wins, then the sensor listed first. None when no sensor is there.
 CPhysic_Object* PressedSensor(sf::Vector2f at);
 

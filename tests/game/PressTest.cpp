@@ -111,7 +111,7 @@ TEST_P(PressTest, LiftsTheCreatureDrawnInFront)
             static_cast<CLittle*>(bodies[static_cast<std::size_t>(placed.ridesOn)])
                 ->PutOnTop(static_cast<CLittle*>(bodies.back()));
     }
-    // The first frame draws in the order of the list, the second in depth order.
+    // Riders take their place on their carriers in the first frame.
     Frames(2);
 
     MoveMouse(c.press.x, c.press.y);

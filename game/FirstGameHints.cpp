@@ -26,6 +26,9 @@ constexpr float Gap = 16.f;
 /// The plates stay below the score plate and inside the window.
 constexpr float TopLimit = 66.f;
 constexpr float Border = 4.f;
+/// The hints from the most urgent: one whose moment comes while a less urgent one shows takes over.
+constexpr FirstGameHints::Hint Urgency[] = {FirstGameHints::Anger, FirstGameHints::Stack, FirstGameHints::Aga,
+                                            FirstGameHints::Serve};
 
 sf::FloatRect PictureArea(const vorn::Sprite& sprite)
 {
@@ -170,10 +173,18 @@ void FirstGameHints::Update(const GameManager& game, float now)
     {
         if (m_showing == Stack)
             m_subject = SubjectOf(Stack, game); // the nearest warrior of the carried one's colour
-        // An angry warrior does not wait for the end of another hint.
-        const bool angerNow = m_showing != Anger && std::find(m_shown.begin(), m_shown.end(), Anger) == m_shown.end()
-                              && SubjectOf(Anger, game) != nullptr;
-        if (m_subject == nullptr || WorkDone(m_showing, game) || now - m_since > ShowFor || angerNow)
+        // A more urgent hint does not wait for the end of this one: an angry warrior attacks, an
+        // Aga crosses the field in a few seconds.
+        bool urgent = false;
+        for (const Hint hint : Urgency)
+        {
+            if (hint == m_showing)
+                break;
+            urgent = urgent
+                     || (std::find(m_shown.begin(), m_shown.end(), hint) == m_shown.end()
+                         && SubjectOf(hint, game) != nullptr);
+        }
+        if (m_subject == nullptr || WorkDone(m_showing, game) || now - m_since > ShowFor || urgent)
         {
             m_showing = HintCount;
             m_subject = nullptr;
@@ -181,7 +192,7 @@ void FirstGameHints::Update(const GameManager& game, float now)
     }
     if (m_showing == HintCount && m_on)
     {
-        for (const Hint hint : {Anger, Stack, Aga, Serve})
+        for (const Hint hint : Urgency)
         {
             if (std::find(m_shown.begin(), m_shown.end(), hint) != m_shown.end())
                 continue;

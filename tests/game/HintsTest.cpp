@@ -94,6 +94,17 @@ TEST_F(HintsTest, EachHintShowsOnceAtItsMomentBesideItsCreature)
               hints().GetShown());
 }
 
+TEST_F(HintsTest, AnAgaCrossingTheFieldDoesNotWaitForTheServingHintToEnd)
+{
+    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
+    Frames(2);
+    ExpectShowingBeside(FirstGameHints::Serve, warrior->GetEntity());
+    CAga* aga = game.SpawnAga(right->GetColour(), 300.f, 450.f, 1.f, 0.f);
+    Frame();
+    ExpectShowingBeside(FirstGameHints::Aga, aga->GetEntity());
+    EXPECT_EQ((std::vector<FirstGameHints::Hint>{FirstGameHints::Serve, FirstGameHints::Aga}), hints().GetShown());
+}
+
 TEST_F(HintsTest, AHintGoesAfterSevenSecondsAndTheHintsStopAfterTheFirstGames)
 {
     game.SpawnLittle(left->GetColour(), 400.f, 300.f);

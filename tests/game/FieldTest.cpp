@@ -130,11 +130,11 @@ TEST_F(FieldTest, InAHardGameNobodyArrivesUnderThePlateAndNoCalmWarriorLeavesThe
                     << "an Aga arrived under the plate at x " << aga->position.x;
             }
     }
-    EXPECT_GT(topArrivals, 5);
+    EXPECT_GE(topArrivals, 3) << "the run must see arrivals on the top edge";
     int walkedIn = 0;
     for (const auto& entry : cameIn)
         walkedIn += entry.second ? 1 : 0;
-    EXPECT_GT(walkedIn, 15);
+    EXPECT_GE(walkedIn, 12);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "PlayHarness.hpp"
 
+#include "engine/SFMLManager.hpp"
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
 
@@ -52,10 +53,16 @@ struct Arrivals
 class SpawningTest : public PlayTest, public ::testing::WithParamInterface<CurveCase>
 {
 protected:
+    /// The clock the games are played on, set forward or back to it before each.
+    static constexpr float HeldClock = 20000.f;
+
     /// Plays the level and notes every frame in which creatures appeared.
     std::vector<Arrivals> Play(const CurveCase& c)
     {
         StartGame(c.level, c.seed);
+        // The held clock seeds the wander, and through it the draws of the arrivals: the game plays
+        // on the same clock whatever ran before it, so it plays the same alone or in the whole run.
+        AdvanceClock(HeldClock - vorn::SFMLManager::Instance()->GetElapsedTime());
         HoldClock(true);
         std::set<const CLittle*> knownWarriors;
         std::set<const CAga*> knownAgas;

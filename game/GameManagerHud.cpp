@@ -10,7 +10,6 @@
 #include "game/PlayCodes.hpp"
 #include "game/PlayHelpers.hpp"
 
-#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>

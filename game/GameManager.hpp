@@ -424,6 +424,8 @@ private:
     int m_watchSpeed = 1;
     int m_watchReturnScreen = 0;
     bool m_demo = false;
+    /// The demo turned the sounds of play off (and turns them on again when it ends).
+    bool m_demoSilenced = false;
     float m_watchEndTime = 0.f;
     float m_menuIdle = 0.f;
 };

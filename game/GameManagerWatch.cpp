@@ -90,6 +90,7 @@ bool GameManager::StartDemo()
         return false;
     m_demo = true;
     // The menu music goes on; the demo itself makes no sound.
+    m_demoSilenced = !IsPlaySilent();
     SetPlaySilent(true);
     return true;
 }
@@ -118,8 +119,9 @@ void GameManager::LeaveWatching()
 {
     if (!m_watched)
         return;
-    if (m_demo)
+    if (m_demo && m_demoSilenced)
         SetPlaySilent(false);
+    m_demoSilenced = false;
     const bool fromPlay = m_state == Play || m_state == Loading;
     SetState(MainMenu);
     if (fromPlay)
@@ -161,7 +163,7 @@ bool GameManager::HandleWatchEvent(const sf::Event& event)
     case sf::Keyboard::Space:
         if (ended)
             LeaveWatching();
-        else
+        else if (m_state == Play && m_previousState == Play)
             m_paused ? Resume() : Pause();
         return true;
     case sf::Keyboard::Num1:

@@ -54,7 +54,7 @@ void DrawPointer(sf::RenderWindow& window, const sf::Vector2f& tip, bool down)
         window.draw(ring);
     }
     sf::ConvexShape arrow(7);
-    const sf::Vector2f points[7] = {{0.f, 0.f},  {0.f, 18.f},  {4.5f, 14.f}, {8.f, 21.f},
+    const sf::Vector2f points[7] = {{0.f, 0.f},    {0.f, 18.f},  {4.5f, 14.f}, {8.f, 21.f},
                                     {11.f, 19.5f}, {7.5f, 13.f}, {13.f, 13.f}};
     for (std::size_t i = 0; i < 7; ++i)
         arrow.setPoint(i, tip + points[i]);
@@ -102,15 +102,16 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     {
         auto replay = std::make_shared<Replay>();
         std::string error;
-        if (Replay::Load(file.string(), *replay, error) && replay->rulesVersion == RulesVersion &&
-            (!best || replay->result.finalScore > best->result.finalScore))
+        if (Replay::Load(file.string(), *replay, error) && replay->rulesVersion == RulesVersion
+            && (!best || replay->result.finalScore > best->result.finalScore))
             best = replay;
     }
     if (best)
         return best;
     auto installed = std::make_shared<Replay>();
     std::string error;
-    if (Replay::Load(vorn::MediaRoot::Resolve(InstalledDemo), *installed, error) && installed->rulesVersion == RulesVersion)
+    if (Replay::Load(vorn::MediaRoot::Resolve(InstalledDemo), *installed, error)
+        && installed->rulesVersion == RulesVersion)
         return installed;
     return nullptr;
 }

@@ -311,8 +311,7 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     plate.setOutlineThickness(1.0f);
     window.draw(plate);
     text.setFillColor(lit ? sf::Color(20, 14, 30) : sf::Color::White);
-    text.setPosition(button.x - bounds.left - bounds.width * 0.5f,
-                     button.y - bounds.top - bounds.height * 0.5f);
+    text.setPosition(button.x - bounds.left - bounds.width * 0.5f, button.y - bounds.top - bounds.height * 0.5f);
     window.draw(text);
 }
 

@@ -117,7 +117,8 @@ TEST_F(WatchTest, ScoresScreenOffersWatchOnlyForKeptReplays)
 // a key or a click brings the menu back at once.
 TEST_F(WatchTest, DemoStartsOnAnIdleMenuAndAnyInputEndsIt)
 {
-    const sf::Event click = [] {
+    const sf::Event click = []
+    {
         sf::Event event{};
         event.type = sf::Event::MouseButtonPressed;
         event.mouseButton.button = sf::Mouse::Left;
@@ -139,8 +140,9 @@ TEST_F(WatchTest, DemoStartsOnAnIdleMenuAndAnyInputEndsIt)
         Frames(static_cast<int>(GameManager::DemoIdleSeconds * 60.f) - 10, dt);
         EXPECT_EQ(GameManager::MainMenu, game.GetState());
         ASSERT_GT(RunUntil([&] { return game.IsDemo(); }, 30), 0);
-        ASSERT_GT(RunUntil([&] { return game.GetPreviousState() == GameManager::Play && game.GetStepCount() > 100; }, 400),
-                  0);
+        ASSERT_GT(
+            RunUntil([&] { return game.GetPreviousState() == GameManager::Play && game.GetStepCount() > 100; }, 400),
+            0);
         Push(input);
         Frames(2);
         EXPECT_EQ(GameManager::MainMenu, game.GetPreviousState());

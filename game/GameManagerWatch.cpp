@@ -200,9 +200,8 @@ void GameManager::DrawWatchOverlay()
     if (m_paused)
         line += " - paused";
     line += "   " + m_watched->player + "   " + PlayTime(m_steps) + " / " + PlayTime(m_watched->result.steps);
-    sf::Text top = OutlinedText(line, 20);
-    top.setPosition(12.f, 8.f);
-    window->draw(top);
+    // At the bottom, clear of the clock, the score plate and the game-over texts.
+    DrawCentred(*window, line, 22, 558.f);
     DrawCentred(*window, "P pause   1 2 4 speed   Esc back", 16, 586.f);
 }
 

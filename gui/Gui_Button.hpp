@@ -37,7 +37,7 @@ struct Gui_Button
     std::unique_ptr<vorn::Sprite> hoverImage;
     float x = 0.0f;
     float y = 0.0f;
-    /// A text button (no images): this text drawn on a dark plate, lit while hovered.
+    /// A text button (no images): this text (UTF-8) drawn on a dark plate, lit while hovered.
     std::string caption;
 };
 

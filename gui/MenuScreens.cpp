@@ -300,7 +300,8 @@ void MenuScreens::DrawButton(Gui_Button& button)
 void MenuScreens::DrawCaption(const Gui_Button& button)
 {
     sf::RenderWindow& window = *vorn::SFMLManager::Instance()->GetWindow();
-    sf::Text text(button.caption, *vorn::DataManager::Instance()->GetFont("DefaultFont"), CaptionSize(button));
+    sf::Text text(sf::String::fromUtf8(button.caption.begin(), button.caption.end()),
+                  *vorn::DataManager::Instance()->GetFont("DefaultFont"), CaptionSize(button));
     const sf::FloatRect bounds = text.getLocalBounds();
     sf::RectangleShape plate(sf::Vector2f(bounds.width + 12.0f, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
@@ -317,21 +318,21 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
-    return button.id == MenuId::WatchAgain ? 18u : 14u;
+    return button.id == MenuId::WatchAgain ? 18u : 16u;
 }
 
 void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
 {
-    // Beside the score of each row: the table lays out places 1 to 5 on the left, 6 to 10 on the
-    // right, 45 pixels apart.
+    // Just right of each row's panel: the table lays out places 1 to 5 on the left, 6 to 10 on the
+    // right, 45 pixels apart, and its panels end 250 pixels right of the names.
     for (std::size_t row = 0; row < hasReplay.size() && row < 10; ++row)
     {
         if (!hasReplay[row])
             continue;
-        const float x = (row < 5 ? 0.0f : 416.0f) + 90.0f + 268.0f;
+        const float x = (row < 5 ? 0.0f : 416.0f) + 90.0f + 266.0f;
         const float y = static_cast<float>(row % 5) * 45.0f + 172.0f;
         Gui_Button* button = AddButton(MenuId::WatchEntry + static_cast<int>(row), 14, "", "", x, y, 0, 0, false);
-        button->caption = "watch";
+        button->caption = "\xE2\x96\xB6"; // a play triangle
     }
 }
 

@@ -107,7 +107,7 @@ public:
     /// Replays at the level just played; the name box and submit button only for a score that
     /// enters the local table.
     void ShowGameOver();
-    /// A small text button ("watch") beside each row of the local table for which `hasReplay`
+    /// A small play button beside each row of the local table for which `hasReplay`
     /// is true (rows in table order, at most ten).
     void AddWatchButtons(const std::vector<bool>& hasReplay);
 

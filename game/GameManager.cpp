@@ -108,15 +108,21 @@ void GameManager::RunFrame(int state, float dt)
         break;
     case MainMenu:
         MenuFrame();
+        CountMenuIdle(dt);
         break;
     case Loading:
         LoadingStep();
         break;
     case Play:
-        PlayUpdate(dt);
+        // A watched game runs 1, 2 or 4 steps of play per step of real time.
+        PlayUpdate(m_watched ? dt * static_cast<float>(m_watchSpeed) : dt);
+        DrawWatchOverlay();
         break;
     case GameOver:
-        GameOverFrame();
+        if (m_watched)
+            WatchEndFrame(dt);
+        else
+            GameOverFrame();
         break;
     case Quit:
         if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
@@ -157,6 +163,11 @@ void GameManager::EnterMainMenu()
     StartMusic("menu");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::MainMenuScreen);
     m_level = 2;
+    m_menuIdle = 0.f;
+    // Back from a replay watched from the scores: the table again.
+    if (m_watchReturnScreen == Gui_Manager::LocalScoresScreen)
+        Gui_Manager::Instance().PerformAction(MenuId::LocalScores);
+    m_watchReturnScreen = 0;
 }
 
 void GameManager::MenuFrame()
@@ -229,6 +240,12 @@ void GameManager::ExitPlay()
 
 void GameManager::EnterGameOver()
 {
+    if (m_watched)
+    {
+        // A watched game has no game-over screen: it shows its end, then the menus come back.
+        m_watchEndTime = 0.f;
+        return;
+    }
     StartMusic("gameover");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::GameOverScreen);
 }

@@ -25,8 +25,9 @@ class CDynamic_Object;
 
 namespace sf
 {
+class Event;
 class Sound;
-}
+} // namespace sf
 
 namespace vorn
 {
@@ -169,6 +170,29 @@ public:
     /// Starts the next game with this seed instead of a fresh one (tests, watching).
     void SetNextSeed(std::uint64_t seed);
 
+    // ---- Watching on screen (game/GameManagerWatch.cpp) ----------------------------------------
+
+    /// Seconds without input on the main menu before the demo starts.
+    static constexpr float DemoIdleSeconds = 20.f;
+    /// Watches `replay` at 1x; Esc, or the end of the replay, goes back to the menu screen
+    /// `returnScreen` (a Gui_Manager screen: the main menu or the local scores). False when the
+    /// replay can't be watched (another rules version).
+    bool WatchFrom(std::shared_ptr<const Replay> replay, int returnScreen);
+    /// Starts the demo behind the main menu: silent but for the menu music, no score, no replay.
+    /// False when there is no replay to show.
+    bool StartDemo();
+    bool IsDemo() const { return m_demo; }
+    /// The replay the demo shows: the best local one of these rules, otherwise the demo installed
+    /// with the media; nullptr when there is neither.
+    static std::shared_ptr<const Replay> DemoReplay();
+    /// Leaves the game being watched (from loading, play or its end) for the menu it came from.
+    void LeaveWatching();
+    /// 1, 2 or 4: the play steps a watched game runs per step of real time.
+    int GetWatchSpeed() const { return m_watchSpeed; }
+    void SetWatchSpeed(int speed) { m_watchSpeed = speed; }
+    /// Seconds the main menu has been left alone (the demo starts at DemoIdleSeconds).
+    float GetMenuIdle() const { return m_menuIdle; }
+
     /// Test seam: moves the play clock that the anger reads by `seconds` without playing.
     void AdvancePlayClock(float seconds) { m_playClockOffset += seconds; }
 
@@ -294,6 +318,15 @@ private:
     void EnterGameOver();
     void GameOverFrame();
     void ExitGameOver();
+    /// The keys of a watched game: Esc back, P/Space pause, 1/2/4 speed; in the demo any key or
+    /// click. True when the event was used.
+    bool HandleWatchEvent(const sf::Event& event);
+    /// The pointer of the replay, the speed and the keys, over the watched field.
+    void DrawWatchOverlay();
+    /// The end of a watched game: its last picture for a moment, then back to the menus.
+    void WatchEndFrame(float dt);
+    /// The main menu's idle clock; starts the demo when it runs out.
+    void CountMenuIdle(float dt);
 
     void LayOutBigEaters();
     void RunCountdown(float dt);
@@ -404,6 +437,13 @@ private:
     FirstGameHints m_hints;
     /// Until when (render clock, seconds) the menus say that the hints are on again.
     float m_hintsNoticeUntil = -1.f;
+    int m_watchSpeed = 1;
+    int m_watchReturnScreen = 0;
+    bool m_demo = false;
+    /// The demo turned the sounds of play off (and turns them on again when it ends).
+    bool m_demoSilenced = false;
+    float m_watchEndTime = 0.f;
+    float m_menuIdle = 0.f;
 };
 
 #endif

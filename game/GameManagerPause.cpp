@@ -76,6 +76,12 @@ void GameManager::HandleFrameEvents()
     const bool playing = m_state == Play && m_previousState == Play;
     for (const sf::Event& event : events)
     {
+        if (m_state == MainMenu
+            && (event.type == sf::Event::KeyPressed || event.type == sf::Event::MouseButtonPressed
+                || event.type == sf::Event::MouseMoved || event.type == sf::Event::MouseWheelScrolled))
+            m_menuIdle = 0.f;
+        if (m_watched && m_state != MainMenu && HandleWatchEvent(event))
+            continue;
         switch (event.type)
         {
         case sf::Event::KeyPressed:

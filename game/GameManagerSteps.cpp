@@ -222,7 +222,8 @@ void GameManager::StoreLastReplay()
         return;
     m_lastReplayUnsaved = false;
     // The name typed on the game-over screen is the one the score goes in under.
-    m_lastReplay->player = m_playerName.substr(0, Replay::MaxNameBytes);
+    // An empty box goes in as the default name: the replay must carry the name of its entry.
+    m_lastReplay->player = HighscoreTable::RecordedName(m_playerName).substr(0, Replay::MaxNameBytes);
     std::string error;
     ReplayStore store(ReplayStore::DefaultFolder());
     if (!store.Save(*m_lastReplay, m_highscores, error))

@@ -66,6 +66,11 @@ void SetPlaySilent(bool silent)
     g_silent = silent;
 }
 
+bool IsPlaySilent()
+{
+    return g_silent;
+}
+
 void PlaySound(const std::string& name)
 {
     if (g_silent)

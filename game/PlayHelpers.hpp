@@ -47,6 +47,7 @@ bool TurnTowardMotion(float vx, int& facing);
 /// Without sound (the replay verifier, which may run where there is no sound device): the four
 /// calls below then do nothing.
 void SetPlaySilent(bool silent);
+bool IsPlaySilent();
 
 /// Starts or stops one of the shared sounds registered at start-up.
 void PlaySound(const std::string& name);

@@ -90,6 +90,33 @@ std::vector<fs::path> ReplayStore::List() const
     return files;
 }
 
+std::vector<fs::path> ReplayStore::ReplaysOf(const HighscoreTable& highscores, std::size_t rows) const
+{
+    std::vector<fs::path> found(std::min(rows, highscores.GetEntries().size()));
+    std::vector<bool> taken(found.size(), false);
+    for (const fs::path& file : List())
+    {
+        Replay replay;
+        std::string error;
+        if (!Replay::Load(file.string(), replay, error))
+            continue;
+        std::size_t row = 0;
+        for (const auto& [score, name] : highscores.GetEntries())
+        {
+            if (row >= found.size())
+                break;
+            if (!taken[row] && score == replay.result.finalScore && name == replay.player)
+            {
+                found[row] = file;
+                taken[row] = true;
+                break;
+            }
+            ++row;
+        }
+    }
+    return found;
+}
+
 void ReplayStore::Prune(const HighscoreTable& highscores) const
 {
     const std::vector<fs::path> files = List();

@@ -31,6 +31,10 @@ public:
     /// The replay files of the folder, newest first.
     std::vector<std::filesystem::path> List() const;
 
+    /// For each of the first `rows` entries of the table (the local one), the kept replay of that game (the
+    /// same final score and name, each file matched once, newest first), or an empty path.
+    std::vector<std::filesystem::path> ReplaysOf(const HighscoreTable& highscores, std::size_t rows) const;
+
     /// The file written by the last Save.
     const std::filesystem::path& LastSaved() const { return m_lastSaved; }
 

@@ -2,6 +2,7 @@
 #define GREATGULP_GUI_BUTTON_HPP
 
 #include <memory>
+#include <string>
 
 class CSensor_Gui;
 namespace vorn
@@ -36,6 +37,8 @@ struct Gui_Button
     std::unique_ptr<vorn::Sprite> hoverImage;
     float x = 0.0f;
     float y = 0.0f;
+    /// A text button (no images): this text (UTF-8) drawn on a dark plate, lit while hovered.
+    std::string caption;
 };
 
 #endif

@@ -5,6 +5,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/ReplayStore.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -330,6 +331,7 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::Highscores:
         m_currentScreen = LocalScoresScreen;
         m_screens.ShowScoresMenu(true);
+        AddWatchButtons();
         break;
     case MenuId::Credits:
         m_currentScreen = CreditsScreen;
@@ -349,11 +351,46 @@ void Gui_Manager::PerformScreenAction(int id)
         m_currentScreen = LocalScoresScreen;
         game.GetHighscores().Load();
         m_screens.ShowScoresMenu(true);
+        AddWatchButtons();
+        break;
+    case MenuId::WatchAgain:
+        if (game.WatchFrom(game.GetLastReplay(), MainMenuScreen))
+            m_screens.ClearScreen();
         break;
     default:
+        if (id >= MenuId::WatchEntry && id < MenuId::WatchEntry + 10)
+            WatchEntry(static_cast<std::size_t>(id - MenuId::WatchEntry));
         // Submit, paging and internet scores act through the score server only.
         break;
     }
+}
+
+void Gui_Manager::AddWatchButtons()
+{
+    m_entryReplays = ReplayStore(ReplayStore::DefaultFolder()).ReplaysOf(GameManager::Instance().GetHighscores(), 10);
+    std::vector<bool> hasReplay;
+    for (const auto& file : m_entryReplays)
+        hasReplay.push_back(!file.empty());
+    m_screens.AddWatchButtons(hasReplay);
+}
+
+void Gui_Manager::WatchEntry(std::size_t row)
+{
+    if (row >= m_entryReplays.size() || m_entryReplays[row].empty())
+        return;
+    auto replay = std::make_shared<Replay>();
+    std::string error;
+    if (!Replay::Load(m_entryReplays[row].string(), *replay, error))
+    {
+        ShowMessage("This replay can't be read: " + error, 410, 20);
+        return;
+    }
+    if (!GameManager::Instance().WatchFrom(replay, LocalScoresScreen))
+    {
+        ShowMessage("This replay was made by another version of the game", 410, 20);
+        return;
+    }
+    m_screens.ClearScreen();
 }
 
 void Gui_Manager::BackToMainMenu()

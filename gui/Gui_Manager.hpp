@@ -7,6 +7,9 @@
 
 #include <SFML/Window/Event.hpp>
 
+#include <filesystem>
+#include <vector>
+
 /// Runs the menus: registers the menu images once, shows the screen the game flow asks for, lights
 /// and presses the buttons under the pointer, types keys into the name box, and carries out the
 /// action of each button (changing screens, starting a game, quitting, local and online scores,
@@ -88,6 +91,10 @@ private:
     /// Shows what an answer of the score server came to (the table is already updated).
     void ShowOutcome(const OnlineScores::Outcome& outcome);
     void BackToMainMenu();
+    /// The watch buttons of the local table's rows that have a kept replay.
+    void AddWatchButtons();
+    /// Watches the replay of a row of the local table (from the scores screen, back to it).
+    void WatchEntry(std::size_t row);
     /// Keeps the name typed in the name box in the settings file.
     static void RememberPlayerName(const std::string& typed);
     /// The action Esc stands for on the current screen, 0 where it does nothing.
@@ -102,6 +109,8 @@ private:
     OnlineScores m_online;
     /// The button id a key asked for, carried out in the next menu step; 0 for none.
     int m_keyAction = 0;
+    /// The replay file of each row of the local table shown (empty: none).
+    std::vector<std::filesystem::path> m_entryReplays;
 };
 
 #endif

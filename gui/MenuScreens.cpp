@@ -299,6 +299,47 @@ void MenuScreens::DrawButton(Gui_Button& button)
         image = button.hoverImage.get();
     if (image != nullptr)
         DrawCentred(*vorn::SFMLManager::Instance()->GetWindow(), *image, button.x, button.y);
+    if (!button.caption.empty())
+        DrawCaption(button);
+}
+
+void MenuScreens::DrawCaption(const Gui_Button& button)
+{
+    sf::RenderWindow& window = *vorn::SFMLManager::Instance()->GetWindow();
+    sf::Text text(sf::String::fromUtf8(button.caption.begin(), button.caption.end()),
+                  *vorn::DataManager::Instance()->GetFont("DefaultFont"), CaptionSize(button));
+    const sf::FloatRect bounds = text.getLocalBounds();
+    sf::RectangleShape plate(sf::Vector2f(bounds.width + 12.0f, static_cast<float>(text.getCharacterSize()) + 8.0f));
+    plate.setOrigin(plate.getSize() * 0.5f);
+    plate.setPosition(button.x, button.y);
+    const bool lit = button.state == Gui_Button::Hovered;
+    plate.setFillColor(lit ? sf::Color(240, 190, 60, 235) : sf::Color(20, 14, 30, 200));
+    plate.setOutlineColor(sf::Color(240, 190, 60));
+    plate.setOutlineThickness(1.0f);
+    window.draw(plate);
+    text.setFillColor(lit ? sf::Color(20, 14, 30) : sf::Color::White);
+    text.setPosition(button.x - bounds.left - bounds.width * 0.5f, button.y - bounds.top - bounds.height * 0.5f);
+    window.draw(text);
+}
+
+unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
+{
+    return button.id == MenuId::WatchAgain ? 18u : 16u;
+}
+
+void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
+{
+    // Just right of each row's panel: the table lays out places 1 to 5 on the left, 6 to 10 on the
+    // right, 45 pixels apart, and its panels end 250 pixels right of the names.
+    for (std::size_t row = 0; row < hasReplay.size() && row < 10; ++row)
+    {
+        if (!hasReplay[row])
+            continue;
+        const float x = (row < 5 ? 0.0f : 416.0f) + 90.0f + 266.0f;
+        const float y = static_cast<float>(row % 5) * 45.0f + 172.0f;
+        Gui_Button* button = AddButton(MenuId::WatchEntry + static_cast<int>(row), 14, "", "", x, y, 0, 0, false);
+        button->caption = "\xE2\x96\xB6"; // a play triangle
+    }
 }
 
 void MenuScreens::DrawEditBox(Gui_EditBox& box)
@@ -408,6 +449,8 @@ void MenuScreens::ShowGameOver()
     AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
               false);
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
+    if (game.GetLastReplay())
+        AddButton(MenuId::WatchAgain, 22, "", "", 730, 130, 0, 0, false)->caption = "Watch again";
     if (!game.GetHighscores().Qualifies(game.FinalScore()))
         return;
     // The name last typed, ready to be kept or typed over; none yet shows what an empty box records.

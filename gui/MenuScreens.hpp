@@ -34,6 +34,9 @@ constexpr int PreviousPage = 74;
 constexpr int LocalScores = 75;
 constexpr int InternetScores = 76;
 constexpr int NameBox = 77;
+constexpr int WatchAgain = 78;
+/// The watch buttons of the local table's rows: WatchEntry + row (0 to 9).
+constexpr int WatchEntry = 80;
 } // namespace MenuId
 
 /// What the current menu screen shows: a full-window background, image buttons, edit boxes and
@@ -104,6 +107,9 @@ public:
     /// Replays at the level just played; the name box and submit button only for a score that
     /// enters the local table.
     void ShowGameOver();
+    /// A small play button beside each row of the local table for which `hasReplay`
+    /// is true (rows in table order, at most ten).
+    void AddWatchButtons(const std::vector<bool>& hasReplay);
 
     /// The button pressed in this frame (not owned), or nullptr.
     Gui_Button* GetPressedButton() const { return m_pressedButton; }
@@ -115,6 +121,8 @@ public:
 private:
     void DrawButton(Gui_Button& button);
     void DrawEditBox(Gui_EditBox& box);
+    void DrawCaption(const Gui_Button& button);
+    static unsigned int CaptionSize(const Gui_Button& button);
 
     std::unique_ptr<vorn::Background> m_background;
     std::vector<std::unique_ptr<Gui_Button>> m_buttons;

@@ -7,6 +7,7 @@
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "game/RulesVersion.hpp"
+#include "gui/Gui_Manager.hpp"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,37 @@ TEST(FixedSteps, AnyFrameRateGivesTheRecordedGame)
             game.EndHeadlessGame();
         }
     }
+}
+
+// Watched through the game flow (loading, play at 4x, its end) from the scores screen: the game
+// ends on the recorded result, enters no score, writes no replay, and the scores come back.
+TEST(Watching, AWatchedGameEndsWhereItEndedAndRecordsNothing)
+{
+    const fs::path home = fs::temp_directory_path() / ("gg_watch_tests_" + std::to_string(::getpid()));
+    fs::create_directories(home);
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    auto replay = std::make_shared<Replay>(Golden("hard-eater-killed.ggr"));
+    GameManager& game = GameManager::Instance();
+    game.GetHighscores().Load();
+    const std::size_t entries = game.GetHighscores().GetEntries().size();
+    ASSERT_TRUE(game.WatchFrom(replay, Gui_Manager::LocalScoresScreen));
+    game.SetWatchSpeed(4);
+    bool ended = false;
+    for (int frame = 0; frame < 100000 && !ended; ++frame)
+    {
+        game.Update(1.f / 60.f);
+        ended = game.GetState() == GameManager::GameOver;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(replay->result, game.CurrentResult());
+    for (int frame = 0; frame < 1000 && game.GetPreviousState() != GameManager::MainMenu; ++frame)
+        game.Update(1.f / 60.f);
+    EXPECT_FALSE(game.IsWatching());
+    EXPECT_EQ(Gui_Manager::LocalScoresScreen, Gui_Manager::Instance().GetCurrentScreen());
+    EXPECT_EQ(entries, game.GetHighscores().GetEntries().size());
+    EXPECT_FALSE(fs::exists(home / "greatgulp" / "replays"));
+    game.EndHeadlessGame();
+    fs::remove_all(home);
 }
 
 // greatgulp --verify on one good replay and on each kind of tampering: the line it writes and the

@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FrameDecoder::Status status;
         while ((status = decoder.Next(frame)) == FrameDecoder::Status::FrameReady)
         {
-            if (frame.payload.size() + 4 > kMaxFrameBody)
-                std::abort();
+            if (frame.payload.size() + 4 > MaxRequestBody(frame.id))
+                std::abort(); // over its type's cap, or no request at all
             const Request request = ParseRequest(frame);
             if (request.kind == Request::Kind::Submit)
             {

@@ -12,6 +12,8 @@ packages=(
   libsfml-dev libfreetype-dev libasio-dev libsqlite3-dev libpq-dev libsodium-dev
   # the score server's shared store, started by its tests as a private cluster
   postgresql postgresql-client
+  # the SQLite shell: the online backup that the server's README documents, run by its tests
+  sqlite3
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the default font: copied into the build's media tree, a dependency of the installed game

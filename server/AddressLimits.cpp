@@ -78,71 +78,116 @@ AddressLimits::Client AddressLimits::Identify(const asio::ip::address& peer) con
     if (address.is_v4())
     {
         client.key = address.to_string();
+        client.budgets.push_back(Budget{client.key, 1});
     }
     else
     {
-        auto bytes = address.to_v6().to_bytes();
-        std::fill(bytes.begin() + 8, bytes.end(), 0);
-        client.key = asio::ip::address_v6(bytes).to_string() + "/64";
+        const struct
+        {
+            unsigned prefix;
+            unsigned share;
+        } levels[] = {{64, 1}, {56, kSlash56Share}, {48, kSlash48Share}};
+        for (const auto& level : levels)
+        {
+            auto bytes = address.to_v6().to_bytes();
+            std::fill(bytes.begin() + level.prefix / 8, bytes.end(), 0);
+            client.budgets.push_back(
+                Budget{asio::ip::address_v6(bytes).to_string() + "/" + std::to_string(level.prefix), level.share});
+        }
+        client.key = client.budgets.front().key;
     }
     client.raised = std::any_of(m_settings.raisedFor.begin(), m_settings.raisedFor.end(),
                                 [&address](const AddressRange& range) { return range.Contains(address); });
     return client;
 }
 
-AddressLimits::Entry& AddressLimits::EntryFor(const Client& client, Clock::time_point now)
+AddressLimits::Entry& AddressLimits::EntryFor(const Budget& budget, Clock::time_point now)
 {
-    auto [it, added] = m_entries.try_emplace(client.key);
+    auto [it, added] = m_entries.try_emplace(budget.key);
     if (added)
     {
-        it->second.tokens = m_settings.submitBurst;
+        it->second.share = budget.share;
+        it->second.tokens = m_settings.submitBurst * budget.share;
         it->second.refilled = now;
+        it->second.readTokens = m_settings.readBurst * budget.share;
+        it->second.readRefilled = now;
     }
     return it->second;
 }
 
 bool AddressLimits::OpenConnection(const Client& client, Clock::time_point now)
 {
-    Entry& entry = EntryFor(client, now);
-    if (!client.raised && entry.connections >= m_settings.connections)
-        return false;
-    ++entry.connections;
+    if (!client.raised)
+        for (const Budget& budget : client.budgets)
+            if (EntryFor(budget, now).connections >= m_settings.connections * budget.share)
+                return false;
+    for (const Budget& budget : client.budgets)
+        ++EntryFor(budget, now).connections;
     return true;
 }
 
 void AddressLimits::CloseConnection(const Client& client)
 {
-    const auto it = m_entries.find(client.key);
-    if (it != m_entries.end() && it->second.connections > 0)
-        --it->second.connections;
+    for (const Budget& budget : client.budgets)
+    {
+        const auto it = m_entries.find(budget.key);
+        if (it != m_entries.end() && it->second.connections > 0)
+            --it->second.connections;
+    }
 }
 
 void AddressLimits::Refill(Entry& entry, Clock::time_point now) const
 {
     const std::chrono::duration<double> elapsed = now - entry.refilled;
     entry.refilled = now;
+    const double burst = m_settings.submitBurst * entry.share;
     if (m_settings.submitIntervalSeconds <= 0)
-        entry.tokens = m_settings.submitBurst;
+        entry.tokens = burst;
     else
-        entry.tokens =
-            std::min(m_settings.submitBurst, entry.tokens + elapsed.count() / m_settings.submitIntervalSeconds);
+        entry.tokens = std::min(burst, entry.tokens + elapsed.count() * entry.share / m_settings.submitIntervalSeconds);
 }
 
 bool AddressLimits::TakeSubmission(const Client& client, Clock::time_point now)
 {
-    Entry& entry = EntryFor(client, now);
-    Refill(entry, now);
-    if (entry.tokens >= 1)
+    bool admitted = true;
+    for (const Budget& budget : client.budgets)
     {
-        entry.tokens -= 1;
-        return true;
+        Entry& entry = EntryFor(budget, now);
+        Refill(entry, now);
+        admitted = admitted && entry.tokens >= 1;
     }
-    return client.raised;
+    if (!admitted)
+        return client.raised;
+    for (const Budget& budget : client.budgets)
+        EntryFor(budget, now).tokens -= 1;
+    return true;
+}
+
+AddressLimits::Clock::duration AddressLimits::TakeRead(const Client& client, Clock::time_point now)
+{
+    if (client.raised || m_settings.readsPerSecond <= 0)
+        return Clock::duration::zero();
+    double wait = 0; // seconds until every budget has a token
+    for (const Budget& budget : client.budgets)
+    {
+        Entry& entry = EntryFor(budget, now);
+        const std::chrono::duration<double> elapsed = now - entry.readRefilled;
+        entry.readRefilled = now;
+        const double rate = m_settings.readsPerSecond * entry.share;
+        entry.readTokens = std::min(m_settings.readBurst * entry.share, entry.readTokens + elapsed.count() * rate);
+        if (entry.readTokens < 1)
+            wait = std::max(wait, (1 - entry.readTokens) / rate);
+    }
+    if (wait > 0)
+        return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+    for (const Budget& budget : client.budgets)
+        EntryFor(budget, now).readTokens -= 1;
+    return Clock::duration::zero();
 }
 
 bool AddressLimits::ShouldLog(const Client& client, Limit limit, Clock::time_point now)
 {
-    Entry& entry = EntryFor(client, now);
+    Entry& entry = EntryFor(client.budgets.front(), now);
     Clock::time_point& last = entry.logged[static_cast<std::size_t>(limit)];
     if (last != Clock::time_point{} && now - last < kLogEvery)
         return false;
@@ -152,7 +197,7 @@ bool AddressLimits::ShouldLog(const Client& client, Limit limit, Clock::time_poi
 
 bool AddressLimits::ShouldLogClosing(const Client& client, Clock::time_point now)
 {
-    Entry& entry = EntryFor(client, now);
+    Entry& entry = EntryFor(client.budgets.front(), now);
     if (entry.closingsLogged == 0 || now - entry.closingsSince >= kLogEvery)
     {
         entry.closingsSince = now;
@@ -171,7 +216,12 @@ void AddressLimits::Sweep(Clock::time_point now)
             std::any_of(entry.logged.begin(), entry.logged.end(),
                         [now](Clock::time_point at) { return at != Clock::time_point{} && now - at < kLogEvery; });
         const bool recentlyClosed = entry.closingsLogged > 0 && now - entry.closingsSince < kLogEvery;
-        if (entry.connections == 0 && entry.tokens >= m_settings.submitBurst && !recentlyLogged && !recentlyClosed)
+        const std::chrono::duration<double> sinceRead = now - entry.readRefilled;
+        const bool readsRefilled = m_settings.readsPerSecond <= 0
+                                   || entry.readTokens + sinceRead.count() * m_settings.readsPerSecond * entry.share
+                                          >= m_settings.readBurst * entry.share;
+        if (entry.connections == 0 && entry.tokens >= m_settings.submitBurst * entry.share && readsRefilled
+            && !recentlyLogged && !recentlyClosed)
             it = m_entries.erase(it);
         else
             ++it;

@@ -19,6 +19,9 @@ std::int32_t ClampToInt32(std::int64_t value)
     return static_cast<std::int32_t>(std::min<std::int64_t>(value, INT32_MAX));
 }
 
+/// Bytes read ahead while an answer is pending: enough for a few pipelined requests.
+constexpr std::size_t kReadAheadWhileBusy = 4096;
+
 std::chrono::steady_clock::duration Seconds(double seconds)
 {
     return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
@@ -32,6 +35,8 @@ Connection::Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::s
     , m_socket(std::move(socket))
     , m_idleTimer(m_socket.get_executor())
     , m_lifetimeTimer(m_socket.get_executor())
+    , m_storageTimer(m_socket.get_executor())
+    , m_throttleTimer(m_socket.get_executor())
     , m_peer(std::move(peer))
     , m_client(std::move(client))
 {
@@ -55,6 +60,8 @@ void Connection::Close()
     m_socket.close(ignored);
     m_idleTimer.cancel();
     m_lifetimeTimer.cancel();
+    m_storageTimer.cancel();
+    m_throttleTimer.cancel();
     m_server.Forget(this);
 }
 
@@ -95,25 +102,40 @@ bool Connection::CloseIfDue()
 
 void Connection::ReadMore()
 {
+    if (m_reading || m_closed)
+        return;
+    m_reading = true;
     auto self = shared_from_this();
     m_socket.async_read_some(asio::buffer(m_readBuffer),
-                             [this, self](const asio::error_code& error, std::size_t size)
-                             {
-                                 if (m_closed)
-                                     return;
-                                 if (error)
-                                 {
-                                     // A client leaving between requests is the normal end; leaving mid-frame is not.
-                                     if (m_decoder.Buffered() > 0)
-                                         Refuse("disconnected in the middle of a frame ("
-                                                + std::to_string(m_decoder.Buffered()) + " bytes pending)");
-                                     else
-                                         Close();
-                                     return;
-                                 }
-                                 m_decoder.Append(m_readBuffer.data(), size);
-                                 ServeBuffered();
-                             });
+                             [this, self](const asio::error_code& error, std::size_t size) { OnRead(error, size); });
+}
+
+void Connection::OnRead(const asio::error_code& error, std::size_t size)
+{
+    m_reading = false;
+    if (m_closed)
+        return;
+    if (error)
+    {
+        // A client leaving between requests, or while its submission waits, is the normal end;
+        // leaving mid-frame is not.
+        if (m_decoder.Buffered() > 0)
+            Refuse("disconnected in the middle of a frame (" + std::to_string(m_decoder.Buffered())
+                   + " bytes pending)");
+        else
+            Close();
+        return;
+    }
+    m_decoder.Append(m_readBuffer.data(), size);
+    if (m_awaitingStorage || m_writing || m_throttled)
+    {
+        // The next request waits for this answer; reading on (a bounded amount) only notices a
+        // hang-up.
+        if (m_decoder.Buffered() < kReadAheadWhileBusy)
+            ReadMore();
+        return;
+    }
+    ServeBuffered();
 }
 
 void Connection::ServeBuffered()
@@ -132,6 +154,12 @@ void Connection::ServeBuffered()
     case FrameDecoder::Status::TooSmall:
         Refuse("frame too short to hold a message type");
         return;
+    case FrameDecoder::Status::TooLargeForType:
+        Refuse("frame longer than its message type allows");
+        return;
+    case FrameDecoder::Status::UnknownType:
+        Refuse(Describe(Request::Error::UnknownId));
+        return;
     case FrameDecoder::Status::FrameReady:
         break;
     }
@@ -143,7 +171,31 @@ void Connection::ServeBuffered()
         return;
     }
     m_server.CountRequest();
-    Serve(request);
+    if (request.kind == Request::Kind::Submit)
+        Serve(request);
+    else
+        ServeWhenReadAllowed(request);
+}
+
+void Connection::ServeWhenReadAllowed(const Request& request)
+{
+    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
+    if (wait == std::chrono::steady_clock::duration::zero())
+    {
+        m_throttled = false;
+        Serve(request);
+        return;
+    }
+    m_throttled = true;
+    m_throttleTimer.expires_after(wait);
+    auto self = shared_from_this();
+    m_throttleTimer.async_wait(
+        [this, self, request](const asio::error_code& error)
+        {
+            if (!error && !m_closed)
+                ServeWhenReadAllowed(request);
+        });
+    ReadMore();
 }
 
 void Connection::Serve(const Request& request)
@@ -155,13 +207,8 @@ void Connection::Serve(const Request& request)
         Send(EncodeCountAnswer(ClampToInt32(table.Count())));
         return;
     case Request::Kind::Page:
-    {
-        std::int64_t firstFound = 0;
-        const std::vector<ScoreRecord> records =
-            table.Page(request.firstRank, request.lastRank, kMaxPageRecords, firstFound);
-        Send(EncodePageAnswer(ClampToInt32(firstFound), records));
+        Send(m_server.PageAnswer(request.firstRank, request.lastRank));
         return;
-    }
     case Request::Kind::Submit:
         Submit(request);
         return;
@@ -173,23 +220,46 @@ void Connection::Serve(const Request& request)
 void Connection::Submit(const Request& request)
 {
     // Refused submissions get the protocol's answer for "no rank" and keep the connection.
-    if (!m_server.AdmitSubmission(m_client, m_peer))
+    if (!m_server.AdmitSubmission(m_client, m_peer, request.name))
     {
         Send(EncodeRankAnswer(0));
         return;
     }
     m_awaitingStorage = true;
+    const std::uint64_t submission = ++m_submission;
     auto self = shared_from_this();
     m_server.Writer().Submit(NewScore{request.score, request.name},
-                             [this, self](std::int64_t rank)
+                             [this, self, submission](std::int64_t rank)
                              {
-                                 m_awaitingStorage = false;
                                  m_server.SubmissionFinished(rank > 0);
-                                 if (m_closed)
-                                     return;
+                                 if (m_closed || submission != m_submission || !m_awaitingStorage)
+                                     return; // gone, or answered at its deadline already
+                                 m_awaitingStorage = false;
+                                 m_storageTimer.cancel();
                                  Touch();
                                  Send(EncodeRankAnswer(ClampToInt32(rank)));
                              });
+    WaitForStorageDeadline();
+    ReadMore();
+}
+
+void Connection::WaitForStorageDeadline()
+{
+    m_storageTimer.expires_after(Seconds(m_server.Config().storageTimeoutSeconds));
+    auto self = shared_from_this();
+    const std::uint64_t submission = m_submission;
+    m_storageTimer.async_wait(
+        [this, self, submission](const asio::error_code& error)
+        {
+            if (error || m_closed || submission != m_submission || !m_awaitingStorage)
+                return;
+            // The score may still be stored later; it was not acknowledged, which is all a rank
+            // of 0 says.
+            m_awaitingStorage = false;
+            m_server.SubmissionTimedOut(m_client, m_peer);
+            Touch();
+            Send(EncodeRankAnswer(0));
+        });
 }
 
 void Connection::Send(std::vector<std::uint8_t> frame)
@@ -229,7 +299,7 @@ void Connection::WaitForIdleDeadline()
         {
             if (error || m_closed)
                 return;
-            if (m_awaitingStorage)
+            if (m_awaitingStorage || m_throttled)
                 Touch();
             if (std::chrono::steady_clock::now() < m_idleDeadline)
             {

@@ -22,7 +22,9 @@ class ScoreServer;
 
 /// One client. Requests are served one at a time, in the order they arrive: the next frame is
 /// only looked at once the answer to the previous one is written, which also bounds what a
-/// client that never reads can make the server hold.
+/// client that never reads can make the server hold. While a submission waits for storage the
+/// socket is still read (a little), so a client that hangs up gives its place back at once; and
+/// the submission is answered with rank 0 once it has waited for the storage timeout.
 ///
 /// A client that sends no whole request, or reads no answer, for the idle timeout is closed; so is
 /// one that sends anything the protocol does not allow, and any client at the end of its lifetime
@@ -47,8 +49,12 @@ public:
 
 private:
     void ReadMore();
+    void OnRead(const asio::error_code& error, std::size_t size);
+    void WaitForStorageDeadline();
     void ServeBuffered();
     void Serve(const Request& request);
+    /// Count and page requests draw on the address's read budget: over it, the answer waits.
+    void ServeWhenReadAllowed(const Request& request);
     void Submit(const Request& request);
     void Send(std::vector<std::uint8_t> frame);
     /// Moves the idle deadline on (the timer itself is armed once and follows the deadline).
@@ -64,12 +70,18 @@ private:
     asio::steady_timer m_idleTimer;
     std::chrono::steady_clock::time_point m_idleDeadline;
     asio::steady_timer m_lifetimeTimer;
+    asio::steady_timer m_storageTimer;
+    asio::steady_timer m_throttleTimer;
     std::string m_peer;
     AddressLimits::Client m_client;
     FrameDecoder m_decoder;
     std::array<std::uint8_t, 4096> m_readBuffer{};
     std::vector<std::uint8_t> m_outgoing;
     bool m_awaitingStorage = false;
+    /// Numbers the submissions, so that the late answer of one already answered is dropped.
+    std::uint64_t m_submission = 0;
+    bool m_reading = false;
+    bool m_throttled = false;
     bool m_writing = false;
     bool m_expired = false;
     bool m_draining = false;

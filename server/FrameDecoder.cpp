@@ -23,10 +23,17 @@ FrameDecoder::Status FrameDecoder::Next(Frame& frame)
         return Status::TooLarge;
     if (length < 4)
         return Status::TooSmall;
+    if (Buffered() < kLengthPrefixSize + 4)
+        return Status::NeedMore;
+    const std::uint8_t* body = prefix + kLengthPrefixSize;
+    const std::uint32_t cap = MaxRequestBody(ReadInt32LE(body));
+    if (cap == 0)
+        return Status::UnknownType;
+    if (length > cap)
+        return Status::TooLargeForType;
     if (Buffered() < kLengthPrefixSize + length)
         return Status::NeedMore;
 
-    const std::uint8_t* body = prefix + kLengthPrefixSize;
     frame.id = ReadInt32LE(body);
     frame.payload.assign(body + 4, body + length);
     m_readPos += kLengthPrefixSize + length;

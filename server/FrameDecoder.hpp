@@ -15,18 +15,22 @@ struct Frame
     std::vector<std::uint8_t> payload;
 };
 
-/// Cuts a byte stream into frames (4-byte big-endian length, then that many bytes, the first 4 of
-/// them a little-endian id). Bytes may arrive in any chunks; a length outside 4..kMaxFrameBody is
-/// reported as soon as the prefix is complete, before any of the body is buffered.
+/// Cuts a stream of requests into frames (4-byte big-endian length, then that many bytes, the
+/// first 4 of them a little-endian id). Bytes may arrive in any chunks; a length outside
+/// 4..kMaxFrameBody is reported as soon as the prefix is complete, and a length over the cap of
+/// its message type (or an id that is no request) as soon as the id is, before any more of the
+/// body is buffered.
 class FrameDecoder
 {
 public:
     enum class Status
     {
-        NeedMore,   ///< no whole frame buffered yet
-        FrameReady, ///< `Next` filled its argument
-        TooLarge,   ///< the announced length exceeds kMaxFrameBody
-        TooSmall,   ///< the announced length leaves no room for the id
+        NeedMore,        ///< no whole frame buffered yet
+        FrameReady,      ///< `Next` filled its argument
+        TooLarge,        ///< the announced length exceeds kMaxFrameBody
+        TooSmall,        ///< the announced length leaves no room for the id
+        TooLargeForType, ///< the announced length exceeds its type's cap (MaxRequestBody)
+        UnknownType,     ///< the id is no request the server takes
     };
 
     /// Buffers received bytes. After an error the decoder is spent: the caller drops the stream.

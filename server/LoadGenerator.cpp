@@ -65,9 +65,17 @@ public:
     {
     }
 
-    void Connect(const asio::ip::tcp::endpoint& endpoint, const std::function<void()>& connected)
+    void Connect(const asio::ip::tcp::endpoint& endpoint, const asio::ip::address* source,
+                 const std::function<void()>& connected)
     {
         auto self = shared_from_this();
+        if (source != nullptr)
+        {
+            // Playing another player's address: the server's limits count each address apart.
+            asio::error_code ignored;
+            m_socket.open(endpoint.protocol(), ignored);
+            m_socket.bind(asio::ip::tcp::endpoint(*source, 0), ignored);
+        }
         m_socket.async_connect(endpoint,
                                [this, self, connected](const asio::error_code& error)
                                {
@@ -245,6 +253,16 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
         error = "the load tool only targets loopback addresses (127.0.0.0/8, ::1)";
         return false;
     }
+    asio::ip::address source;
+    if (!options.source.empty())
+    {
+        source = asio::ip::make_address(options.source, ec);
+        if (ec || !source.is_loopback())
+        {
+            error = "the load tool's source must be a loopback address";
+            return false;
+        }
+    }
     if (options.ports.empty() || options.connections < 1 || options.durationSeconds <= 0 || options.submitWeight < 0
         || options.countWeight < 0 || options.pageWeight < 0
         || options.submitWeight + options.countWeight + options.pageWeight <= 0)
@@ -265,7 +283,7 @@ bool RunLoad(const LoadOptions& options, LoadReport& report, std::string& error)
         const asio::ip::tcp::endpoint endpoint(address,
                                                options.ports[static_cast<std::size_t>(i) % options.ports.size()]);
         clients.push_back(std::make_shared<LoadClient>(io, state, i));
-        clients.back()->Connect(endpoint,
+        clients.back()->Connect(endpoint, options.source.empty() ? nullptr : &source,
                                 [&]
                                 {
                                     if (--pending > 0)

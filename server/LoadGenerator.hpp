@@ -13,6 +13,7 @@ namespace scoreserver
 struct LoadOptions
 {
     std::string host = "127.0.0.1";            ///< must be a loopback address
+    std::string source;                        ///< the clients' own loopback address; empty: any
     std::vector<std::uint16_t> ports = {4567}; ///< client i talks to ports[i % size]: several servers
     bool topPage = false;                      ///< page requests all ask for ranks 1 to 10
     int connections = 16;

@@ -18,13 +18,28 @@ const char* const kTakeWriteLock = "SELECT pg_advisory_xact_lock(4567)";
 const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " id bigserial PRIMARY KEY,"
                             " score integer NOT NULL CHECK (score >= 0),"
-                            " name text NOT NULL CHECK (length(name) <= 20))";
+                            " name text NOT NULL CHECK (length(name) <= 20));"
+                            // What the operator did (greatgulp-server admin), in order, and its result.
+                            "CREATE TABLE IF NOT EXISTS moderation ("
+                            " seq bigserial PRIMARY KEY,"
+                            " action text NOT NULL,"
+                            " score_id bigint,"
+                            " name text,"
+                            " operator text NOT NULL,"
+                            " at timestamptz NOT NULL DEFAULT now());"
+                            "CREATE TABLE IF NOT EXISTS hidden (score_id bigint PRIMARY KEY);"
+                            "CREATE TABLE IF NOT EXISTS banned (name text PRIMARY KEY)";
+// Whether every table is there: a server whose role may only read and insert never creates any.
+const char* const kSchemaPresent = "SELECT to_regclass('scores') IS NOT NULL AND to_regclass('moderation') IS NOT NULL"
+                                   " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL";
 
 // The rows of one batch go in their order (WITH ORDINALITY ... ORDER BY), each taking the next id.
 const char* const kInsert = "INSERT INTO scores (score, name)"
                             " SELECT s, n FROM unnest($1::integer[], $2::text[]) WITH ORDINALITY AS t(s, n, o)"
                             " ORDER BY o RETURNING id";
-const char* const kSelect = "SELECT id, score, name FROM scores WHERE id > $1 ORDER BY id LIMIT $2";
+const char* const kSelect = "SELECT id, score, name FROM scores WHERE id > $1"
+                            " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = scores.id)"
+                            " ORDER BY id LIMIT $2";
 
 struct ResultDeleter
 {
@@ -72,9 +87,21 @@ PostgresScoreStore::~PostgresScoreStore()
 
 bool PostgresScoreStore::Open(std::string& error)
 {
-    // Our defaults come first: whatever the connection string says overrides them.
-    const char* const keywords[] = {"connect_timeout", "keepalives_idle", "application_name", "dbname", nullptr};
-    const char* const values[] = {"5", "30", "greatgulp-server", m_connection.c_str(), nullptr};
+    // Our defaults come first: whatever the connection string says overrides them. A database
+    // that stops answering is noticed: unacknowledged data for 10 s (tcp_user_timeout), a silent
+    // idle connection after 30 + 3 x 10 s (keepalives), a statement or lock wait past 10 s.
+    const char* const keywords[] = {"connect_timeout",  "keepalives_idle",  "keepalives_interval",
+                                    "keepalives_count", "tcp_user_timeout", "options",
+                                    "application_name", "dbname",           nullptr};
+    const char* const values[] = {"5",
+                                  "30",
+                                  "10",
+                                  "3",
+                                  "10000",
+                                  "-c statement_timeout=10000 -c lock_timeout=10000",
+                                  "greatgulp-server",
+                                  m_connection.c_str(),
+                                  nullptr};
     m_conn = PQconnectdbParams(keywords, values, 1);
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
         return Fail(error);
@@ -83,12 +110,21 @@ bool PostgresScoreStore::Open(std::string& error)
 
 bool PostgresScoreStore::PrepareSession(std::string& error)
 {
-    // Two servers starting at once must not both try to create the table.
-    if (!Command("SET synchronous_commit = on", error) || !Command("BEGIN", error) || !Command(kTakeWriteLock, error)
-        || !Command(kSchema, error) || !Command("COMMIT", error))
-    {
-        RollBack();
+    if (!Command("SET synchronous_commit = on", error))
         return false;
+    QueryRows present;
+    if (!Query(kSchemaPresent, {}, present, error))
+        return false;
+    // Two servers starting at once must not both try to create the tables.
+    if (present.empty() || present[0][0] != "t")
+    {
+        if (!Command("BEGIN", error) || !Command(kTakeWriteLock, error) || !Command(kSchema, error)
+            || !Command("COMMIT", error))
+        {
+            RollBack();
+            error += " (creating the tables needs the database owner's role, once)";
+            return false;
+        }
     }
     Result insert(PQprepare(m_conn, "insert_scores", kInsert, 2, nullptr));
     if (PQresultStatus(insert.get()) != PGRES_COMMAND_OK)
@@ -180,6 +216,32 @@ std::string PostgresScoreStore::Describe() const
     if (m_conn == nullptr || PQstatus(m_conn) != CONNECTION_OK)
         return "PostgreSQL database";
     return std::string("PostgreSQL database ") + PQdb(m_conn) + " on " + PQhost(m_conn) + ":" + PQport(m_conn);
+}
+
+bool PostgresScoreStore::Query(const std::string& sql, const std::vector<std::string>& params, QueryRows& rows,
+                               std::string& error)
+{
+    rows.clear();
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const std::string& param : params)
+        values.push_back(param.c_str());
+    Result result(PQexecParams(m_conn, sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
+                               nullptr, 0));
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        return Fail(error);
+    rows.reserve(static_cast<std::size_t>(PQntuples(result.get())));
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+    {
+        std::vector<std::string> columns;
+        columns.reserve(static_cast<std::size_t>(PQnfields(result.get())));
+        for (int column = 0; column < PQnfields(result.get()); ++column)
+            columns.emplace_back(PQgetvalue(result.get(), row, column),
+                                 static_cast<std::size_t>(PQgetlength(result.get(), row, column)));
+        rows.push_back(std::move(columns));
+    }
+    return true;
 }
 
 bool PostgresScoreStore::Command(const char* sql, std::string& error)

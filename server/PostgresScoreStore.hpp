@@ -34,6 +34,9 @@ public:
     bool Reconnect(std::string& error) override;
     bool MayComeUpLater() const override { return true; }
     std::string Describe() const override;
+    bool Query(const std::string& sql, const std::vector<std::string>& params, QueryRows& rows,
+               std::string& error) override;
+    bool IsPostgres() const override { return true; }
 
 private:
     bool PrepareSession(std::string& error);

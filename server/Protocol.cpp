@@ -6,6 +6,14 @@
 namespace scoreserver
 {
 
+std::uint32_t MaxRequestBody(std::int32_t id)
+{
+    for (const RequestCap& cap : kRequestCaps)
+        if (static_cast<std::int32_t>(cap.id) == id)
+            return cap.maxBody;
+    return 0;
+}
+
 NameField MakeNameField(const std::string& name)
 {
     NameField field{};
@@ -74,6 +82,13 @@ std::vector<std::uint8_t> EncodeRankAnswer(std::int32_t rank)
     std::vector<std::uint8_t> payload;
     AppendInt32LE(payload, rank);
     return EncodeFrame(MessageId::RankAnswer, payload);
+}
+
+std::vector<std::uint8_t> EncodeServerBusy(std::int32_t retryAfterSeconds)
+{
+    std::vector<std::uint8_t> payload;
+    AppendInt32LE(payload, retryAfterSeconds);
+    return EncodeFrame(MessageId::ServerBusy, payload);
 }
 
 std::vector<std::uint8_t> EncodePageAnswer(std::int32_t firstRank, const std::vector<ScoreRecord>& records)

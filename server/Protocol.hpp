@@ -19,11 +19,18 @@ enum class MessageId : std::int32_t
     CountAnswer = 4,
     SubmitScore = 5,
     RankAnswer = 6,
+    // Codes from 7 up are left for further messages of the game. The server's own answers to
+    // any request start at 100, out of their way.
+    /// The server cannot take this client now; payload: seconds to wait before trying again. The
+    /// game takes it as a missing answer ("Havn't received server answer" for a submission; a
+    /// count or a page leaves the table as it was), and a health check that expects id 4 fails.
+    ServerBusy = 100,
 };
 
 /// Bytes of the big-endian length that opens every frame.
 constexpr std::size_t kLengthPrefixSize = 4;
-/// Largest frame body (id + payload) the server accepts; anything longer is refused unread.
+/// Largest frame body (id + payload) of any message; anything longer is refused unread. Each
+/// request type has its own, smaller cap (MaxRequestBody).
 constexpr std::uint32_t kMaxFrameBody = 64 * 1024;
 /// A player name is at most this many bytes, and a page record carries exactly this many.
 constexpr std::size_t kNameSize = 20;
@@ -51,6 +58,21 @@ struct StoredScore
     NameField name{};
 };
 
+/// The largest body (id + payload) of each request the server takes. A request type of its own
+/// adds its line (a game's replay, for one, up to kMaxFrameBody); ids not listed are refused.
+struct RequestCap
+{
+    MessageId id;
+    std::uint32_t maxBody;
+};
+constexpr RequestCap kRequestCaps[] = {
+    {MessageId::PageRequest, 4 + 4 + 4},             // id, first rank, last rank
+    {MessageId::CountRequest, 4 + 4},                // id, the value 1
+    {MessageId::SubmitScore, 4 + 4 + kNameSize + 1}, // id, score, name, its zero byte
+};
+/// The cap of a request type, 0 for an id that is no request the server takes.
+std::uint32_t MaxRequestBody(std::int32_t id);
+
 /// Builds the name field for a validated name (at most 20 bytes).
 NameField MakeNameField(const std::string& name);
 /// The name held in a name field: its bytes up to the first zero, or all 20.
@@ -65,6 +87,7 @@ std::int32_t ReadInt32LE(const std::uint8_t* bytes);
 std::vector<std::uint8_t> EncodeFrame(MessageId id, const std::vector<std::uint8_t>& payload);
 std::vector<std::uint8_t> EncodeCountAnswer(std::int32_t count);
 std::vector<std::uint8_t> EncodeRankAnswer(std::int32_t rank);
+std::vector<std::uint8_t> EncodeServerBusy(std::int32_t retryAfterSeconds);
 /// `firstRank` fills the int32 the game skips: the rank of the first record, 0 when there is none.
 std::vector<std::uint8_t> EncodePageAnswer(std::int32_t firstRank, const std::vector<ScoreRecord>& records);
 

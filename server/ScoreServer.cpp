@@ -1,10 +1,18 @@
 #include "server/ScoreServer.hpp"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
+
+#include <asio/read.hpp>
+#include <asio/write.hpp>
 
 #include "server/Connection.hpp"
 #include "server/Log.hpp"
+#include "server/Protocol.hpp"
+#include "server/ProxyHeader.hpp"
 
 namespace scoreserver
 {
@@ -37,6 +45,8 @@ ScoreServer::ScoreServer(asio::io_context& io, const ServerConfig& config, Score
     , m_acceptor(io)
     , m_retryTimer(io)
     , m_statsTimer(io)
+    , m_sweepTimer(io)
+    , m_busyFrame(std::make_shared<const std::vector<std::uint8_t>>(EncodeServerBusy(kBusyRetrySeconds)))
 {
 }
 
@@ -65,6 +75,7 @@ bool ScoreServer::Listen(std::string& error)
     LogLine("listening on " + Describe(m_acceptor.local_endpoint()));
     Accept();
     ScheduleStatistics();
+    ScheduleSweep();
     return true;
 }
 
@@ -76,6 +87,7 @@ void ScoreServer::Shutdown(std::function<void()> drained)
     m_acceptor.close(ignored);
     m_retryTimer.cancel();
     m_statsTimer.cancel();
+    m_sweepTimer.cancel();
     auto connections = m_connections;
     for (auto& entry : connections)
         entry.second->Drain();
@@ -109,13 +121,49 @@ void ScoreServer::CheckDrained()
     }
 }
 
-bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std::string& peer)
+void ScoreServer::SetBannedNames(const std::vector<std::string>& banned)
+{
+    m_banned.clear();
+    m_banned.insert(banned.begin(), banned.end());
+}
+
+void ScoreServer::ApplyModeration(const std::vector<ModerationEvent>& events)
+{
+    for (const ModerationEvent& event : events)
+    {
+        switch (event.kind)
+        {
+        case ModerationEvent::Kind::Hide:
+            if (event.entry.id > 0)
+                m_table.Remove(event.entry);
+            break;
+        case ModerationEvent::Kind::Unhide:
+            // An entry the storage thread has not read yet comes with its rows; adding it twice
+            // changes nothing.
+            if (event.entry.id > 0)
+                m_table.Add(event.entry);
+            break;
+        case ModerationEvent::Kind::Ban:
+            m_banned.insert(event.name);
+            break;
+        case ModerationEvent::Kind::Unban:
+            m_banned.erase(event.name);
+            break;
+        }
+    }
+}
+
+bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std::string& peer, const std::string& name)
 {
     const auto now = std::chrono::steady_clock::now();
     const char* refusal = nullptr;
     AddressLimits::Limit limit = AddressLimits::Limit::Submissions;
-    if (m_table.Count() + m_inFlight >= m_config.maxScores)
+    if (m_table.Full(m_inFlight))
         refusal = "the table is full";
+    else if (m_banned.count(name) > 0)
+        refusal = "a banned name";
+    else if (m_inFlight >= 2 * static_cast<std::int64_t>(m_config.maxConnections))
+        refusal = "storage is behind"; // a stalled store: timed-out submissions pile up no further
     else if (!m_limits.TakeSubmission(client, now))
         refusal = "too many submissions from this address";
     if (refusal == nullptr)
@@ -136,6 +184,38 @@ void ScoreServer::SubmissionFinished(bool stored)
         ++m_counters.stored;
     else
         ++m_counters.refusedSubmissions;
+}
+
+std::vector<std::uint8_t> ScoreServer::PageAnswer(std::int32_t firstRank, std::int32_t lastRank)
+{
+    // The game's pages (ranks 1-10, 11-20, ...) of the top thousand: a hundred answers at most.
+    constexpr std::int32_t kCachedRanks = 1000;
+    constexpr std::int32_t kGamePage = 10;
+    const auto encode = [&]
+    {
+        std::int64_t firstFound = 0;
+        const std::vector<ScoreRecord> records = m_table.Page(firstRank, lastRank, kMaxPageRecords, firstFound);
+        return EncodePageAnswer(static_cast<std::int32_t>(firstFound), records);
+    };
+    if (firstRank < 1 || firstRank > kCachedRanks || (firstRank - 1) % kGamePage != 0
+        || lastRank != firstRank + kGamePage - 1)
+        return encode();
+    const std::uint64_t key = static_cast<std::uint64_t>(firstRank) << 32 | static_cast<std::uint32_t>(lastRank);
+    CachedPage& cached = m_pageCache[key];
+    if (cached.frame.empty() || cached.version != m_table.Version())
+    {
+        cached.frame = encode();
+        cached.version = m_table.Version();
+    }
+    return cached.frame;
+}
+
+void ScoreServer::SubmissionTimedOut(const AddressLimits::Client& client, const std::string& peer)
+{
+    ++m_counters.timedOutSubmissions;
+    if (m_limits.ShouldLog(client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
+        LogLine("answered rank 0 to " + peer + ": storage did not answer within "
+                + FormatSeconds(m_config.storageTimeoutSeconds) + kNotAgain);
 }
 
 void ScoreServer::Accept()
@@ -163,8 +243,99 @@ void ScoreServer::Admit(asio::ip::tcp::socket socket)
     const asio::ip::tcp::endpoint remote = socket.remote_endpoint(ec);
     if (ec)
         return; // gone already
-    const std::string peer = Describe(remote);
-    const AddressLimits::Client client = m_limits.Identify(remote.address());
+    const asio::ip::address address = remote.address();
+    if (std::any_of(m_config.proxyFrom.begin(), m_config.proxyFrom.end(),
+                    [&address](const AddressRange& range) { return range.Contains(address); }))
+    {
+        ReadProxyHeader(std::move(socket), remote);
+        return;
+    }
+    AdmitFrom(std::move(socket), address, Describe(remote));
+}
+
+namespace
+{
+
+/// A balancer's connection whose PROXY header is on its way.
+struct ProxyRead
+{
+    explicit ProxyRead(asio::ip::tcp::socket s)
+        : socket(std::move(s))
+        , timer(socket.get_executor())
+    {
+    }
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(ProxyHeader::kFixedSize);
+};
+
+} // namespace
+
+void ScoreServer::ReadProxyHeader(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& balancer)
+{
+    auto read = std::make_shared<ProxyRead>(std::move(socket));
+    const std::string via = Describe(balancer);
+    const auto refuse = [this, read, via](const std::string& why)
+    {
+        asio::error_code ignored;
+        read->timer.cancel();
+        read->socket.close(ignored);
+        ++m_counters.refusedConnections;
+        LogLine("refused " + via + ": " + why);
+    };
+    // A balancer sends the header at once; one that does not is not waited for.
+    read->timer.expires_after(std::chrono::seconds(5));
+    read->timer.async_wait(
+        [read](const asio::error_code& error)
+        {
+            asio::error_code ignored;
+            if (!error)
+                read->socket.close(ignored);
+        });
+    asio::async_read(
+        read->socket, asio::buffer(read->bytes),
+        [this, read, via, refuse, balancer](const asio::error_code& error, std::size_t)
+        {
+            std::size_t block = 0;
+            if (error || m_shuttingDown)
+            {
+                refuse("no PROXY header from a trusted balancer");
+                return;
+            }
+            const ProxyHeader::Status fixed = ProxyHeader::ReadFixed(read->bytes.data(), block);
+            if (fixed != ProxyHeader::Status::Valid)
+            {
+                refuse("no valid PROXY v2 header from a trusted balancer");
+                return;
+            }
+            read->bytes.resize(ProxyHeader::kFixedSize + block);
+            asio::async_read(
+                read->socket, asio::buffer(read->bytes.data() + ProxyHeader::kFixedSize, block),
+                [this, read, via, refuse, balancer](const asio::error_code& blockError, std::size_t)
+                {
+                    bool hasSource = false;
+                    asio::ip::address source;
+                    std::uint16_t port = 0;
+                    if (blockError || m_shuttingDown
+                        || ProxyHeader::Read(read->bytes.data(), read->bytes.size(), hasSource, source, port)
+                               != ProxyHeader::Status::Valid)
+                    {
+                        refuse("no valid PROXY v2 header from a trusted balancer");
+                        return;
+                    }
+                    read->timer.cancel();
+                    if (!hasSource)
+                        AdmitFrom(std::move(read->socket), balancer.address(), via);
+                    else
+                        AdmitFrom(std::move(read->socket), source,
+                                  Describe(asio::ip::tcp::endpoint(source, port)) + " via " + via);
+                });
+        });
+}
+
+void ScoreServer::AdmitFrom(asio::ip::tcp::socket socket, const asio::ip::address& address, const std::string& peer)
+{
+    const AddressLimits::Client client = m_limits.Identify(address);
     const auto now = std::chrono::steady_clock::now();
     std::string refusal;
     if (m_connections.size() >= m_config.maxConnections)
@@ -188,8 +359,77 @@ void ScoreServer::Admit(asio::ip::tcp::socket socket)
     ++m_counters.refusedConnections;
     if (!refusal.empty() && m_limits.ShouldLog(client, AddressLimits::Limit::Connections, now))
         LogLine("refused " + peer + ": " + refusal + kNotAgain);
-    socket.shutdown(asio::ip::tcp::socket::shutdown_both, ec);
-    socket.close(ec);
+    AnswerBusy(std::move(socket));
+}
+
+namespace
+{
+
+/// A socket being told "busy": it holds no client place, only a descriptor for a second at most.
+struct BusyAnswer
+{
+    explicit BusyAnswer(asio::ip::tcp::socket s)
+        : socket(std::move(s))
+        , timer(socket.get_executor())
+    {
+    }
+    asio::ip::tcp::socket socket;
+    asio::steady_timer timer;
+    std::array<std::uint8_t, 512> discard{};
+};
+
+void DiscardUntilClosed(const std::shared_ptr<BusyAnswer>& busy, const std::function<void()>& finished)
+{
+    busy->socket.async_read_some(asio::buffer(busy->discard),
+                                 [busy, finished](const asio::error_code& error, std::size_t)
+                                 {
+                                     if (!error)
+                                         DiscardUntilClosed(busy, finished);
+                                     else if (busy->socket.is_open())
+                                         finished();
+                                 });
+}
+
+} // namespace
+
+void ScoreServer::AnswerBusy(asio::ip::tcp::socket socket)
+{
+    asio::error_code ignored;
+    if (m_busyAnswers >= kMaxBusyAnswers || m_shuttingDown)
+    {
+        socket.close(ignored);
+        return;
+    }
+    ++m_busyAnswers;
+    auto busy = std::make_shared<BusyAnswer>(std::move(socket));
+    // The request the client sends meanwhile is read and dropped: closing a socket with unread
+    // bytes would reset the connection, and the reset could overtake the answer.
+    const auto finished = [this, busy]
+    {
+        asio::error_code ignoredError;
+        busy->timer.cancel();
+        busy->socket.close(ignoredError);
+        --m_busyAnswers;
+    };
+    asio::async_write(busy->socket, asio::buffer(*m_busyFrame),
+                      [busy, finished, frame = m_busyFrame](const asio::error_code& error, std::size_t)
+                      {
+                          if (error)
+                          {
+                              finished();
+                              return;
+                          }
+                          asio::error_code ignoredError;
+                          busy->socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignoredError);
+                          busy->timer.expires_after(std::chrono::seconds(1));
+                          busy->timer.async_wait(
+                              [busy, finished](const asio::error_code& timerError)
+                              {
+                                  if (!timerError && busy->socket.is_open())
+                                      finished();
+                              });
+                          DiscardUntilClosed(busy, finished);
+                      });
 }
 
 void ScoreServer::AcceptLater()
@@ -217,6 +457,19 @@ void ScoreServer::ScheduleStatistics()
         });
 }
 
+void ScoreServer::ScheduleSweep()
+{
+    m_sweepTimer.expires_after(std::chrono::seconds(10));
+    m_sweepTimer.async_wait(
+        [this](const asio::error_code& error)
+        {
+            if (error || m_shuttingDown)
+                return;
+            m_limits.Sweep(std::chrono::steady_clock::now());
+            ScheduleSweep();
+        });
+}
+
 void ScoreServer::WriteStatistics()
 {
     m_limits.Sweep(std::chrono::steady_clock::now());
@@ -225,9 +478,9 @@ void ScoreServer::WriteStatistics()
             + FormatSeconds(m_config.statsIntervalSeconds) + " " + std::to_string(c.accepted) + " accepted, "
             + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " scores stored, "
             + std::to_string(c.refusedConnections) + " connections refused, " + std::to_string(c.refusedSubmissions)
-            + " submissions refused, " + std::to_string(c.closedClients) + " clients closed; "
-            + std::to_string(m_table.Count()) + " scores in the table, " + std::to_string(m_limits.TrackedAddresses())
-            + " addresses tracked");
+            + " submissions refused, " + std::to_string(c.timedOutSubmissions) + " submissions timed out, "
+            + std::to_string(c.closedClients) + " clients closed; " + std::to_string(m_table.Count())
+            + " scores in the table, " + std::to_string(m_limits.TrackedAddresses()) + " addresses tracked");
     m_counters = Counters{};
 }
 

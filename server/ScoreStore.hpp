@@ -21,6 +21,25 @@ struct NewScore
     std::string name;
 };
 
+/// A change an operator made (greatgulp-server admin), in the order made: every server applies it.
+struct ModerationEvent
+{
+    enum class Kind
+    {
+        Hide,   ///< the entry `entry` leaves the table
+        Unhide, ///< and comes back
+        Ban,    ///< submissions under `name` are refused
+        Unban,
+    };
+    std::int64_t seq = 0;
+    Kind kind = Kind::Hide;
+    StoredScore entry; ///< Hide, Unhide
+    std::string name;  ///< Ban, Unban
+};
+
+/// Rows of a query, each column as text (empty for NULL).
+using QueryRows = std::vector<std::vector<std::string>>;
+
 /// The pauses between attempts to reach a store that does not answer: 0.1 s, doubling up to 5 s.
 constexpr std::chrono::milliseconds kFirstRetryPause(100);
 inline std::chrono::milliseconds NextRetryPause(std::chrono::milliseconds pause)
@@ -59,14 +78,27 @@ public:
 
     /// How the log names the store (never with a password).
     virtual std::string Describe() const = 0;
+
+    /// Runs one statement with text parameters ($1, $2, ...) and returns its rows as text: the
+    /// operator's commands and the moderation log, which are the same SQL on every store.
+    virtual bool Query(const std::string& sql, const std::vector<std::string>& params, QueryRows& rows,
+                       std::string& error) = 0;
+
+    /// Whether the store is PostgreSQL (its SQL differs in a few places).
+    virtual bool IsPostgres() const { return false; }
+
+    /// The moderation log after `after`, in order; entries already gone from the store are left out.
+    bool ReadModeration(std::int64_t after, std::vector<ModerationEvent>& events, std::string& error);
+    /// The last position of the moderation log (0 when empty) and the banned names.
+    bool ReadModerationState(std::int64_t& last, std::vector<std::string>& banned, std::string& error);
 };
 
 /// True when `location` is a PostgreSQL connection string (a postgresql:// or postgres:// URI,
 /// or libpq's "key=value ..." form); anything else is the path of an SQLite file.
 bool IsPostgresLocation(const std::string& location);
 
-/// The store for a `--db` value (not opened yet).
-std::unique_ptr<ScoreStore> MakeScoreStore(const std::string& location);
+/// The store for a `--db` value (not opened yet); `asServer` false for the operator's commands.
+std::unique_ptr<ScoreStore> MakeScoreStore(const std::string& location, bool asServer = true);
 
 /// Checks one row read back from a store: true, with `entry` filled, when the server could have
 /// written it.

@@ -8,9 +8,61 @@ namespace scoreserver
 std::int64_t ScoreTable::Add(const StoredScore& entry)
 {
     const Key key{entry.score, entry.id};
-    m_ranked.insert(std::make_pair(key, entry.name));
+    if (m_ranked.insert(std::make_pair(key, entry.name)).second && m_expires)
+        m_arrivals.push_back(key);
     m_lastId = std::max(m_lastId, entry.id);
+    ++m_version;
+    ExpireOverBound();
     return static_cast<std::int64_t>(m_ranked.order_of_key(key)) + 1;
+}
+
+void ScoreTable::SetBound(std::int64_t maxEntries, std::int64_t keepTop)
+{
+    m_maxEntries = maxEntries;
+    m_keepTop = keepTop;
+    m_expires = keepTop < maxEntries;
+    m_arrivals.clear();
+    if (!m_expires)
+        return;
+    for (auto it = m_ranked.begin(); it != m_ranked.end(); ++it)
+        m_arrivals.push_back(it->first);
+    std::sort(m_arrivals.begin(), m_arrivals.end(), [](const Key& a, const Key& b) { return a.id < b.id; });
+    ExpireOverBound();
+}
+
+bool ScoreTable::Full(std::int64_t incoming) const
+{
+    return !m_expires && Count() + incoming >= m_maxEntries;
+}
+
+void ScoreTable::ExpireOverBound()
+{
+    // An old entry among the best is kept and looked at again only after all the others.
+    std::size_t kept = 0;
+    while (m_expires && Count() > m_maxEntries && !m_arrivals.empty() && kept <= m_arrivals.size())
+    {
+        const Key oldest = m_arrivals.front();
+        m_arrivals.pop_front();
+        if (m_ranked.find(oldest) == m_ranked.end())
+            continue; // hidden meanwhile
+        if (static_cast<std::int64_t>(m_ranked.order_of_key(oldest)) < m_keepTop)
+        {
+            m_arrivals.push_back(oldest);
+            ++kept;
+            continue;
+        }
+        m_ranked.erase(oldest);
+        ++m_expired;
+        ++m_version;
+    }
+}
+
+bool ScoreTable::Remove(const StoredScore& entry)
+{
+    if (m_ranked.erase(Key{entry.score, entry.id}) == 0)
+        return false;
+    ++m_version;
+    return true;
 }
 
 std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
@@ -20,6 +72,7 @@ std::int64_t ScoreTable::Add(std::int32_t score, const NameField& name)
 
 void ScoreTable::AddAll(std::vector<StoredScore> entries)
 {
+    ++m_version;
     std::sort(entries.begin(), entries.end(),
               [](const StoredScore& a, const StoredScore& b) {
                   return RankOrder()(Key{a.score, a.id}, Key{b.score, b.id});
@@ -29,6 +82,8 @@ void ScoreTable::AddAll(std::vector<StoredScore> entries)
         m_ranked.insert(std::make_pair(Key{entry.score, entry.id}, entry.name));
         m_lastId = std::max(m_lastId, entry.id);
     }
+    if (m_expires)
+        SetBound(m_maxEntries, m_keepTop);
 }
 
 std::vector<ScoreRecord> ScoreTable::Page(std::int64_t firstRank, std::int64_t lastRank, std::int64_t limit,

@@ -1,7 +1,9 @@
 #ifndef SCORESERVER_SCORETABLE_HPP
 #define SCORESERVER_SCORETABLE_HPP
 
+#include <climits>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -27,6 +29,16 @@ public:
     /// id order thus get the rank they had when they were submitted.
     std::int64_t Add(const StoredScore& entry);
 
+    /// Bounds the table: once it holds more than `maxEntries`, the oldest entries outside the
+    /// best `keepTop` expire, one for each entry added. Unbounded when keepTop >= maxEntries.
+    void SetBound(std::int64_t maxEntries, std::int64_t keepTop);
+    /// Whether the table is full and nothing in it may expire to make room.
+    bool Full(std::int64_t incoming) const;
+    std::int64_t Expired() const { return m_expired; }
+
+    /// Takes an entry out (an operator hid it); false when it was not there.
+    bool Remove(const StoredScore& entry);
+
     /// Adds a score after every entry present, with the next id: for tables kept without a database.
     std::int64_t Add(std::int32_t score, const NameField& name);
 
@@ -37,6 +49,9 @@ public:
 
     /// Number of entries.
     std::int64_t Count() const { return static_cast<std::int64_t>(m_ranked.size()); }
+
+    /// Changes whenever the table does: answers built from the table stay valid while it stands.
+    std::uint64_t Version() const { return m_version; }
 
     /// The largest id present, 0 for an empty table.
     std::int64_t LastId() const { return m_lastId; }
@@ -64,8 +79,18 @@ private:
     using Tree = __gnu_pbds::tree<Key, NameField, RankOrder, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
 
+    void ExpireOverBound();
+
     Tree m_ranked;
+    /// Every entry's key in the order of arrival (mostly id order), for expiring the oldest; keys
+    /// of entries taken out meanwhile are skipped when they come up.
+    std::deque<Key> m_arrivals;
+    std::int64_t m_maxEntries = INT64_MAX;
+    std::int64_t m_keepTop = INT64_MAX;
+    bool m_expires = false;
+    std::int64_t m_expired = 0;
     std::int64_t m_lastId = 0;
+    std::uint64_t m_version = 0;
 };
 
 } // namespace scoreserver

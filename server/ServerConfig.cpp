@@ -49,22 +49,37 @@ std::string UsageText()
            "  --db FILE|CONNECTION    an SQLite file (default scores.db), or a PostgreSQL connection\n"
            "                          string (postgresql://... or \"host=... dbname=...\") shared by\n"
            "                          several servers\n"
-           "  --max-connections N     clients served at once; more are closed at once (default 512)\n"
+           "  --max-connections N     clients served at once; more are told the server is busy\n"
+           "                          (default 20000, or what the limit of open files allows)\n"
            "  --idle-timeout SECONDS  close a client that sends no whole request for this long (default 30)\n"
            "  --max-lifetime SECONDS  close any client connected for this long (default 600)\n"
-           "  --max-per-address N     connections one address may hold (default 8)\n"
-           "  --submit-burst N        submissions one address may make in a row (default 5)\n"
+           "  --storage-timeout SECONDS\n"
+           "                          answer rank 0 to a submission that storage has not taken\n"
+           "                          within this time (default 5)\n"
+           "  --max-per-address N     connections one address may hold (default 16)\n"
+           "  --submit-burst N        submissions one address may make in a row (default 10)\n"
            "  --submit-interval SECONDS\n"
-           "                          then one more every this many seconds (default 10; 0: no limit)\n"
+           "                          then one more every this many seconds (default 5; 0: no limit)\n"
+           "  --read-burst N          count and page requests one address may make in a row (default 40)\n"
+           "  --read-rate N           then this many a second; more wait their turn (default 20; 0: no limit)\n"
+           "  --proxy-from ADDRESS[/PREFIX]\n"
+           "                          load balancers whose connections start with a PROXY protocol v2\n"
+           "                          header: the limits and the log see the player's address in it\n"
+           "                          (may be given several times)\n"
            "  --raise-limits-for ADDRESS[/PREFIX]\n"
-           "                          no per-address limit for these clients, such as a load balancer\n"
-           "                          that carries its own (may be given several times)\n"
-           "  --max-scores N          scores the table takes at most (default 10000000)\n"
+           "                          no per-address limit for these clients: for a load tool only, never\n"
+           "                          for a balancer, whose players would all go unlimited (may be given\n"
+           "                          several times)\n"
+           "  --max-scores N          scores the table holds at most; past it the oldest outside the\n"
+           "                          top expire (default 10000000)\n"
+           "  --keep-top N            the best N never expire; when N >= --max-scores, a full table\n"
+           "                          takes no more scores instead (default 100000)\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
            "  --help                  show this text\n"
-           "Over-limit submissions are answered with rank 0, and an IPv6 address counts by its /64.\n";
+           "Over-limit submissions are answered with rank 0. An IPv6 address counts by its /64, and its\n"
+           "/56 and /48 have 4 and 8 times the budget of one address.\n";
 }
 
 std::string VersionText()
@@ -120,24 +135,41 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             valid = ParseUnsigned(value, 1, 1000000, number);
             config.addressLimits.submitBurst = static_cast<double>(number);
         }
-        else if (option == "--max-scores")
+        else if (option == "--read-burst" || option == "--read-rate")
+        {
+            const bool burst = option == "--read-burst";
+            expected = burst ? "a number from 1 to 1000000" : "a number from 0 to 1000000";
+            valid = ParseUnsigned(value, burst ? 1 : 0, 1000000, number);
+            (burst ? config.addressLimits.readBurst : config.addressLimits.readsPerSecond) =
+                static_cast<double>(number);
+        }
+        else if (option == "--max-scores" || option == "--keep-top")
         {
             expected = "a number from 1 to 2000000000";
             valid = ParseUnsigned(value, 1, 2000000000, number);
-            config.maxScores = static_cast<std::int64_t>(number);
+            (option == "--max-scores" ? config.maxScores : config.keepTop) = static_cast<std::int64_t>(number);
         }
-        else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval")
+        else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
+                 || option == "--storage-timeout")
         {
             expected = "a number of seconds above 0 (at most 86400)";
-            double& target = option == "--idle-timeout"   ? config.idleTimeoutSeconds
-                             : option == "--max-lifetime" ? config.lifetimeSeconds
-                                                          : config.statsIntervalSeconds;
+            double& target = option == "--idle-timeout"      ? config.idleTimeoutSeconds
+                             : option == "--max-lifetime"    ? config.lifetimeSeconds
+                             : option == "--storage-timeout" ? config.storageTimeoutSeconds
+                                                             : config.statsIntervalSeconds;
             valid = ParseSeconds(value, false, target);
         }
         else if (option == "--submit-interval")
         {
             expected = "a number of seconds from 0 to 86400";
             valid = ParseSeconds(value, true, config.addressLimits.submitIntervalSeconds);
+        }
+        else if (option == "--proxy-from")
+        {
+            expected = "an IP address, or a network as ADDRESS/PREFIX";
+            AddressRange range;
+            valid = AddressRange::Parse(value, range);
+            config.proxyFrom.push_back(range);
         }
         else if (option == "--raise-limits-for")
         {

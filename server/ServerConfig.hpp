@@ -16,12 +16,16 @@ struct ServerConfig
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 4567;              ///< 0 picks a free port (the log line "listening on" names it)
     std::string databasePath = "scores.db"; ///< an SQLite file, or a PostgreSQL connection string
-    std::size_t maxConnections = 512;
+    std::size_t maxConnections = 20000;     ///< lowered at start to what the file limit allows
     double idleTimeoutSeconds = 30.0;
     double lifetimeSeconds = 600.0;     ///< a connection's whole life, however busy
-    std::int64_t maxScores = 10000000;  ///< past this the table takes no more scores
+    double storageTimeoutSeconds = 5.0; ///< a submission waiting longer for storage gets rank 0
+    std::int64_t maxScores = 10000000;  ///< past this the oldest scores outside the top expire
+    std::int64_t keepTop = 100000;      ///< the best this many never expire (>= maxScores: none do)
     double statsIntervalSeconds = 60.0; ///< one statistics line this often
     AddressLimitSettings addressLimits;
+    /// Load balancers whose connections start with a PROXY v2 header naming the player's address.
+    std::vector<AddressRange> proxyFrom;
 };
 
 /// Outcome of reading the command line.

@@ -18,12 +18,15 @@ namespace scoreserver
 /// the machine. NORMAL would survive a killed process but may lose the last commits on power
 /// loss. The cost of the fsync is shared by batching many submissions into one transaction.
 ///
-/// The file is opened with an exclusive lock: a second server on the same file refuses to start
-/// rather than rank from a table that another process changes behind its back.
+/// A second server on the same file refuses to start rather than rank from a table that another
+/// process fills behind its back (an advisory lock on the file, held while the store is open).
+/// Other processes may still read the file while the server runs, so an online backup works:
+///     sqlite3 -cmd ".timeout 10000" scores.db "VACUUM INTO 'backup.db'"
 class SqliteScoreStore : public ScoreStore
 {
 public:
-    explicit SqliteScoreStore(std::string path);
+    /// `asServer`: take the one-server guard. The operator's commands run beside the server.
+    explicit SqliteScoreStore(std::string path, bool asServer = true);
     ~SqliteScoreStore() override;
     SqliteScoreStore(const SqliteScoreStore&) = delete;
     SqliteScoreStore& operator=(const SqliteScoreStore&) = delete;
@@ -36,12 +39,19 @@ public:
     bool Connected() const override { return true; }
     bool Reconnect(std::string&) override { return true; }
     std::string Describe() const override { return "SQLite file " + m_path; }
+    bool Query(const std::string& sql, const std::vector<std::string>& params, QueryRows& rows,
+               std::string& error) override;
 
 private:
     bool Execute(const char* sql, std::string& error);
     bool Fail(std::string& error);
 
+    /// How long a write waits for another process's transaction before it fails.
+    static constexpr int kBusyTimeoutMs = 10000;
+
     std::string m_path;
+    bool m_asServer;
+    int m_guard = -1;
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_select = nullptr;

@@ -46,6 +46,13 @@ void StorageWriter::Submit(NewScore score, Done done)
     m_wake.notify_one();
 }
 
+void StorageWriter::FollowModeration(std::int64_t after, ApplyModeration apply)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_lastModeration = after;
+    m_applyModeration = std::move(apply);
+}
+
 void StorageWriter::Stop()
 {
     {
@@ -194,6 +201,27 @@ void StorageWriter::Follow()
     ReadUpTo(INT64_MAX, rows);
     if (!rows.empty())
         Deliver(std::move(rows), {}, {});
+
+    // Read after the rows: an entry hidden since it was read leaves again; one hidden before
+    // was never read.
+    ApplyModeration apply;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        apply = m_applyModeration;
+    }
+    if (!apply)
+        return;
+    auto events = std::make_shared<std::vector<ModerationEvent>>();
+    std::string error;
+    if (!m_store.ReadModeration(m_lastModeration, *events, error))
+    {
+        NoteFailure("reading the moderation log", error);
+        return;
+    }
+    if (events->empty())
+        return;
+    m_lastModeration = events->back().seq;
+    asio::post(m_io, [apply, events] { apply(*events); });
 }
 
 void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids)

@@ -46,6 +46,11 @@ public:
 
     void Submit(NewScore score, Done done);
 
+    /// Follows the operator's moderation log from `after` on: `apply` runs on the io_context
+    /// with the changes, in order, every poll interval. Call before the first submission.
+    using ApplyModeration = std::function<void(const std::vector<ModerationEvent>&)>;
+    void FollowModeration(std::int64_t after, ApplyModeration apply);
+
     /// Stores what is queued, then stops the thread.
     void Stop();
 
@@ -75,6 +80,8 @@ private:
     asio::io_context& m_io;
     const std::chrono::milliseconds m_pollInterval;
     std::int64_t m_lastRead;
+    std::int64_t m_lastModeration = 0;
+    ApplyModeration m_applyModeration;
 
     std::chrono::steady_clock::time_point m_nextAttempt;
     std::chrono::milliseconds m_backoff = kFirstRetryPause;

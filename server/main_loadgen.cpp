@@ -15,6 +15,7 @@ namespace
 const char* const kUsage =
     "Usage: greatgulp-loadgen [options]\n"
     "  --host ADDRESS     server address, loopback only (default 127.0.0.1)\n"
+    "  --source ADDRESS   the clients' own address, loopback only (default: the system's choice)\n"
     "  --port N[,N...]    server port, or the ports of several servers (default 4567)\n"
     "  --connections N    concurrent clients (default 16)\n"
     "  --duration S       seconds of load (default 5)\n"
@@ -74,6 +75,8 @@ int main(int argc, char** argv)
         bool ok = true;
         if (option == "--host")
             options.host = value;
+        else if (option == "--source")
+            options.source = value;
         else if (option == "--port")
             ok = ParsePorts(value, options);
         else if (option == "--connections")

@@ -8,10 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "server/AdminCommand.hpp"
 #include "server/Log.hpp"
 #include "server/ScoreServer.hpp"
 #include "server/ScoreStore.hpp"
@@ -56,6 +59,29 @@ bool LoadTable(ScoreStore& store, ScoreTable& table)
     return true;
 }
 
+/// Raises the limit of open files as far as allowed, and serves no more clients than it leaves
+/// room for (beside the database, the log and the busy answers), so that accepting never fails.
+void FitConnectionsToFileLimit(ServerConfig& config)
+{
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) != 0)
+        return;
+    if (files.rlim_cur < files.rlim_max)
+    {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    constexpr rlim_t kReserved = 64 + ScoreServer::kMaxBusyAnswers;
+    const rlim_t room = files.rlim_cur > kReserved + 16 ? files.rlim_cur - kReserved : 16;
+    if (files.rlim_cur != RLIM_INFINITY && config.maxConnections > room)
+    {
+        LogLine("at most " + std::to_string(files.rlim_cur) + " files may be open: serving " + std::to_string(room)
+                + " clients at once instead of " + std::to_string(config.maxConnections) + " (raise LimitNOFILE)");
+        config.maxConnections = static_cast<std::size_t>(room);
+    }
+}
+
 volatile std::sig_atomic_t g_stopBeforeStart = 0;
 
 extern "C" void NoteStopBeforeStart(int)
@@ -83,7 +109,8 @@ enum class StartOutcome
 /// started before it, or a database restarting) is tried again with a growing pause until it
 /// answers or the server is told to stop; nothing listens meanwhile, so a load balancer sends the
 /// players elsewhere. A database file that will not open is an error at once.
-StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table)
+StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table, std::int64_t& lastModeration,
+                         std::vector<std::string>& banned)
 {
     std::signal(SIGTERM, NoteStopBeforeStart);
     std::signal(SIGINT, NoteStopBeforeStart);
@@ -92,8 +119,12 @@ StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table)
     bool opened = store.Open(error);
     for (;;)
     {
+        // The moderation log's position is read before the rows: whatever is hidden meanwhile
+        // is applied again once the server follows the log.
         if (!opened)
             LogLine("cannot open the scores database: " + error);
+        else if (!store.ReadModerationState(lastModeration, banned, error))
+            LogLine("cannot read the moderation log: " + error);
         else if (LoadTable(store, table))
             return StartOutcome::Ready;
         if (!store.MayComeUpLater())
@@ -153,10 +184,14 @@ static int RunServer(int argc, char** argv)
         break;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    FitConnectionsToFileLimit(config);
 
     const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
     ScoreTable table;
-    switch (OpenAndLoad(*store, table))
+    table.SetBound(config.maxScores, config.keepTop);
+    std::int64_t lastModeration = 0;
+    std::vector<std::string> banned;
+    switch (OpenAndLoad(*store, table, lastModeration, banned))
     {
     case StartOutcome::Ready:
         break;
@@ -170,6 +205,9 @@ static int RunServer(int argc, char** argv)
     asio::io_context io;
     StorageWriter writer(*store, table, io);
     ScoreServer server(io, config, table, writer);
+    server.SetBannedNames(banned);
+    writer.FollowModeration(lastModeration,
+                            [&server](const std::vector<ModerationEvent>& events) { server.ApplyModeration(events); });
     if (!server.Listen(error))
     {
         LogLine(error);
@@ -233,6 +271,8 @@ int main(int argc, char** argv)
     // never with an unexplained abort.
     try
     {
+        if (argc > 1 && std::string(argv[1]) == "admin")
+            return RunAdminCommand(std::vector<std::string>(argv + 2, argv + argc));
         return RunServer(argc, argv);
     }
     catch (const std::exception& exception)

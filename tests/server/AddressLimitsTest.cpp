@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "server/AddressLimits.hpp"
 
 using namespace scoreserver;
@@ -140,4 +142,46 @@ TEST(AddressLimits, ClosingsAreLoggedUpToABudgetPerMinute)
     EXPECT_EQ(logged, AddressLimits::kClosingLinesPerMinute);
     EXPECT_TRUE(limits.ShouldLogClosing(ClientOf(limits, "203.0.113.10"), start));
     EXPECT_TRUE(limits.ShouldLogClosing(flooder, start + 61s));
+}
+
+TEST(AddressLimits, AnIPv6SiteSplitIntoSlash64sIsHeldToTheBudgetsOfItsSlash56AndSlash48)
+{
+    AddressLimitSettings settings;
+    settings.connections = 2;
+    settings.submitBurst = 1;
+    settings.submitIntervalSeconds = 60;
+    AddressLimits limits(settings);
+    const auto now = Clock::now();
+    const auto addressIn = [&](unsigned slash56, unsigned slash64)
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "2001:db8:7:%x%02x::1", slash56, slash64);
+        return ClientOf(limits, text);
+    };
+
+    // One /56: 4 times the budget of one /64, however many /64s it uses.
+    int connections = 0;
+    int submissions = 0;
+    for (unsigned slash64 = 0; slash64 < 256; ++slash64)
+    {
+        connections += limits.OpenConnection(addressIn(0, slash64), now) ? 1 : 0;
+        submissions += limits.TakeSubmission(addressIn(0, slash64), now) ? 1 : 0;
+    }
+    EXPECT_EQ(connections, 2 * AddressLimits::kSlash56Share);
+    EXPECT_EQ(submissions, 1 * static_cast<int>(AddressLimits::kSlash56Share));
+
+    // The whole /48: 8 times, across all its /56s.
+    for (unsigned slash56 = 1; slash56 < 256; ++slash56)
+        for (unsigned slash64 = 0; slash64 < 4; ++slash64)
+        {
+            connections += limits.OpenConnection(addressIn(slash56, slash64), now) ? 1 : 0;
+            submissions += limits.TakeSubmission(addressIn(slash56, slash64), now) ? 1 : 0;
+        }
+    EXPECT_EQ(connections, 2 * AddressLimits::kSlash48Share);
+    EXPECT_EQ(submissions, 1 * static_cast<int>(AddressLimits::kSlash48Share));
+
+    // The next /48 has its own budget; a connection closed in the site gives back a place.
+    EXPECT_TRUE(limits.OpenConnection(ClientOf(limits, "2001:db8:8::1"), now));
+    limits.CloseConnection(addressIn(0, 0));
+    EXPECT_TRUE(limits.OpenConnection(addressIn(9, 9), now));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "server/FrameDecoder.hpp"
 #include "server/Protocol.hpp"
 #include "server/Request.hpp"
@@ -105,6 +107,39 @@ TEST(FrameDecoder, LengthsOutsideTheLimitsAreReportedFromThePrefixAlone)
         Frame frame;
         EXPECT_EQ(decoder.Next(frame), c.status);
     }
+}
+
+TEST(FrameDecoder, EachRequestTypeHasItsOwnCapSeenFromTheIdAlone)
+{
+    struct Case
+    {
+        Bytes start; ///< the prefix and the id, nothing of the payload
+        FrameDecoder::Status status;
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 12, 1, 0, 0, 0}, FrameDecoder::Status::NeedMore},        // a page request
+        {{0, 0, 0, 13, 1, 0, 0, 0}, FrameDecoder::Status::TooLargeForType}, // one byte more
+        {{0, 0, 0, 8, 3, 0, 0, 0}, FrameDecoder::Status::NeedMore},         // a count request
+        {{0, 0, 0, 9, 3, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
+        {{0, 0, 0, 29, 5, 0, 0, 0}, FrameDecoder::Status::NeedMore}, // a submission with a 20-letter name
+        {{0, 0, 0, 30, 5, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
+        {{0, 1, 0, 0, 5, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
+        {{0, 0, 0, 8, 6, 0, 0, 0}, FrameDecoder::Status::UnknownType}, // an answer is no request
+        {{0, 0, 0, 8, 7, 0, 0, 0}, FrameDecoder::Status::UnknownType},
+    };
+    for (const Case& c : cases)
+    {
+        FrameDecoder decoder;
+        decoder.Append(c.start.data(), c.start.size());
+        Frame frame;
+        EXPECT_EQ(decoder.Next(frame), c.status) << int(c.start[3]) << " bytes, id " << int(c.start[4]);
+    }
+    // The longest submission a client can send fits its cap.
+    const Bytes longest = EncodeSubmitScore(INT32_MAX, "ABCDEFGHIJKLMNOPQRST");
+    FrameDecoder decoder;
+    decoder.Append(longest.data(), longest.size());
+    Frame frame;
+    EXPECT_EQ(decoder.Next(frame), FrameDecoder::Status::FrameReady);
 }
 
 TEST(Request, ValidRequestsAreRead)

@@ -163,3 +163,37 @@ TEST(ScoreTable, TiesStayInOrderPastThe32BitSubmissionCount)
     for (std::size_t i = 0; i < page.size(); ++i)
         EXPECT_EQ(page[i].second, expected[i]);
 }
+
+TEST(ScoreTable, ABoundedTableExpiresTheOldestScoresOutsideTheTop)
+{
+    ScoreTable table;
+    table.SetBound(5, 2);
+    // Scores in the order they arrive; the best two (90 and 80) arrive early and stay.
+    const std::int32_t scores[] = {90, 10, 80, 20, 30, 40, 50, 60};
+    for (std::size_t i = 0; i < std::size(scores); ++i)
+        table.Add(scores[i], MakeNameField("n" + std::to_string(i)));
+    std::int64_t first = 0;
+    const std::vector<std::pair<std::int32_t, std::string>> expected = {
+        {90, "n0"}, {80, "n2"}, {60, "n7"}, {50, "n6"}, {40, "n5"}};
+    EXPECT_EQ(Entries(table.Page(1, 10, 10, first)), expected);
+    EXPECT_EQ(table.Expired(), 3);
+    EXPECT_FALSE(table.Full(1));
+    // A rank is counted after the expiry it causes: 45 is fourth among 90, 80, 60, 50, 45.
+    EXPECT_EQ(table.Add(45, MakeNameField("late")), 5);
+    EXPECT_EQ(table.Count(), 5);
+
+    // Loading a stored table applies the bound too; a bound that keeps everything never expires.
+    ScoreTable loaded;
+    loaded.SetBound(3, 1);
+    loaded.AddAll({{1, 5, MakeNameField("a")},
+                   {2, 9, MakeNameField("b")},
+                   {3, 7, MakeNameField("c")},
+                   {4, 1, MakeNameField("d")},
+                   {5, 3, MakeNameField("e")}});
+    EXPECT_EQ(Entries(loaded.Page(1, 10, 10, first)),
+              (std::vector<std::pair<std::int32_t, std::string>>{{9, "b"}, {3, "e"}, {1, "d"}}));
+    ScoreTable unbounded;
+    unbounded.SetBound(2, 2);
+    unbounded.Add(1, MakeNameField("a"));
+    EXPECT_TRUE(unbounded.Full(1));
+}

@@ -2,6 +2,8 @@
 // once, and everybody else is served meanwhile.
 #include "ServerFixture.hpp"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <sstream>
@@ -47,7 +49,7 @@ int OverTheConnectionCap(ServerAbuseLimits& test, TestClient& neighbour)
     for (int extra = 0; extra < 3; ++extra)
     {
         auto refused = test.Connect(kPlayer);
-        EXPECT_TRUE(refused->WaitClosed()) << extra;
+        EXPECT_TRUE(refused->ToldBusy()) << extra;
         EXPECT_EQ(neighbour.Count(), 0);
     }
     EXPECT_EQ(first->Submit(10, "Kept"), 1); // those inside stay served
@@ -154,4 +156,97 @@ TEST_F(ServerAbuseLimits, EachLimitHoldsBackOneAddressAndServesTheOthers)
         EXPECT_EQ(LinesWithBoth(Server().Log(), c.logged, kPlayer), 1) << Server().Log();
         EXPECT_EQ(Server().Stop(), 0);
     }
+}
+
+TEST_F(ServerAbuseLimits, SixtyFourAddressesAtTheirCapLeaveRoomForANewcomer)
+{
+    // The defaults: every one of 64 addresses holds all the connections it may.
+    StartServer();
+    constexpr int kAddresses = 64;
+    constexpr int kPerAddress = 16;
+    std::vector<std::unique_ptr<TestClient>> held;
+    for (int a = 1; a <= kAddresses; ++a)
+    {
+        const std::string source = "127.0.1." + std::to_string(a);
+        for (int c = 0; c < kPerAddress; ++c)
+        {
+            held.push_back(Connect(source.c_str()));
+            ASSERT_EQ(held.back()->Count(), 0) << source << " #" << c;
+        }
+        if (a == 1)
+        {
+            EXPECT_TRUE(Connect(source.c_str())->ToldBusy()) << "one more from " << source;
+        }
+    }
+    auto newcomer = Connect("127.0.2.1");
+    EXPECT_EQ(newcomer->Count(), 0);
+    EXPECT_EQ(newcomer->Submit(77, "Newcomer"), 1);
+    EXPECT_EQ(held.front()->Count(), 1);
+}
+
+namespace
+{
+
+/// The median time of a player's count requests, one every millisecond for `duration`, in
+/// microseconds.
+double MedianCountLatency(TestClient& client, std::chrono::milliseconds duration)
+{
+    std::vector<double> micros;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(client.Count());
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        std::this_thread::sleep_for(1ms);
+    }
+    std::sort(micros.begin(), micros.end());
+    return micros[micros.size() / 2];
+}
+
+} // namespace
+
+TEST_F(ServerAbuseLimits, APageFloodFromOneAddressIsHeldToItsRateAndLeavesTheOthersServed)
+{
+    StartServer({"--read-burst", "20", "--read-rate", "50"});
+    // Another player, measured from the tests' own address, which has no read budget to run out of.
+    auto neighbour = Connect();
+    ASSERT_EQ(neighbour->Submit(5, "Before"), 1);
+    const double alone = MedianCountLatency(*neighbour, 1500ms);
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> pages{0};
+    std::vector<std::thread> flood;
+    for (int c = 0; c < 4; ++c)
+        flood.emplace_back(
+            [&]
+            {
+                TestClient flooder;
+                if (!flooder.Connect(Server().Port(), kPlayer))
+                    return;
+                while (!stop && flooder.FetchPage(1, 10))
+                    ++pages;
+            });
+    std::this_thread::sleep_for(200ms);
+    const auto floodStart = std::chrono::steady_clock::now();
+    const int pagesAtStart = pages;
+    const double flooded = MedianCountLatency(*neighbour, 1500ms);
+    // A new score shows on the top page at once: the page kept for the flood is rebuilt.
+    ASSERT_EQ(neighbour->Submit(9, "During"), 1);
+    const auto top = neighbour->FetchPage(1, 10);
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->records.front().second, "During");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - floodStart).count();
+    const int served = pages - pagesAtStart;
+    stop = true;
+    for (std::thread& thread : flood)
+        thread.join();
+
+    // 50 a second for the whole address, however many connections it opens.
+    EXPECT_LE(served, static_cast<int>(50 * seconds) + 5) << served << " pages in " << seconds << " s";
+    EXPECT_GE(served, static_cast<int>(50 * seconds) / 2) << "the flood is slowed down, not shut out";
+    // Within twice the latency alone (with a floor for the scheduling noise of a shared machine).
+    EXPECT_LT(flooded, std::max(2 * alone, alone + 500)) << "alone " << alone << " us, flooded " << flooded << " us";
+    std::printf("count latency alone %.0f us, during a page flood %.0f us; %d pages in %.2f s\n", alone, flooded,
+                served, seconds);
 }

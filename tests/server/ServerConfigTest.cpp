@@ -15,9 +15,13 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(config.databasePath, "scores.db");
     EXPECT_DOUBLE_EQ(config.idleTimeoutSeconds, 30.0);
     // The abuse limits' defaults.
-    EXPECT_EQ(config.addressLimits.connections, 8u);
-    EXPECT_DOUBLE_EQ(config.addressLimits.submitBurst, 5);
-    EXPECT_DOUBLE_EQ(config.addressLimits.submitIntervalSeconds, 10);
+    EXPECT_EQ(config.maxConnections, 20000u);
+    EXPECT_DOUBLE_EQ(config.storageTimeoutSeconds, 5);
+    EXPECT_EQ(config.addressLimits.connections, 16u);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitBurst, 10);
+    EXPECT_DOUBLE_EQ(config.addressLimits.submitIntervalSeconds, 5);
+    EXPECT_DOUBLE_EQ(config.addressLimits.readBurst, 40);
+    EXPECT_DOUBLE_EQ(config.addressLimits.readsPerSecond, 20);
     EXPECT_DOUBLE_EQ(config.lifetimeSeconds, 600);
     EXPECT_EQ(config.maxScores, 10000000);
     EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 60);
@@ -45,6 +49,12 @@ TEST(ServerConfig, DefaultsAndEveryOption)
                                 "100",
                                 "--stats-interval",
                                 "5",
+                                "--storage-timeout",
+                                "2.5",
+                                "--read-burst",
+                                "9",
+                                "--read-rate",
+                                "0",
                                 "--raise-limits-for",
                                 "10.0.0.0/8",
                                 "--raise-limits-for",
@@ -57,6 +67,9 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_DOUBLE_EQ(config.lifetimeSeconds, 30);
     EXPECT_EQ(config.maxScores, 100);
     EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 5);
+    EXPECT_DOUBLE_EQ(config.storageTimeoutSeconds, 2.5);
+    EXPECT_DOUBLE_EQ(config.addressLimits.readBurst, 9);
+    EXPECT_DOUBLE_EQ(config.addressLimits.readsPerSecond, 0);
     EXPECT_EQ(config.addressLimits.raisedFor.size(), 2u);
     EXPECT_EQ(config.bindAddress, "0.0.0.0");
     EXPECT_EQ(config.port, 0);
@@ -68,7 +81,8 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(ParseCommandLine({"--version"}, config, error), ParseOutcome::ShowVersion);
     for (const std::string option :
          {"--bind", "--port", "--db", "--max-connections", "--idle-timeout", "--max-per-address", "--submit-burst",
-          "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version"})
+          "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version",
+          "--storage-timeout", "--read-burst", "--read-rate", "--proxy-from", "--keep-top"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
@@ -83,6 +97,11 @@ TEST(ServerConfig, BadValuesAreRefused)
         {"--idle-timeout", "soon"},
         {"--max-per-address", "0"},
         {"--submit-burst", "0"},
+        {"--storage-timeout", "0"},
+        {"--read-burst", "0"},
+        {"--read-rate", "-1"},
+        {"--proxy-from", "balancer.example"},
+        {"--keep-top", "0"},
         {"--submit-interval", "-1"},
         {"--max-lifetime", "0"},
         {"--max-scores", "0"},

@@ -37,7 +37,7 @@ TEST_F(ServerOperations, AStatisticsLineComesRegularly)
         ASSERT_EQ(client->Count(), 1);
         auto second = Connect("127.0.0.2");
         auto refused = Connect("127.0.0.2");
-        ASSERT_TRUE(refused->WaitClosed());
+        ASSERT_TRUE(refused->ToldBusy());
         ASSERT_TRUE(Server().WaitForLogLines("statistics:", 1)) << Server().Log();
     }
     const std::string log = Server().Log();

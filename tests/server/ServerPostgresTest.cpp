@@ -1,6 +1,8 @@
 // Several servers on one PostgreSQL database, against a private cluster started by the test.
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <thread>
@@ -203,4 +205,40 @@ TEST_F(ServerPostgres, AServerStillWaitingForItsDatabaseStopsCleanlyOnSigterm)
     stopper.join();
     EXPECT_EQ(status, 0) << server.Log();
     EXPECT_EQ(server.CountLogLines("stopped before the scores database could be reached"), 1) << server.Log();
+}
+
+TEST_F(ServerPostgres, TheMinimalRoleOfTheReadmeRunsAServerOnceTheOwnerHasCreatedTheTables)
+{
+    // The owner creates the tables once; the server's role may then only read, insert and read
+    // the moderation tables (the statements of server/README.md).
+    const std::string setup =
+        std::string(GREATGULP_SERVER_BINARY) + " admin --db '" + m_cluster.ConnectionString() + "' setup";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    PGconn* owner = PQconnectdb(m_cluster.ConnectionString().c_str());
+    ASSERT_EQ(PQstatus(owner), CONNECTION_OK) << PQerrorMessage(owner);
+    for (const char* statement :
+         {"CREATE ROLE greatgulp_server LOGIN", "GRANT SELECT, INSERT ON scores TO greatgulp_server",
+          "GRANT USAGE ON SEQUENCE scores_id_seq TO greatgulp_server",
+          "GRANT SELECT ON moderation, hidden, banned TO greatgulp_server"})
+    {
+        PGresult* result = PQexec(owner, statement);
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << statement << ": " << PQerrorMessage(owner);
+        PQclear(result);
+    }
+    PQfinish(owner);
+
+    std::string connection = m_cluster.ConnectionString();
+    connection.replace(connection.find("greatgulp@"), std::string("greatgulp@").size(), "greatgulp_server@");
+    ServerProcess server(connection);
+    ASSERT_TRUE(server.Start()) << server.Log();
+    TestClient client;
+    ASSERT_TRUE(client.Connect(server.Port()));
+    EXPECT_EQ(client.Submit(42, "Minimal"), 1) << server.Log();
+    EXPECT_EQ(client.Count(), 1);
+    // That role cannot moderate: only the operator's can.
+    const std::string hide =
+        std::string(GREATGULP_SERVER_BINARY) + " admin --db '" + connection + "' hide rank 1 2>/dev/null";
+    EXPECT_NE(std::system(hide.c_str()), 0);
+    EXPECT_EQ(client.Count(), 1);
+    EXPECT_EQ(server.Stop(), 0);
 }

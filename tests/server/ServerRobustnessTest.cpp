@@ -65,8 +65,9 @@ TEST_F(ServerRobustness, BadInputClosesOnlyThatClientStoresNothingAndLogsOneLine
         {"name with a space", Submission({1, 0, 0, 0}, std::string("Bad Name\0", 9)), "player name", false},
         {"name with non-ASCII bytes", Submission({1, 0, 0, 0}, std::string("Caf\xC3\xA9\0", 6)), "player name", false},
         {"name with a line break", Submission({1, 0, 0, 0}, std::string("Evil\nLine\0", 10)), "player name", false},
-        {"name of 21 bytes", Submission({1, 0, 0, 0}, std::string("ABCDEFGHIJKLMNOPQRSTU\0", 22)), "player name",
-         false},
+        {"name of 21 bytes", Submission({1, 0, 0, 0}, std::string("ABCDEFGHIJKLMNOPQRSTU\0", 22)),
+         "longer than its message type allows", false},
+        {"count request of 64 KiB", {0, 1, 0, 0, 3, 0, 0, 0}, "longer than its message type allows", false},
         {"bytes after the name", Submission({1, 0, 0, 0}, std::string("ab\0cd\0", 6)), "player name", false},
         {"negative score", Submission({0xFF, 0xFF, 0xFF, 0xFF}, std::string("Minus\0", 6)), "negative score", false},
         {"half-sent frame", {0, 0, 0, 0x10, 5, 0, 0}, "middle of a frame", true},
@@ -134,7 +135,7 @@ TEST_F(ServerRobustness, ClientsOverTheLimitAreRefusedAndTheOthersServed)
 
     TestClient third;
     ASSERT_TRUE(third.Connect(Server().Port()));
-    EXPECT_TRUE(third.WaitClosed());
+    EXPECT_TRUE(third.ToldBusy());
     EXPECT_TRUE(Server().WaitForLogLines("2 clients already connected", 1)) << Server().Log();
     EXPECT_EQ(first->Submit(5, "One"), 1);
     EXPECT_EQ(second->Count(), 1);

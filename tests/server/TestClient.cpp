@@ -99,6 +99,15 @@ bool TestClient::WaitClosed(int timeoutMs)
     return result == 0 || (result < 0 && errno == ECONNRESET);
 }
 
+bool TestClient::ToldBusy(int timeoutMs)
+{
+    Send(EncodeCountRequest()); // may find the connection closed already: the answer is still there
+    const auto frame = ReceiveFrame(timeoutMs);
+    return frame && frame->size() == 12
+           && ReadInt32LE(frame->data() + 4) == static_cast<std::int32_t>(MessageId::ServerBusy)
+           && WaitClosed(timeoutMs);
+}
+
 std::optional<std::vector<std::uint8_t>> TestClient::Exchange(const std::vector<std::uint8_t>& request,
                                                               std::int32_t answerId)
 {

@@ -24,6 +24,9 @@ public:
     std::optional<std::vector<std::uint8_t>> ReceiveFrame(int timeoutMs = 5000);
     /// True when the server closes the connection within the time, sending nothing first.
     bool WaitClosed(int timeoutMs = 5000);
+    /// Sends a count request as the game would, and is true when the answer is the server's busy
+    /// message and the server then closes the connection.
+    bool ToldBusy(int timeoutMs = 5000);
     void Close();
 
     // Whole exchanges; nothing when the answer is missing or of the wrong type.

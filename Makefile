@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean
+.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean golden-replays
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -36,6 +36,13 @@ soak:
 	$(MAKE) build BUILD=build-asan CMAKE_FLAGS="-DGREATGULP_SANITIZE=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)"
 	bash scripts/soak.sh build-asan --games-per-level 0 --minutes $(SOAK_MINUTES)
 
+# Re-records the golden replays of tests/replays/golden after an intended change of the rules
+# (bump RulesVersion in game/RulesVersion.hpp with it); `make test` verifies them.
+golden-replays: configure
+	cmake --build $(BUILD) -j $(JOBS) --target greatgulp-golden media
+	rm -f tests/replays/golden/*.ggr
+	$(BUILD)/bin/greatgulp-golden tests/replays/golden
+
 # The libFuzzer targets, built with clang in a folder of their own.
 fuzz: deps
 	CXX=clang++ cmake -S . -B build-fuzz -DGREATGULP_FUZZ=ON -DGREATGULP_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -45,6 +52,7 @@ fuzz: deps
 bench: build
 	$(BUILD)/bin/physics_world_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	$(BUILD)/bin/server_rank_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+	ALSOFT_DRIVERS=null $(BUILD)/bin/replay_verify_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
 # The house style of .clang-format: applied to the tree, or checked without changing it (CI).
 format:

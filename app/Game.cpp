@@ -5,14 +5,19 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/SettingsFile.hpp"
 #include "game/Map.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Keyboard.hpp>
 
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <string>
 
 Game* Game::s_instance = nullptr;
 
@@ -34,6 +39,8 @@ Game::Game()
     // The title only takes effect because the window does not exist yet.
     vorn::SFMLManager::Instance()->SetTitle("The Great Gulp");
     vorn::EventManager::Instance()->RegisterObserver(sf::Event::Closed, this);
+    vorn::EventManager::Instance()->RegisterObserver(sf::Event::Resized, this);
+    vorn::EventManager::Instance()->RegisterObserver(sf::Event::KeyPressed, this);
     try
     {
         // Later steps find the earlier singletons in place: the order matters.
@@ -55,7 +62,7 @@ Game::Game()
 
         GameManager::Instance().SetState(GameManager::MainMenu);
 
-        vorn::SFMLManager::Instance()->CreateWindow();
+        vorn::SFMLManager::Instance()->CreateWindow(StartsFullscreen());
         m_window = vorn::SFMLManager::Instance()->GetWindow();
         ShowIcon(*data);
     }
@@ -70,7 +77,8 @@ Game::Game()
 
 void Game::ShowIcon(vorn::DataManager& data)
 {
-    if (!data.LoadImage(IconName, IconFile))
+    // A window opened anew (full screen and back) shows the picture already registered.
+    if (!data.HasImage(IconName) && !data.LoadImage(IconName, IconFile))
     {
         std::cout << "Error while loading the window icon!" << std::endl;
         return;
@@ -130,4 +138,38 @@ void Game::OnEvent(const sf::Event& event)
 {
     if (event.type == sf::Event::Closed)
         GameManager::Instance().SetState(GameManager::Quit);
+    else if (event.type == sf::Event::Resized)
+        vorn::SFMLManager::Instance()->FitView();
+    else if (event.type == sf::Event::KeyPressed && IsFullscreenKey(event.key))
+        ToggleFullscreen();
+}
+
+bool Game::IsFullscreenKey(const sf::Event::KeyEvent& key)
+{
+    return key.code == sf::Keyboard::F11 || (key.code == sf::Keyboard::Return && key.alt);
+}
+
+void Game::ToggleFullscreen()
+{
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    if (!m_window)
+        return;
+    render->SetFullscreen(!render->IsFullscreen());
+    ShowIcon(*vorn::DataManager::Instance());
+    // The next start opens the window the same way.
+    SettingsFile& settings = GameManager::Instance().GetSettings();
+    settings.fullscreen = render->IsFullscreen();
+    settings.Save();
+}
+
+bool Game::StartsFullscreen()
+{
+    // Read before the game flow loads the settings (when it leaves its start state), since the
+    // window opens first; a damaged file is reported then, once.
+    std::ifstream in(SettingsFile::Path(), std::ios::binary);
+    if (!in)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SettingsFile settings;
+    return settings.LoadFromBytes(bytes) && settings.fullscreen;
 }

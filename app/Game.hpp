@@ -44,14 +44,24 @@ public:
     /// while the loading state is the one entered last). Always true.
     bool BeginFrame();
 
-    /// The window-closed event asks the game flow for the quit state; other events are ignored.
+    /// The window-closed event asks the game flow for the quit state; a new window size fits the
+    /// picture to it (letterboxed); F11 or Alt+Enter switches full screen on and off.
     void OnEvent(const sf::Event& event) override;
+
+    /// F11, or Enter with Alt held.
+    static bool IsFullscreenKey(const sf::Event::KeyEvent& key);
+
+    /// Switches the window to full screen at the desktop's resolution or back, and keeps the choice
+    /// in the settings file for the next start.
+    void ToggleFullscreen();
 
 private:
     Game();
 
     /// Gives the open window the game's icon; a missing picture leaves the desktop's default.
     void ShowIcon(vorn::DataManager& data);
+    /// True when the settings file asks for a full screen window.
+    static bool StartsFullscreen();
 
     static Game* s_instance;
 

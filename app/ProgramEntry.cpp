@@ -2,9 +2,12 @@
 
 #include "app/Game.hpp"
 #include "app/MediaLocator.hpp"
+#include "engine/DataManager.hpp"
 #include "engine/MediaRoot.hpp"
+#include "game/ReplayVerifier.hpp"
 #include "gui/PlayerFiles.hpp"
 
+#include <cstdlib>
 #include <exception>
 #include <iostream>
 
@@ -30,14 +33,20 @@ CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments)
         return CommandLineRequest::Help;
     if (arguments.size() == 1 && arguments[0] == "--version")
         return CommandLineRequest::Version;
+    if (arguments.size() >= 2 && arguments[0] == "--verify")
+        return CommandLineRequest::Verify;
     return CommandLineRequest::Refuse;
 }
 
 std::string UsageText()
 {
-    return "Usage: greatgulp [--help | --version]\n"
+    return "Usage: greatgulp [--help | --version | --verify FILE...]\n"
            "The Great Gulp: pick the coloured creatures up with the mouse and feed each big eater\n"
            "the creatures of its colour.\n"
+           "\n"
+           "  --verify FILE...  play replay files again without a window and say whether each one\n"
+           "                    gives its recorded result (exit 0 all do, 1 one differs, 2 one\n"
+           "                    cannot be read)\n"
            "\n"
            "Environment:\n"
            "  GREATGULP_DATA    a folder holding the media tree (media/), looked at first\n"
@@ -65,6 +74,45 @@ bool PrepareToPlay(std::ostream& out, std::ostream& err)
     return true;
 }
 
+int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std::ostream& err)
+{
+    const MediaLocator locator = MediaLocator::ForThisProgram();
+    const auto media = locator.Find();
+    if (!media)
+    {
+        err << locator.NotFoundMessage() << std::endl;
+        return 2;
+    }
+    vorn::MediaRoot::Set(media->string());
+    // No sound is ever played here; OpenAL's null device keeps a machine without one quiet.
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!ReplayVerifier::PrepareHeadless(err))
+        return 2;
+    int status = 0;
+    for (const std::string& file : files)
+    {
+        Replay replay;
+        std::string error;
+        if (Replay::Load(file, replay, error))
+            error = ReplayVerifier::Refusal(replay);
+        else if (error.empty())
+            error = "cannot be read";
+        if (!error.empty())
+        {
+            out << file << ": unreadable: " << error << std::endl;
+            status = 2;
+            continue;
+        }
+        const VerifyReport report = ReplayVerifier::Verify(replay);
+        out << file << ": " << report.Line() << std::endl;
+        if (!report.Matches() && status == 0)
+            status = 1;
+    }
+    // The sounds and musics go before the audio library's own clean-up at exit.
+    vorn::DataManager::Destroy();
+    return status;
+}
+
 int RunGreatGulp(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -82,6 +130,8 @@ int RunGreatGulp(int argc, char** argv)
             std::cerr << ' ' << argument;
         std::cerr << "\n" << UsageText();
         return 2;
+    case CommandLineRequest::Verify:
+        return VerifyReplays(std::vector<std::string>(arguments.begin() + 1, arguments.end()), std::cout, std::cerr);
     case CommandLineRequest::Play:
         break;
     }

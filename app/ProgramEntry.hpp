@@ -11,12 +11,14 @@
 /// destroyed. Always returns 0, the program's exit code.
 int RunProgram(const std::function<void()>& body, std::ostream& out);
 
-/// What the command line asks for: --help and --version answer and exit, anything else is refused.
+/// What the command line asks for: --help and --version answer and exit, --verify FILE... plays
+/// replays again without a window, anything else is refused.
 enum class CommandLineRequest
 {
     Play,
     Help,
     Version,
+    Verify,
     Refuse
 };
 CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);
@@ -28,6 +30,12 @@ std::string UsageText();
 /// it, then makes the player's folder and brings in a "highscore" of an earlier build. False, with
 /// one line on err naming every place looked at, when there is no media tree.
 bool PrepareToPlay(std::ostream& out, std::ostream& err);
+
+/// `greatgulp --verify FILE...`: finds the media, plays each replay again without a window, a
+/// display or a sound device, and writes one line per file on out ("<file>: level easy, score 12,
+/// cause "...", play time 1:02.5, OK"). Returns 0 when every replay matches, 1 when one differs,
+/// 2 when one cannot be read (or the media are missing).
+int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std::ostream& err);
 
 /// The whole program: the command line, PrepareToPlay (exit status 1 when it fails), then
 /// RunProgram with the real game, Game::Instance()->Run(), messages on standard output.

@@ -36,11 +36,16 @@ int AnimationPlayer::LastFrame() const
 
 void AnimationPlayer::Advance()
 {
+    Advance(SFMLManager::Instance()->GetFrameDelta());
+}
+
+void AnimationPlayer::Advance(float seconds)
+{
     changed = false;
     if (!playing || loopsLeft == 0)
         return;
 
-    elapsed += SFMLManager::Instance()->GetFrameDelta() * 1000.f;
+    elapsed += seconds * 1000.f;
     const int frameTime = animation ? animation->GetFrameTime(frameIndex) : 0;
     const float limit = static_cast<float>(frameTime) / speed;
     if (!(elapsed > limit))

@@ -17,6 +17,8 @@ struct AnimationPlayer
     /// One step of playback with SFMLManager's frame delta; sets changed when the frame moved on
     /// (or a cycle ended). Called once per draw of the owning sprite.
     void Advance();
+    /// The same step of playback by `seconds` (play advances its sprites by its fixed step).
+    void Advance(float seconds);
 
     /// True on the last frame of the direction (frame count - 1 forward, 0 in reverse) while
     /// playing endlessly or once stopped.

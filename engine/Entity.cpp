@@ -72,6 +72,13 @@ void Entity::Advance() const
     Sprite::Advance();
 }
 
+void Entity::StepSteering(float seconds, bool steer)
+{
+    if (steer && m_behaviors)
+        ComputeSteering();
+    StepAnimation(seconds);
+}
+
 void Entity::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
     AdvanceAndDraw(target, states, false);

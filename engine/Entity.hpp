@@ -38,6 +38,10 @@ public:
     /// holds is never deleted: handed back, it only lends its parameters to the first of its name.
     void SetBehavior(Behavior* behavior, float weight);
 
+    /// Advances by `seconds` of play: steering is recomputed (when `steer`), then the animation.
+    void StepSteering(float seconds, bool steer);
+    void Step(float seconds) override { StepSteering(seconds, true); }
+
     /// Deletes every behaviour; steering keeps its value.
     void ClearBehaviors();
 

@@ -3,6 +3,8 @@
 namespace vorn
 {
 
+bool Image::s_texturesAllowed = true;
+
 bool Image::LoadFromFile(const std::string& file)
 {
     sf::Image loaded;
@@ -24,6 +26,8 @@ void Image::MaskColor(const sf::Color& color)
 
 bool Image::UploadTexture() const
 {
+    if (!s_texturesAllowed)
+        return false;
     if (m_uploadTried)
         return m_texture != nullptr;
     m_uploadTried = true;

@@ -33,6 +33,11 @@ public:
     /// failed upload (a graphics context is created on demand, no window needed).
     bool UploadTexture() const;
 
+    /// Whether textures may be made at all. A program without a display (the replay verifier) turns
+    /// them off: pictures then keep their pixels and sizes, and no graphics context is ever asked for.
+    static void SetTexturesAllowed(bool allowed) { s_texturesAllowed = allowed; }
+    static bool TexturesAllowed() { return s_texturesAllowed; }
+
     /// The shared texture, uploading it on first use; nullptr for an empty image.
     const sf::Texture* GetTexture() const;
 
@@ -45,6 +50,7 @@ private:
     sf::Image m_pixels;
     mutable std::unique_ptr<sf::Texture> m_texture;
     mutable bool m_uploadTried = false;
+    static bool s_texturesAllowed;
 };
 
 } // namespace vorn

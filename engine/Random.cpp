@@ -1,21 +1,51 @@
 #include "engine/Random.hpp"
 
+#include <random>
+
 namespace vorn
 {
 
-unsigned int Random::s_state = 1;
-
-void Random::Seed(unsigned int seed)
+Pcg32::Pcg32(std::uint64_t seed, std::uint64_t sequence)
 {
-    s_state = seed;
+    Seed(seed, sequence);
+}
+
+void Pcg32::Seed(std::uint64_t seed, std::uint64_t sequence)
+{
+    m_state = 0u;
+    m_increment = (sequence << 1u) | 1u;
+    NextU32();
+    m_state += seed;
+    NextU32();
+}
+
+std::uint32_t Pcg32::NextU32()
+{
+    const std::uint64_t old = m_state;
+    m_state = old * 6364136223846793005ULL + m_increment;
+    const auto xorShifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    return (xorShifted >> rotation) | (xorShifted << ((32u - rotation) & 31u));
+}
+
+Pcg32 Random::s_play;
+
+void Random::Seed(std::uint64_t seed)
+{
+    s_play.Seed(seed);
 }
 
 int Random::Next()
 {
-    // A linear congruential step; the high bits are the well-mixed ones, so the result is
-    // taken from bits 16 to 30.
-    s_state = s_state * 1103515245u + 12345u;
-    return static_cast<int>((s_state >> 16) & 0x7fffu);
+    // The top 15 bits: the best-mixed ones.
+    return static_cast<int>(s_play.NextU32() >> 17u);
+}
+
+std::uint64_t Random::NewGameSeed()
+{
+    std::random_device entropy;
+    const std::uint64_t high = entropy();
+    return (high << 32u) | entropy();
 }
 
 } // namespace vorn

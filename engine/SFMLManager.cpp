@@ -4,6 +4,8 @@
 #include <SFML/Window/VideoMode.hpp>
 #include <SFML/Window/WindowStyle.hpp>
 
+#include <algorithm>
+
 namespace vorn
 {
 
@@ -33,7 +35,13 @@ void SFMLManager::SetTitle(const std::string& title)
         m_title = title;
 }
 
-void SFMLManager::CreateWindow()
+void SFMLManager::CreateWindow(bool fullscreen)
+{
+    m_window = std::make_unique<sf::RenderWindow>();
+    SetFullscreen(fullscreen);
+}
+
+void SFMLManager::SetFullscreen(bool fullscreen)
 {
     sf::ContextSettings settings;
     settings.depthBits = 24;
@@ -42,24 +50,66 @@ void SFMLManager::CreateWindow()
     settings.majorVersion = 2;
     settings.minorVersion = 0;
 
-    m_window = std::make_unique<sf::RenderWindow>(
-        sf::VideoMode(static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height), 32), m_title,
-        sf::Style::Default, settings);
+    if (!m_window)
+        m_window = std::make_unique<sf::RenderWindow>();
+    m_fullscreen = fullscreen;
+    if (fullscreen)
+        m_window->create(sf::VideoMode::getDesktopMode(), m_title, sf::Style::Fullscreen, settings);
+    else
+        m_window->create(sf::VideoMode(static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height), 32),
+                         m_title, sf::Style::Default, settings);
     m_window->setFramerateLimit(static_cast<unsigned int>(m_frameRateLimit));
+    FitView();
+}
+
+sf::FloatRect SFMLManager::LetterboxArea(float windowWidth, float windowHeight, float designWidth, float designHeight)
+{
+    if (windowWidth <= 0.f || windowHeight <= 0.f)
+        return sf::FloatRect(0.f, 0.f, windowWidth, windowHeight);
+    const float scale = std::min(windowWidth / designWidth, windowHeight / designHeight);
+    const float width = designWidth * scale;
+    const float height = designHeight * scale;
+    return sf::FloatRect((windowWidth - width) / 2.f, (windowHeight - height) / 2.f, width, height);
+}
+
+void SFMLManager::FitView()
+{
+    if (!m_window)
+        return;
+    const sf::Vector2u size = m_window->getSize();
+    const float width = static_cast<float>(size.x);
+    const float height = static_cast<float>(size.y);
+    if (width <= 0.f || height <= 0.f)
+        return;
+    const sf::FloatRect area = LetterboxArea(width, height, 800.f, 600.f);
+    sf::View view(sf::FloatRect(0.f, 0.f, 800.f, 600.f));
+    view.setViewport(sf::FloatRect(area.left / width, area.top / height, area.width / width, area.height / height));
+    m_window->setView(view);
 }
 
 float SFMLManager::ToDesignX(float x) const
 {
     if (!m_window || m_window->getSize().x == 0)
         return x;
-    return x / static_cast<float>(m_window->getSize().x) * 800.f;
+    // Through the area the picture is drawn in, so that the pointer meets what it is over.
+    const sf::View& view = m_window->getView();
+    const sf::IntRect area = m_window->getViewport(view);
+    if (area.width <= 0)
+        return x;
+    return (x - static_cast<float>(area.left)) / static_cast<float>(area.width) * view.getSize().x
+           + (view.getCenter().x - view.getSize().x / 2.f);
 }
 
 float SFMLManager::ToDesignY(float y) const
 {
     if (!m_window || m_window->getSize().y == 0)
         return y;
-    return y / static_cast<float>(m_window->getSize().y) * 600.f;
+    const sf::View& view = m_window->getView();
+    const sf::IntRect area = m_window->getViewport(view);
+    if (area.height <= 0)
+        return y;
+    return (y - static_cast<float>(area.top)) / static_cast<float>(area.height) * view.getSize().y
+           + (view.getCenter().y - view.getSize().y / 2.f);
 }
 
 float SFMLManager::GetElapsedTime() const

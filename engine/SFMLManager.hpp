@@ -36,8 +36,22 @@ public:
     const std::string& GetTitle() const { return m_title; }
 
     /// Opens the 800x600 window (title bar, resize border, close button; depth 24, stencil 8,
-    /// no antialiasing, OpenGL 2.0) with the frame-rate limit of 60. Called once, at start-up.
-    void CreateWindow();
+    /// no antialiasing, OpenGL 2.0) with the frame-rate limit of 60, or, when `fullscreen`, a full
+    /// screen window at the desktop's resolution. Called once, at start-up.
+    void CreateWindow(bool fullscreen = false);
+
+    /// Opens the window anew, full screen at the desktop's resolution or back at 800x600. The
+    /// window object stays the same; its icon has to be given again.
+    void SetFullscreen(bool fullscreen);
+    bool IsFullscreen() const { return m_fullscreen; }
+
+    /// Shows the 800x600 design area as large as the window allows without changing its shape,
+    /// centred between black bars (letterboxing). Called when the window opens and whenever its
+    /// size changes.
+    void FitView();
+
+    /// Where the design area lies in a window of the given size, in window pixels.
+    static sf::FloatRect LetterboxArea(float windowWidth, float windowHeight, float designWidth, float designHeight);
 
     /// The render window, not owned by the caller; nullptr until CreateWindow().
     sf::RenderWindow* GetWindow() { return m_window.get(); }
@@ -47,8 +61,9 @@ public:
     int GetHeight() const { return m_height; }
     int GetFrameRateLimit() const { return m_frameRateLimit; }
 
-    /// Maps a window x (y) in pixels into the 800x600 design space, whatever size the user has given
-    /// the window. Without a window the position is returned unchanged.
+    /// Maps a window x (y) in pixels into the 800x600 design space, whatever size and shape the
+    /// window has: through the letterbox, so a point on a bar maps outside 0..800 (0..600).
+    /// Without a window the position is returned unchanged.
     float ToDesignX(float x) const;
     float ToDesignY(float y) const;
 
@@ -88,6 +103,7 @@ private:
     float m_currentFrameTime = 0.f;
     float m_frameDelta = 0.f;
     int m_frameRateLimit = 60;
+    bool m_fullscreen = false;
     bool m_clockFrozen = false;
     float m_frozenTime = 0.f;
 };

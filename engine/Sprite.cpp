@@ -25,6 +25,7 @@ Sprite::Sprite(const Sprite& other)
     : sf::Sprite(other)
     , Graphic(other)
     , visible(other.visible)
+    , advanceOnDraw(other.advanceOnDraw)
     , anchor(other.anchor)
     , m_player(other.m_player ? std::make_unique<AnimationPlayer>(*other.m_player) : nullptr)
 {
@@ -63,6 +64,17 @@ void Sprite::Update()
         ShowCurrentFrame();
 }
 
+void Sprite::Step(float seconds)
+{
+    StepAnimation(seconds);
+}
+
+void Sprite::StepAnimation(float seconds)
+{
+    if (m_player)
+        m_player->Advance(seconds);
+}
+
 void Sprite::Advance() const
 {
     // The player is a separate object that the sprite owns, not part of the sprite itself.
@@ -77,7 +89,8 @@ void Sprite::draw(sf::RenderTarget& target, sf::RenderStates states) const
 
 void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const
 {
-    Advance();
+    if (advanceOnDraw)
+        Advance();
     const sf::Texture* texture = GetShownTexture();
     if ((honourVisible && !visible) || texture == nullptr)
         return;

@@ -53,6 +53,10 @@ public:
     /// Advances the animation by one frame delta and shows the new frame when it changed.
     void Update() override;
 
+    /// Advances by `seconds` of play (what a draw does when advanceOnDraw is set), without touching
+    /// any texture: it runs without a graphics context.
+    virtual void Step(float seconds);
+
     /// Shows a plain picture: any animation is dropped, and the texture rectangle is kept unless
     /// resetRect (the sprite's first picture sets it to the picture's size). This hides the
     /// library's own setTexture, which knows nothing of the animation.
@@ -67,6 +71,9 @@ public:
 
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;
+    /// True: each draw advances the sprite (menus). False: its owner advances it with Step and a
+    /// draw only shows it (play, which advances in fixed steps whatever the display does).
+    bool advanceOnDraw = true;
     /// Offset of the anchor point from the position, in pixels (creatures: their feet).
     sf::Vector2f anchor;
 
@@ -80,6 +87,8 @@ protected:
     /// What drawing advances, reachable from the const draw hook: the animation player, which
     /// lives outside the sprite, so a sprite defined const is never written to by drawing.
     virtual void Advance() const;
+    /// The animation part of Step.
+    void StepAnimation(float seconds);
 
 private:
     /// Sets the library texture to the player's current frame (nothing if it has no picture).

@@ -1,7 +1,6 @@
 #include "engine/Wander.hpp"
 
 #include "engine/Random.hpp"
-#include "engine/SFMLManager.hpp"
 #include "engine/VectorMath.hpp"
 
 namespace vorn
@@ -26,11 +25,7 @@ Wander::Wander(float jitter, float radius)
 
 void Wander::Compute(const Entity&, sf::Vector2f& direction)
 {
-    // Reseeded with the whole seconds of the clock: every wander within one second draws the same
-    // jitter, and the game's later draws continue from that seed.
-    const float seconds = SFMLManager::Instance()->GetElapsedTime();
-    Random::Seed(seconds > 0.f ? static_cast<unsigned int>(seconds) : 0u);
-
+    // The jitter comes from play's generator, which is seeded once per game: never from a clock.
     const float randomX = RandomBetween(-m_jitter, m_jitter);
     const float randomY = RandomBetween(-m_jitter, m_jitter);
     sf::Vector2f jitter(randomX, randomY);

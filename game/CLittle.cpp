@@ -50,6 +50,8 @@ CLittle::CLittle(int colour, float x, float y)
     const sf::Vector2f size = ImageSize(*sprite);
     sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
     m_entity.reset(vorn::Entity::ToEntity(sprite));
+    // Play advances it step by step (GameManager::StepSprites); drawing only shows it.
+    m_entity->advanceOnDraw = false;
     m_entity->AddBehavior(new vorn::Wander(2.5f, 10.f), 1.f);
     Map::Instance()->Add(m_entity.get());
 
@@ -177,7 +179,7 @@ bool CLittle::DecideMovement()
 {
     if (m_held)
     {
-        position = PointerInDesignSpace();
+        position = GameManager::Instance().GetStepPointer();
         if (m_riding)
             StepOff();
         if (m_angry)
@@ -314,6 +316,7 @@ void CLittle::ShowAnger()
     DeleteAngerMark();
     m_angerSprite = std::make_unique<vorn::Sprite>(FindAnimation("colere_debut"));
     m_angerSprite->setScale(0.1f, 0.1f);
+    m_angerSprite->advanceOnDraw = false;
     Map::Instance()->Add(m_angerSprite.get());
     m_angerLooping = false;
     PlaceAngerMark();

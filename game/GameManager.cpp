@@ -217,7 +217,6 @@ void GameManager::ExitPlay()
     if (m_paused)
     {
         m_paused = false;
-        m_pausedTotal += vorn::SFMLManager::Instance()->GetElapsedTime() - m_pauseStart;
         for (sf::Sound* sound : m_pausedSounds)
             sound->stop();
         m_pausedSounds.clear();
@@ -248,9 +247,17 @@ void GameManager::ExitGameOver()
     StopMusic("gameover");
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();
+    if (m_watched)
+    {
+        // Someone else's game, or one already counted: it goes into no table.
+        StopWatching();
+        m_score = 0;
+        return;
+    }
     const int finalScore = FinalScore();
     m_highscores.Insert(finalScore, m_playerName);
     m_highscores.Save();
+    StoreLastReplay();
     m_score = 0;
 }
 

@@ -3,11 +3,16 @@
 
 #include "game/GameOverCause.hpp"
 #include "game/PlayFeedback.hpp"
+#include "game/PlayInput.hpp"
+#include "game/Replay.hpp"
+#include "game/ReplayRecorder.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,10 +96,80 @@ public:
 
     // ---- Play state ----------------------------------------------------------------------------
 
-    /// Enter action of Play: physics categories, big eaters, timers, background.
+    /// Enter action of Play: seeds play's generator (once per game), physics categories, big
+    /// eaters, timers, background; starts recording the game's replay.
     void PlaySetup();
-    /// Per-frame action of Play.
+    /// Per-frame action of Play: as many fixed steps of play as the frame's time asks for (at most
+    /// MaxStepsPerFrame), each with the input of the mouse or of the replay being watched; then
+    /// the field is drawn as the last step left it.
     void PlayUpdate(float dt);
+
+    // ---- Fixed steps ---------------------------------------------------------------------------
+    //
+    // Play advances only in steps of PlayStep seconds and reads nothing but its PlayInput, its own
+    // generator (seeded once per game) and its state: the same level, seed and inputs give the
+    // same game on any machine running the same build, whatever the display's frame rate.
+
+    /// The length of a step of play, in seconds.
+    static constexpr float PlayStep = 1.f / 120.f;
+    /// A frame runs at most this many steps (a stall of the machine does not spiral): 0.1 s.
+    static constexpr int MaxStepsPerFrame = 12;
+    /// The steering of the creatures is worked out every this many steps: 60 times a second of
+    /// play, the rate the walking was tuned at.
+    static constexpr std::uint32_t SteeringEverySteps = 2;
+
+    /// One step of play with this input. Does nothing unless a game is being played.
+    void RunPlayStep(const PlayInput& input);
+    /// Steps played in the current game (or the last one).
+    std::uint32_t GetStepCount() const { return m_steps; }
+    /// The pointer of the last step, in design space: where held creatures are.
+    sf::Vector2f GetStepPointer() const { return m_stepPointer; }
+    /// A hash of everything that play's future depends on: the clock and counters, the generator,
+    /// every creature's place, speed, state and animation frame.
+    std::uint64_t StateHash() const;
+    /// The seed of the current (or last) game.
+    std::uint64_t GetGameSeed() const { return m_gameSeed; }
+    /// The result of the current game as it stands (a replay's result once the game is over).
+    ReplayResult CurrentResult() const;
+
+    // ---- Play without a window (the replay verifier) ------------------------------------------
+
+    /// Starts a game at once, without loading screen, menus or sounds (see PrepareHeadless in
+    /// game/ReplayVerifier.hpp for what must be loaded first). Recorded only when `record` (the
+    /// replay is then GetLastReplay() once the game is over).
+    void StartHeadlessGame(int level, std::uint64_t seed, bool record = false);
+    /// StartHeadlessGame with the replay's level and seed, whose steps then take their input from
+    /// the replay (as when watching it) when the play state's per-frame action runs: what the
+    /// tests use to play one replay at any frame rate.
+    void WatchHeadless(std::shared_ptr<const Replay> replay);
+    /// Ends whatever StartHeadlessGame started and deletes its creatures.
+    void EndHeadlessGame();
+
+    // ---- Replays -------------------------------------------------------------------------------
+
+    /// Plays `replay` again on the field: the flow goes through loading into play, whose steps
+    /// take their input from the replay instead of the mouse, and stops stepping after the
+    /// replay's last step (which ends the game, so the flow goes on to the game-over screen).
+    /// A watched game enters no score and writes no replay. Refused (false) when the replay was
+    /// made by other rules.
+    bool WatchReplay(std::shared_ptr<const Replay> replay);
+    /// True from WatchReplay until the watched game's game-over screen is left.
+    bool IsWatching() const { return m_watched != nullptr; }
+    /// The replay being watched and how far it has been played (nullptr when not watching).
+    const Replay* GetWatchedReplay() const { return m_watched.get(); }
+    const ReplayInputs* GetWatchedInputs() const { return m_watchInputs.get(); }
+    /// Stops watching: the next game is the player's own again.
+    void StopWatching();
+    /// The replay of the last game that ended (recorded or watched), or nullptr.
+    std::shared_ptr<const Replay> GetLastReplay() const { return m_lastReplay; }
+    /// Ends the record of the game being played as it stands (its result is where play stands now)
+    /// and returns it; nullptr when nothing is being recorded. For measuring games cut short.
+    std::shared_ptr<const Replay> CutRecording();
+    /// Starts the next game with this seed instead of a fresh one (tests, watching).
+    void SetNextSeed(std::uint64_t seed);
+
+    /// Test seam: moves the play clock that the anger reads by `seconds` without playing.
+    void AdvancePlayClock(float seconds) { m_playClockOffset += seconds; }
 
     /// Creates a big eater and appends it to the big eaters (owned).
     CBig* AddBigEater(int colour, float x, float y);
@@ -120,8 +195,8 @@ public:
     /// is let go of (not served).
     void Resume();
     bool IsPaused() const { return m_paused; }
-    /// The clock that play reads (the warriors' anger): the render manager's clock less the time
-    /// spent paused.
+    /// The clock that play reads (the warriors' anger): the steps played, in seconds. It stands
+    /// still while the game is paused, since no step runs.
     float PlayClock() const;
 
     /// Silences (true) or restores every sound and music, and keeps the choice in the settings file.
@@ -130,6 +205,8 @@ public:
     /// Reads the settings file and applies it (at start-up).
     void LoadSettings();
     const SettingsFile& GetSettings() const { return m_settings; }
+    /// For the menus and the window, which keep their own keys (the name, full screen); they save.
+    SettingsFile& GetSettings() { return m_settings; }
 
     // ---- Score display -----------------------------------------------------------------------
 
@@ -217,7 +294,18 @@ private:
     void SpawnSingle(int kind);
     void UpdateCreatures(float dt);
     void RemoveFinishedCreatures();
-    void HandleMouse();
+    /// The pointer and the button edges of this frame, queued for the steps that will read them.
+    void SampleMouse();
+    /// The input of the next step from the queued mouse edges.
+    PlayInput NextMouseInput();
+    /// The press, release and let-go of a step.
+    void HandleStepButton(const PlayInput& input);
+    /// Advances the field's animations and steering by one step.
+    void StepSprites();
+    /// Ends the replay record of a game that has just ended.
+    void FinishRecording();
+    /// Writes the last game's replay into the player's folder (the game-over exit).
+    void StoreLastReplay();
     /// The keys and window events of this frame: M mutes, Esc and P pause, focus loss pauses, a
     /// click resumes.
     void HandleFrameEvents();
@@ -271,8 +359,6 @@ private:
     std::string m_playerName = "Player1";
 
     bool m_paused = false;
-    float m_pauseStart = 0.f;
-    float m_pausedTotal = 0.f;
     /// The press that resumed play is not also a grab.
     bool m_swallowPress = false;
     /// Focus loss pauses only a window that had the focus (a window without a window manager
@@ -282,6 +368,26 @@ private:
     SettingsFile m_settings;
     PlayFeedback m_feedback;
     GameOverCause m_cause;
+
+    double m_stepAccumulator = 0.0;
+    std::uint32_t m_steps = 0;
+    float m_playClockOffset = 0.f;
+    /// The button as the last step saw it, and where the steps put the pointer.
+    bool m_stepDown = false;
+    sf::Vector2f m_stepPointer{400.f, 300.f};
+    /// The mouse as the steps read it: the pointer of the last frame, and the button's changes
+    /// not yet seen by a step (a frame may run no step at all, or several).
+    PlayInput m_mouseInput;
+    std::deque<std::uint8_t> m_buttonEdges;
+    std::uint64_t m_gameSeed = 0;
+    bool m_haveNextSeed = false;
+    std::uint64_t m_nextSeed = 0;
+    ReplayRecorder m_recorder;
+    std::shared_ptr<Replay> m_lastReplay;
+    /// The last replay is of a game of the player's that has not been written yet.
+    bool m_lastReplayUnsaved = false;
+    std::shared_ptr<const Replay> m_watched;
+    std::unique_ptr<ReplayInputs> m_watchInputs;
 };
 
 #endif

@@ -23,11 +23,6 @@ namespace
 /// The sounds of play that may be running when the game is paused.
 const char* const PlaySounds[] = {"LittleIsCatching", "AgaIsCatching", "BigIsEating"};
 
-float Now()
-{
-    return vorn::SFMLManager::Instance()->GetElapsedTime();
-}
-
 bool LeftButtonDown()
 {
     const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
@@ -123,7 +118,6 @@ void GameManager::Pause()
     if (m_paused || m_state != Play)
         return;
     m_paused = true;
-    m_pauseStart = Now();
     vorn::DataManager* data = vorn::DataManager::Instance();
     data->GetMusic("bgmusic")->pause();
     m_pausedSounds.clear();
@@ -143,7 +137,6 @@ void GameManager::Resume()
     if (!m_paused)
         return;
     m_paused = false;
-    m_pausedTotal += Now() - m_pauseStart;
     if (m_state == Play)
     {
         sf::Music* music = vorn::DataManager::Instance()->GetMusic("bgmusic");
@@ -153,15 +146,17 @@ void GameManager::Resume()
             sound->play();
     }
     m_pausedSounds.clear();
-    // The release of a button let go of while paused was never seen: the creature is let go of now.
-    if (m_grabbed != nullptr && (!LeftButtonDown() || m_state != Play))
+    // The release of a button let go of while paused was never seen: the creature is let go of by
+    // the next step (an input of its own, so that a replay holds it), or now if play is over.
+    if (m_grabbed != nullptr && m_state != Play)
         ReleaseAll();
+    else if (m_grabbed != nullptr && !LeftButtonDown())
+        m_buttonEdges.push_back(PlayInput::LetGo);
 }
 
 float GameManager::PlayClock() const
 {
-    const float now = Now();
-    return now - m_pausedTotal - (m_paused ? now - m_pauseStart : 0.f);
+    return static_cast<float>(static_cast<double>(m_steps) * static_cast<double>(PlayStep)) + m_playClockOffset;
 }
 
 void GameManager::SetMuted(bool muted)

@@ -64,6 +64,19 @@ void GameManager::PlaySetup()
 {
     StartMusic("bgmusic");
 
+    // One seed per game, and play's generator is seeded with nothing else.
+    m_gameSeed = m_haveNextSeed ? m_nextSeed : vorn::Random::NewGameSeed();
+    m_haveNextSeed = false;
+    vorn::Random::Seed(m_gameSeed);
+    m_steps = 0;
+    m_playClockOffset = 0.f;
+    m_stepAccumulator = 0.0;
+    m_stepDown = false;
+    m_stepPointer = sf::Vector2f(400.f, 300.f);
+    // A button still held from the menu is not a press of this game: only its edges count.
+    m_mouseInput.button = PlayInput::Up;
+    m_buttonEdges.clear();
+
     CPhysics_Datas_Mgr& physics = CPhysics_Datas_Mgr::Instance();
     physics.AddCategory(CATEGORY_COLOR_SENSOR);
     physics.AddCategory(CATEGORY_EATER_MOUTH);
@@ -92,6 +105,11 @@ void GameManager::PlaySetup()
     m_spawnStrength = 2 * m_level;
 
     Map::Instance()->Load(BackgroundTable[RandomBelow(8)]);
+
+    if (m_watched)
+        m_watchInputs = std::make_unique<ReplayInputs>(*m_watched);
+    else
+        m_recorder.Start(m_level, m_gameSeed);
 }
 
 void GameManager::LayOutBigEaters()
@@ -136,16 +154,45 @@ void GameManager::PlayUpdate(float dt)
         DrawPausedField();
         return;
     }
-    if (dt > MIN_STEP_DT)
-        CPhysics_Mgr::Instance().Step(dt);
-    HandleMouse();
+    SampleMouse();
+    // As many steps as the time since the last frame holds; a long stall loses its excess.
+    m_stepAccumulator += static_cast<double>(dt);
+    const double step = static_cast<double>(PlayStep);
+    for (int run = 0; m_stepAccumulator >= step && m_state == Play; ++run)
+    {
+        if (run == MaxStepsPerFrame || (m_watchInputs && !m_watchInputs->HasNext()))
+        {
+            m_stepAccumulator = 0.0;
+            break;
+        }
+        m_stepAccumulator -= step;
+        RunPlayStep(m_watchInputs ? m_watchInputs->Next() : NextMouseInput());
+    }
 
-    // A game over requested below leaves Play at once, but the rest of this frame still runs.
+    UpdateHud();
+    Map* map = Map::Instance();
+    map->SetOnTop(HeldSprites());
+    map->Draw();
+    DrawHud();
+}
+
+void GameManager::RunPlayStep(const PlayInput& input)
+{
+    if (m_state != Play || m_paused)
+        return;
+    const bool pointerMatters = input.button != PlayInput::Up || m_stepDown || m_grabbed != nullptr || m_dragging;
+    m_recorder.Record(m_steps, input, pointerMatters);
+    m_stepPointer = sf::Vector2f(static_cast<float>(input.x), static_cast<float>(input.y));
+
+    CPhysics_Mgr::Instance().Step(PlayStep);
+    HandleStepButton(input);
+
+    // A game over requested below leaves Play at once, but the rest of this step still runs.
     if (m_state == Play)
     {
-        m_elapsedTime += dt;
+        m_elapsedTime += PlayStep;
         if (!m_countdownDone)
-            RunCountdown(dt);
+            RunCountdown(PlayStep);
         SpawnCreatures();
         for (std::size_t i = 0; i < m_bigEaters.size(); ++i)
         {
@@ -157,16 +204,17 @@ void GameManager::PlayUpdate(float dt)
             else
                 m_bigEaters[i]->Update();
         }
-        UpdateCreatures(dt);
+        UpdateCreatures(PlayStep);
         RemoveFinishedCreatures();
-        m_feedback.Update(dt);
+        m_feedback.Update(PlayStep);
     }
-
-    UpdateHud();
-    Map* map = Map::Instance();
-    map->SetOnTop(HeldSprites());
-    map->Draw();
-    DrawHud();
+    StepSprites();
+    ++m_steps;
+    // The hash is worked out only where a checkpoint falls due.
+    if (m_recorder.IsRecording() && m_steps % Replay::CheckpointSteps == 0)
+        m_recorder.AfterStep(m_steps, StateHash());
+    if (m_state != Play)
+        FinishRecording();
 }
 
 std::vector<const vorn::Sprite*> GameManager::HeldSprites() const
@@ -192,22 +240,24 @@ std::vector<const vorn::Sprite*> GameManager::HeldSprites() const
     return held;
 }
 
-void GameManager::HandleMouse()
+void GameManager::HandleStepButton(const PlayInput& input)
 {
-    const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
-    if (mouse == nullptr)
-        return;
-    const int button = mouse->ButtonState(0);
-    if (button == 1 && m_swallowPress)
-        return;
-    if (button == 1)
+    const bool down = input.button == PlayInput::Down;
+    const bool pressed = down && !m_stepDown;
+    const bool released = !down && m_stepDown;
+    m_stepDown = down;
+    if (pressed)
     {
-        const sf::Vector2f pointer = PointerInDesignSpace();
         if (CPhysic_Object* body =
-                CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, pointer.x, pointer.y))
+                CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, m_stepPointer.x, m_stepPointer.y))
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
-    else if (button == 0 && m_grabbed != nullptr)
+    else if (input.button == PlayInput::LetGo && m_grabbed != nullptr)
+    {
+        // Let go of while the game was paused: nothing is served.
+        ReleaseAll();
+    }
+    else if (released && m_grabbed != nullptr)
     {
         DropHeld();
     }
@@ -269,6 +319,7 @@ void GameManager::RunCountdown(float dt)
     {
         m_countdownSprite = std::make_unique<vorn::Sprite>(FindAnimation("AnimDebutPartie"));
         m_countdownSprite->setScale(0.5f, 0.5f);
+        m_countdownSprite->advanceOnDraw = false;
         Map::Instance()->Add(m_countdownSprite.get());
         CentreCountdown(0.5f);
         m_countdownFrame = 0;

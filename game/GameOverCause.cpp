@@ -36,6 +36,9 @@ GameOverCause GameOverCause::FedToWrongEater(bool aga, int creatureColour, int e
                    {aga ? " Aga was fed to the " : " warrior was fed to the ", 0},
                    {ColourWord(eaterColour), eaterColour},
                    {" eater", 0}};
+    cause.kind = aga ? AgaToWrongEater : WarriorToWrongEater;
+    cause.creatureColour = creatureColour;
+    cause.eaterColour = eaterColour;
     return cause;
 }
 
@@ -47,6 +50,9 @@ GameOverCause GameOverCause::RiderOfWrongColour(int riderColour, int eaterColour
                    {" warrior rode the stack into the ", 0},
                    {ColourWord(eaterColour), eaterColour},
                    {" eater", 0}};
+    cause.kind = WrongRider;
+    cause.creatureColour = riderColour;
+    cause.eaterColour = eaterColour;
     return cause;
 }
 
@@ -54,7 +60,26 @@ GameOverCause GameOverCause::EaterAttacked(int eaterColour)
 {
     GameOverCause cause;
     cause.parts = {{"An angry warrior attacked the ", 0}, {ColourWord(eaterColour), eaterColour}, {" eater", 0}};
+    cause.kind = EaterKilled;
+    cause.eaterColour = eaterColour;
     return cause;
+}
+
+GameOverCause GameOverCause::FromKind(int kind, int creatureColour, int eaterColour)
+{
+    switch (kind)
+    {
+    case EaterKilled:
+        return EaterAttacked(eaterColour);
+    case WarriorToWrongEater:
+        return FedToWrongEater(false, creatureColour, eaterColour);
+    case AgaToWrongEater:
+        return FedToWrongEater(true, creatureColour, eaterColour);
+    case WrongRider:
+        return RiderOfWrongColour(creatureColour, eaterColour);
+    default:
+        return GameOverCause();
+    }
 }
 
 std::string GameOverCause::Text() const

@@ -8,6 +8,16 @@
 /// screen can show each colour word in its colour.
 struct GameOverCause
 {
+    /// What ended the game, as replay files store it (the numbers are part of their format).
+    enum Kind : int
+    {
+        NotEnded = 0,
+        EaterKilled = 1,
+        WarriorToWrongEater = 2,
+        AgaToWrongEater = 3,
+        WrongRider = 4
+    };
+
     struct Part
     {
         std::string text;
@@ -21,12 +31,19 @@ struct GameOverCause
     static GameOverCause RiderOfWrongColour(int riderColour, int eaterColour);
     /// "An angry warrior attacked the orange eater".
     static GameOverCause EaterAttacked(int eaterColour);
+    /// The cause of that kind with those colours (as read back from a replay); empty for NotEnded
+    /// or a kind it does not know.
+    static GameOverCause FromKind(int kind, int creatureColour, int eaterColour);
 
     bool IsEmpty() const { return parts.empty(); }
     /// The whole line as plain text.
     std::string Text() const;
 
     std::vector<Part> parts;
+    int kind = NotEnded;
+    /// The colour of the creature served (or of the wrong rider), 0 when none.
+    int creatureColour = 0;
+    int eaterColour = 0;
 };
 
 /// The English name of a colour code: "orange", "blue", "violet", "green" ("" for none).

@@ -56,18 +56,34 @@ sf::Vector2f ClampSpeed(const sf::Vector2f& velocity, float maxSpeed)
     return velocity * (maxSpeed / length);
 }
 
+namespace
+{
+bool g_silent = false;
+} // namespace
+
+void SetPlaySilent(bool silent)
+{
+    g_silent = silent;
+}
+
 void PlaySound(const std::string& name)
 {
+    if (g_silent)
+        return;
     vorn::DataManager::Instance()->GetSound(name)->play();
 }
 
 void StopSound(const std::string& name)
 {
+    if (g_silent)
+        return;
     vorn::DataManager::Instance()->GetSound(name)->stop();
 }
 
 void StartMusic(const std::string& name)
 {
+    if (g_silent)
+        return;
     sf::Music* music = vorn::DataManager::Instance()->GetMusic(name);
     music->setLoop(true);
     music->play();
@@ -75,6 +91,8 @@ void StartMusic(const std::string& name)
 
 void StopMusic(const std::string& name)
 {
+    if (g_silent)
+        return;
     vorn::DataManager::Instance()->GetMusic(name)->stop();
 }
 

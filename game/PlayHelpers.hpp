@@ -44,6 +44,10 @@ void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, fl
 /// motion `vx`; a creature standing still faces left. True when the facing changed.
 bool TurnTowardMotion(float vx, int& facing);
 
+/// Without sound (the replay verifier, which may run where there is no sound device): the four
+/// calls below then do nothing.
+void SetPlaySilent(bool silent);
+
 /// Starts or stops one of the shared sounds registered at start-up.
 void PlaySound(const std::string& name);
 void StopSound(const std::string& name);
@@ -52,7 +56,8 @@ void StopSound(const std::string& name);
 void StartMusic(const std::string& name);
 void StopMusic(const std::string& name);
 
-/// The pointer position in the 800 x 600 design space.
+/// The mouse pointer's position in the 800 x 600 design space (play reads the pointer of its step,
+/// GameManager::GetStepPointer, instead).
 sf::Vector2f PointerInDesignSpace();
 
 #endif

@@ -2,11 +2,25 @@
 
 #include "gui/PlayerFiles.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <utility>
+
+namespace
+{
+
+/// A name the file can hold and the name box can show: 1 to 20 letters and digits.
+bool IsKeptName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 20
+           && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
+}
+
+} // namespace
 
 std::string SettingsFile::Path()
 {
@@ -64,6 +78,24 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.muted = value == "1";
         }
+        else if (key == "fullscreen")
+        {
+            if (value != "0" && value != "1")
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.fullscreen = value == "1";
+        }
+        else if (key == "name")
+        {
+            if (!IsKeptName(value))
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.playerName = value;
+        }
     }
     *this = read;
     return true;
@@ -71,7 +103,13 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
 
 std::string SettingsFile::ToBytes() const
 {
-    return std::string("muted ") + (muted ? "1" : "0") + "\n";
+    std::string bytes = std::string("muted ") + (muted ? "1" : "0") + "\n";
+    if (IsKeptName(playerName))
+        bytes += "name " + playerName + "\n";
+    // Only what differs from the default: a file with one line is what older games wrote.
+    if (fullscreen)
+        bytes += "fullscreen 1\n";
+    return bytes;
 }
 
 bool SettingsFile::Save() const

@@ -8,6 +8,8 @@
 /// skipped, and keys this version does not know are ignored, so older and newer games can share it.
 ///
 ///     muted 1
+///     name Alice
+///     fullscreen 1
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.
@@ -33,6 +35,10 @@ public:
 
     /// All sound and music silenced.
     bool muted = false;
+    /// The name last typed in the name box (letters and digits, at most 20 bytes); empty for none.
+    std::string playerName;
+    /// The window fills the screen.
+    bool fullscreen = false;
 
 private:
     std::string m_path;

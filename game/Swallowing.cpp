@@ -5,6 +5,14 @@
 #include "game/PlayHelpers.hpp"
 #include "game/GameManager.hpp"
 
+namespace
+{
+/// The fall into the mouth and the spin on the way: 5 units and 15 degrees per frame of the
+/// 60 frames per second the game was made at, now per second of play.
+constexpr float FallSpeed = 300.f;
+constexpr float SpinSpeed = 900.f;
+} // namespace
+
 bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, float dt)
 {
     sf::Vector2f p = sprite.getPosition();
@@ -38,13 +46,13 @@ bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, 
         scale -= dt * 0.25f;
         sprite.setScale(scale, scale);
     }
-    float rotation = sprite.getRotation() + 15.f;
+    float rotation = sprite.getRotation() + SpinSpeed * dt;
     if (rotation >= 360.f)
         rotation -= 360.f;
     sprite.setRotation(rotation);
     const vorn::AnimationPlayer* player = sprite.GetPlayer();
     const sf::Vector2f frame = FrameSize(sprite, player != nullptr ? player->frameIndex : 0);
     sprite.setOrigin(frame.x * scale / 2.f, frame.y * scale / 2.f);
-    sprite.setPosition(p.x, p.y + 5.f);
+    sprite.setPosition(p.x, p.y + FallSpeed * dt);
     return false;
 }

@@ -37,3 +37,22 @@ void Gui_EditBox::ShowCaret()
     cursorShown = true;
     blinkClock.restart();
 }
+
+void Gui_EditBox::FocusAndSelectAll()
+{
+    focused = true;
+    allSelected = !text.empty();
+    cursor = static_cast<int>(text.size());
+    ShowCaret();
+}
+
+void Gui_EditBox::Flash()
+{
+    flashed = true;
+    flashClock.restart();
+}
+
+bool Gui_EditBox::IsFlashing() const
+{
+    return flashed && flashClock.getElapsedTime().asSeconds() < FlashSeconds;
+}

@@ -35,6 +35,15 @@ struct Gui_EditBox
     /// Shows the caret now and starts its blink anew (on focus and on every edit).
     void ShowCaret();
 
+    /// Takes the focus with the whole text selected, so that the first key typed replaces it.
+    void FocusAndSelectAll();
+
+    /// The box flashes for a moment: a key was refused because the text is full.
+    void Flash();
+    /// True during the flash.
+    bool IsFlashing() const;
+    static constexpr float FlashSeconds = 0.35f;
+
     std::unique_ptr<CSensor_Gui> sensor;
     std::unique_ptr<vorn::Sprite> backgroundImage;
     /// Rebuilt at every draw.
@@ -45,6 +54,11 @@ struct Gui_EditBox
     bool sensorActive = false;
     bool visible = true;
     bool cursorShown = false;
+    /// The whole text is selected: typing replaces it, Backspace and Delete empty the box.
+    bool allSelected = false;
+    /// Since the last flash.
+    sf::Clock flashClock;
+    bool flashed = false;
     int id = -1;
     int maximumLength = 20;
     /// Index of the insertion point, from 0 to the text's length.
@@ -54,6 +68,8 @@ struct Gui_EditBox
     float x = 0.0f;
     float y = 0.0f;
     std::string text;
+    /// Shown greyed while the text is empty (what an empty box stands for).
+    std::string placeholder;
 };
 
 #endif

@@ -6,7 +6,6 @@
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "gui/HighscoreTable.hpp"
-#include "net/SessionClient.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
@@ -15,6 +14,7 @@
 #include <SFML/Window/Keyboard.hpp>
 
 #include <iostream>
+#include <optional>
 #include <utility>
 
 namespace
@@ -105,6 +105,7 @@ Gui_Manager::~Gui_Manager()
 
 void Gui_Manager::ShowScreen(int screen)
 {
+    m_online.Abandon();
     CPhysics_Datas_Mgr::Instance().AddCategory(CATEGORY_MENU_BUTTON);
     if (!m_imagesLoaded)
     {
@@ -148,13 +149,28 @@ void Gui_Manager::GuiStep()
         GameManager& game = GameManager::Instance();
         const std::string typed = m_screens.NameBoxText();
         if (typed != game.GetPlayerName())
+        {
             game.SetPlayerName(typed);
+            RememberPlayerName(typed);
+        }
     }
+    if (const std::optional<OnlineScores::Outcome> outcome = m_online.Poll(GameManager::Instance().GetHighscores()))
+        ShowOutcome(*outcome);
     const int keyAction = std::exchange(m_keyAction, 0);
     if (const Gui_Button* pressed = m_screens.GetPressedButton())
         PerformAction(pressed->id);
     else if (keyAction != 0)
         PerformAction(keyAction);
+}
+
+void Gui_Manager::RememberPlayerName(const std::string& typed)
+{
+    // The next game-over screen offers it again, also after a restart.
+    SettingsFile& settings = GameManager::Instance().GetSettings();
+    if (settings.playerName == typed)
+        return;
+    settings.playerName = typed;
+    settings.Save();
 }
 
 void Gui_Manager::DrawScreen()
@@ -225,12 +241,22 @@ void Gui_Manager::OnEvent(const sf::Event& event)
     }
     if (event.key.code == sf::Keyboard::Return)
     {
+        // Alt+Enter switches the window to and from full screen.
+        if (event.key.alt)
+            return;
         if (m_currentScreen == GameOverScreen && m_screens.NameBoxHasFocus())
             m_keyAction = MenuId::Submit;
         return;
     }
     if (event.key.code == sf::Keyboard::Escape)
     {
+        // Esc first gives up waiting for the score server, and only that.
+        if (m_online.IsWaiting())
+        {
+            m_online.Abandon();
+            m_screens.ClearLabels();
+            return;
+        }
         if (const int action = EscapeAction())
             m_keyAction = action;
         return;
@@ -271,6 +297,15 @@ char Gui_Manager::CharacterForKey(int keyCode, bool shift)
 
 void Gui_Manager::PerformAction(int id)
 {
+    // One request at a time: the score server's buttons wait for the answer; any other button
+    // gives the request up and does what it does.
+    if (m_online.IsWaiting())
+    {
+        if (UsesScoreServer(id))
+            return;
+        m_online.Abandon();
+        m_screens.ClearLabels();
+    }
     PerformScreenAction(id);
     PerformNetworkAction(id);
 }
@@ -332,46 +367,70 @@ void Gui_Manager::BackToMainMenu()
 
 void Gui_Manager::PerformNetworkAction(int id)
 {
-    SessionClient* client = SessionClient::Instance();
     HighscoreTable& table = GameManager::Instance().GetHighscores();
     if (!UsesScoreServer(id))
     {
-        if (client->IsConnected())
-        {
-            client->Disconnect();
+        m_online.Disconnect();
+        if (table.HoldsOnlinePage())
             table.Load();
-        }
         return;
     }
 
+    bool started = false;
     switch (id)
     {
     case MenuId::InternetScores:
         if (m_currentScreen == OnlineScoresScreen)
             return;
-        if (!m_online.OpenTable(*client, table))
+        started = m_online.OpenTable();
+        break;
+    case MenuId::NextPage:
+    case MenuId::PreviousPage:
+        started = m_online.TurnPage(table, id == MenuId::NextPage);
+        break;
+    case MenuId::Submit:
+    {
+        if (m_online.IsSubmitted())
         {
-            ShowMessage(OnlineScores::UnreachableMessage, ScoresMessageY, ScoresMessageSize);
+            ShowMessage(m_online.SubmittedMessage(), SubmitMessageY, SubmitMessageSize);
+            return;
+        }
+        const GameManager& game = GameManager::Instance();
+        started = m_online.Submit(game.FinalScore(), game.GetPlayerName());
+        break;
+    }
+    default:
+        break;
+    }
+    if (!started)
+        return;
+    if (id == MenuId::Submit)
+        ShowMessage(OnlineScores::ConnectingMessage, SubmitMessageY, SubmitMessageSize);
+    else
+        ShowMessage(OnlineScores::ConnectingMessage, ScoresMessageY, ScoresMessageSize);
+}
+
+void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
+{
+    switch (outcome.request)
+    {
+    case OnlineScores::Request::OpenTable:
+        if (!outcome.succeeded)
+        {
+            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
             return;
         }
         m_currentScreen = OnlineScoresScreen;
         m_screens.ShowScoresMenu(false);
         break;
-    case MenuId::NextPage:
-    case MenuId::PreviousPage:
-        if (m_online.TurnPage(*client, table, id == MenuId::NextPage))
+    case OnlineScores::Request::TurnPage:
+        if (outcome.succeeded)
             m_screens.ClearLabels();
         else
-            ShowMessage(OnlineScores::UnreachableMessage, ScoresMessageY, ScoresMessageSize);
+            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
         break;
-    case MenuId::Submit:
-    {
-        const GameManager& game = GameManager::Instance();
-        ShowMessage(m_online.Submit(*client, game.FinalScore(), game.GetPlayerName()), SubmitMessageY,
-                    SubmitMessageSize);
-        break;
-    }
-    default:
+    case OnlineScores::Request::Submit:
+        ShowMessage(outcome.message, SubmitMessageY, SubmitMessageSize);
         break;
     }
 }

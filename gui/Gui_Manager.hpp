@@ -57,8 +57,9 @@ public:
     void HitTest();
 
     /// Key presses: Backspace and Delete edit the focused box, letters and digits type into it.
-    /// Enter in the focused name box submits; Esc goes back from the difficulty, scores and credits
-    /// screens. Both act in the next menu step, like a pressed button.
+    /// Enter in the focused name box submits; Esc gives up a request to the score server that is
+    /// out, or else goes back from the difficulty, scores and credits screens. Enter and going back
+    /// act in the next menu step, like a pressed button.
     void OnEvent(const sf::Event& event) override;
 
     /// Carries out the action of a button id: first its screen part, then its network part.
@@ -67,6 +68,11 @@ public:
     /// The byte a key types into the name box: "a" to "z" for letters, "A" to "Z" with Shift,
     /// "0" to "9" for the digits of the main block, 0 for every other key.
     static char CharacterForKey(int keyCode, bool shift = false);
+
+    /// True while a request to the score server is out ("Connecting..." shows meanwhile).
+    bool IsWaitingForScoreServer() const { return m_online.IsWaiting(); }
+    /// The score server's side of the menus (tests wait on it).
+    OnlineScores& GetOnlineScores() { return m_online; }
 
     int GetCurrentScreen() const { return m_currentScreen; }
     MenuScreens& GetMenuScreens() { return m_screens; }
@@ -79,7 +85,11 @@ private:
     void LoadMenuImages();
     void PerformScreenAction(int id);
     void PerformNetworkAction(int id);
+    /// Shows what an answer of the score server came to (the table is already updated).
+    void ShowOutcome(const OnlineScores::Outcome& outcome);
     void BackToMainMenu();
+    /// Keeps the name typed in the name box in the settings file.
+    static void RememberPlayerName(const std::string& typed);
     /// The action Esc stands for on the current screen, 0 where it does nothing.
     int EscapeAction() const;
     /// Replaces the message line of the screen.

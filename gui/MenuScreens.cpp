@@ -6,6 +6,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "game/GameManager.hpp"
+#include "gui/HighscoreTable.hpp"
 #include "physics/CBounding_Circle.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CSensor_Gui.hpp"
@@ -42,8 +43,12 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
 constexpr float BoxPadding = 8.0f;
 constexpr float CaretWidth = 2.0f;
 constexpr unsigned BoxTextSize = 20;
-const sf::Color BoxTextColour(0, 0, 0, 128);
+const sf::Color BoxTextColour(0, 0, 0, 255);
+const sf::Color PlaceholderColour(0, 0, 0, 110);
+const sf::Color SelectionColour(51, 102, 204, 255);
+const sf::Color SelectedTextColour(255, 255, 255, 255);
 const sf::Color CaretColour(0, 0, 0, 200);
+const sf::Color FlashColour(230, 40, 30, 110);
 
 /// The y at which a line of `font` at `size` is centred on `centreY`, the same for any text (so
 /// the line does not jump as letters with and without descenders are typed).
@@ -159,7 +164,10 @@ void MenuScreens::UpdateWidgets()
         {
             if (box->sensor->pointerState == EVENT_POINTER_PRESS)
             {
+                // A press puts the caret at the end, as in any text box.
                 box->focused = true;
+                box->allSelected = false;
+                box->cursor = static_cast<int>(box->text.size());
                 box->ShowCaret();
             }
             box->sensor->pointerState = POINTER_STATE_NONE;
@@ -179,6 +187,7 @@ void MenuScreens::UnfocusEditBoxes()
     {
         box->focused = false;
         box->cursorShown = false;
+        box->allSelected = false;
     }
 }
 
@@ -186,8 +195,21 @@ void MenuScreens::TypeCharacter(char c)
 {
     for (auto& box : m_editBoxes)
     {
-        if (!box->focused || static_cast<int>(box->text.size()) >= box->maximumLength)
+        if (!box->focused)
             continue;
+        if (box->allSelected)
+        {
+            box->text.clear();
+            box->cursor = 0;
+            box->firstShown = 0;
+            box->allSelected = false;
+        }
+        if (static_cast<int>(box->text.size()) >= box->maximumLength)
+        {
+            // Full: the text stays as it is, and the box says so.
+            box->Flash();
+            continue;
+        }
         box->cursor = std::clamp(box->cursor, 0, static_cast<int>(box->text.size()));
         box->text.insert(static_cast<std::size_t>(box->cursor), 1, c);
         ++box->cursor;
@@ -201,6 +223,15 @@ void MenuScreens::EraseCharacter(int kind)
     {
         if (!box->focused)
             continue;
+        if (box->allSelected && (kind == Backspace || kind == Delete))
+        {
+            box->text.clear();
+            box->cursor = 0;
+            box->firstShown = 0;
+            box->allSelected = false;
+            box->ShowCaret();
+            continue;
+        }
         box->cursor = std::clamp(box->cursor, 0, static_cast<int>(box->text.size()));
         if (kind == Backspace && box->cursor > 0)
         {
@@ -282,15 +313,38 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     const float textWidth = std::max(0.0f, area.width - 2.0f * BoxPadding - CaretWidth);
     const float centreY = area.top + area.height / 2.0f;
 
-    box.textDrawable = std::make_unique<vorn::Text>(box.VisibleText(textWidth, widthOf), &font,
-                                                    static_cast<float>(BoxTextSize), BoxTextColour);
+    const bool placeholder = box.text.empty() && !box.placeholder.empty();
+    const std::string shown = placeholder ? box.placeholder : box.VisibleText(textWidth, widthOf);
+    sf::Color colour = placeholder ? PlaceholderColour : BoxTextColour;
+    if (box.allSelected && !placeholder)
+    {
+        const float height = static_cast<float>(BoxTextSize) + 4.0f;
+        sf::RectangleShape selection(sf::Vector2f(widthOf(shown) + 2.0f, height));
+        selection.setFillColor(SelectionColour);
+        selection.setPosition(textLeft - 1.0f, centreY - height / 2.0f);
+        window.draw(selection);
+        colour = SelectedTextColour;
+    }
+    box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(BoxTextSize), colour);
     box.textDrawable->setPosition(textLeft, CentredLineTop(font, BoxTextSize, centreY));
     window.draw(*box.textDrawable);
 
-    if (!box.cursorShown)
+    if (box.IsFlashing())
+    {
+        sf::RectangleShape flash(sf::Vector2f(area.width, area.height));
+        flash.setPosition(area.left, area.top);
+        flash.setFillColor(FlashColour);
+        flash.setOutlineColor(sf::Color(200, 20, 20));
+        flash.setOutlineThickness(-2.0f);
+        window.draw(flash);
+    }
+
+    if (!box.cursorShown || box.allSelected)
         return;
-    const std::string beforeCaret = box.text.substr(static_cast<std::size_t>(box.firstShown),
-                                                    static_cast<std::size_t>(box.cursor - box.firstShown));
+    const std::string beforeCaret = placeholder
+                                        ? std::string()
+                                        : box.text.substr(static_cast<std::size_t>(box.firstShown),
+                                                          static_cast<std::size_t>(box.cursor - box.firstShown));
     const float caretHeight = static_cast<float>(BoxTextSize) + 2.0f;
     sf::RectangleShape caret(sf::Vector2f(CaretWidth, caretHeight));
     caret.setFillColor(CaretColour);
@@ -350,6 +404,9 @@ void MenuScreens::ShowGameOver()
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
     if (!game.GetHighscores().Qualifies(game.FinalScore()))
         return;
-    AddEditBox(60, game.GetPlayerName(), "playernameGameoverEditBoxBack", 300, 550, 0, 0);
+    // The name last typed, ready to be kept or typed over; none yet shows what an empty box records.
+    Gui_EditBox* box = AddEditBox(60, game.GetSettings().playerName, "playernameGameoverEditBoxBack", 300, 550, 0, 0);
+    box->placeholder = HighscoreTable::DefaultPlayerName;
+    box->FocusAndSelectAll();
     AddButton(MenuId::Submit, 50, "submitGameover", "submitGameoverHover", 500, 550, 0, 0, false);
 }

@@ -88,21 +88,19 @@ std::string CleanPlayerName(const char* field, std::size_t size)
 std::string RankMessage(sf::Int32 rank)
 {
     if (rank < 1)
-        return "No Rank received";
+        return "No rank received";
     if (rank == 1)
-        return "You are the best ! For now...";
+        return "You are the best! For now...";
     char message[100];
-    std::snprintf(message, sizeof(message), "Rank : %d", static_cast<int>(rank));
+    std::snprintf(message, sizeof(message), "Rank: %d", static_cast<int>(rank));
     return message;
 }
 
 std::string SubmissionMessage(const ScoreSubmission& submission)
 {
-    if (submission.connectStatus == sf::Socket::NotReady)
-        return "Socket isn't ready";
-    if (submission.connectStatus == sf::Socket::Disconnected || submission.connectStatus == sf::Socket::Error)
-        return "Connection with server failed";
+    if (submission.connectStatus != sf::Socket::Done)
+        return UNREACHABLE_MESSAGE;
     if (!submission.rank)
-        return "Havn't received server answer";
+        return NO_ANSWER_MESSAGE;
     return RankMessage(*submission.rank);
 }

@@ -66,13 +66,18 @@ std::vector<ScoreRecord> DecodeScoreRecords(const char* bytes, std::size_t size)
 /// at 20 bytes, whitespace and control bytes removed.
 std::string CleanPlayerName(const char* field, std::size_t size);
 
-/// The line shown after a rank answer: "No Rank received" below 1, "You are the best ! For
-/// now..." for 1, "Rank : <rank>" otherwise.
+/// Shown when no connection to the score server could be opened (refused, unknown host, no
+/// answer to the connection in time).
+constexpr const char* UNREACHABLE_MESSAGE = "The score server can't be reached";
+/// Shown when a request went out but no whole answer of the expected kind came back in time.
+constexpr const char* NO_ANSWER_MESSAGE = "The score server didn't answer";
+
+/// The line shown after a rank answer: "No rank received" below 1, "You are the best! For
+/// now..." for 1, "Rank: <rank>" otherwise.
 std::string RankMessage(sf::Int32 rank);
 
-/// The line shown after a submission: "Socket isn't ready" when the connection timed out,
-/// "Connection with server failed" when it was refused or broke, "Havn't received server answer"
-/// without a rank, else the rank's message.
+/// The line shown after a submission: UNREACHABLE_MESSAGE when the connection failed,
+/// NO_ANSWER_MESSAGE without a rank, else the rank's message.
 std::string SubmissionMessage(const ScoreSubmission& submission);
 
 #endif

@@ -8,8 +8,18 @@
 #include <SFML/System/Sleep.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <utility>
+
+#include <poll.h>
+#include <sys/socket.h>
+
+namespace
+{
+/// The longest a wait goes without looking whether it has been abandoned.
+const sf::Time WAIT_SLICE = sf::milliseconds(20);
+} // namespace
 
 SessionClient* SessionClient::Instance()
 {
@@ -58,13 +68,14 @@ sf::Socket::Status SessionClient::Connect()
         return sf::Socket::NotReady;
     }
     const sf::Time remaining = m_connectTimeout - clock.getElapsedTime();
-    if (remaining <= sf::Time::Zero)
+    if (remaining <= sf::Time::Zero || m_abandoned)
         return sf::Socket::NotReady;
-    // The library bounds the attempt only on a blocking socket; exchanges then run non-blocking
-    // so that sending and receiving are bounded too.
-    setBlocking(true);
-    const sf::Socket::Status status = connect(address, m_server.port, remaining);
+    // The socket stays non-blocking: the connection opens while this waits for it in short
+    // slices, so that the wait can be abandoned; sending and receiving are bounded the same way.
     setBlocking(false);
+    sf::Socket::Status status = connect(address, m_server.port, remaining);
+    if (status == sf::Socket::NotReady)
+        status = WaitUntilConnected(remaining);
     if (status == sf::Socket::Done)
         OnConnected();
     else
@@ -88,13 +99,39 @@ sf::Socket::Status SessionClient::Exchange(BasicPacket& packet)
     }
     const sf::Clock clock;
     AnswerFrame frame;
-    const bool whole = SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
+    const bool whole = !m_abandoned && SendAll(packet.Frame(), clock) && ReceiveFrame(frame, clock);
     packet.clear();
     if (!whole)
         Disconnect();
     else if (!frame.Body().empty())
         packet.onReceive(frame.Body().data(), frame.Body().size());
     return sf::Socket::Done;
+}
+
+sf::Socket::Status SessionClient::WaitUntilConnected(sf::Time limit)
+{
+    const sf::Clock clock;
+    while (!m_abandoned)
+    {
+        const sf::Time remaining = limit - clock.getElapsedTime();
+        if (remaining <= sf::Time::Zero)
+            return sf::Socket::NotReady;
+        pollfd watch{};
+        watch.fd = getHandle();
+        watch.events = POLLOUT;
+        const int ready = ::poll(&watch, 1, std::min(WAIT_SLICE, remaining).asMilliseconds() + 1);
+        if (ready < 0 && errno != EINTR)
+            return sf::Socket::Error;
+        if (ready <= 0)
+            continue;
+        // Writable: the attempt has ended; the socket's pending error tells how.
+        int error = 0;
+        socklen_t size = sizeof(error);
+        if (::getsockopt(getHandle(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+            return sf::Socket::Error;
+        return sf::Socket::Done;
+    }
+    return sf::Socket::NotReady;
 }
 
 bool SessionClient::HasGoneStale()
@@ -125,7 +162,7 @@ bool SessionClient::SendAll(const std::vector<char>& bytes, const sf::Clock& clo
             return true;
         if (status != sf::Socket::Partial && status != sf::Socket::NotReady)
             return false;
-        if (clock.getElapsedTime() >= m_answerTimeout)
+        if (clock.getElapsedTime() >= m_answerTimeout || m_abandoned)
             return false;
         // The send buffer is full: the server is not reading. Give it a moment.
         sf::sleep(sf::milliseconds(1));
@@ -150,13 +187,18 @@ bool SessionClient::ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock)
 
 bool SessionClient::WaitUntilReadable(const sf::Clock& clock)
 {
-    const sf::Time remaining = m_answerTimeout - clock.getElapsedTime();
-    // A zero timeout would make the selector wait forever.
-    if (remaining <= sf::Time::Zero)
-        return false;
     sf::SocketSelector selector;
     selector.add(*this);
-    return selector.wait(remaining);
+    while (!m_abandoned)
+    {
+        const sf::Time remaining = m_answerTimeout - clock.getElapsedTime();
+        // A zero timeout would make the selector wait forever.
+        if (remaining <= sf::Time::Zero)
+            return false;
+        if (selector.wait(std::min(WAIT_SLICE, remaining)))
+            return true;
+    }
+    return false;
 }
 
 std::optional<sf::Int32> SessionClient::RequestScoreCount()

@@ -9,6 +9,7 @@
 #include <SFML/System/Clock.hpp>
 #include <SFML/System/Time.hpp>
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@
 class AnswerFrame;
 
 /// The game's connection to the online score server. It stays open across exchanges until
-/// `Disconnect()`. Every wait is bounded: a server that is down, slow or silent costs the frame
-/// loop at most the connect timeout or the answer timeout, never more.
+/// `Disconnect()`. Every wait is bounded: a server that is down, slow or silent costs at most the
+/// connect timeout or the answer timeout, never more. The game runs it on a thread of its own
+/// (ScoreRequestWorker), from where a wait can also be given up at once with `Abandon()`.
 class SessionClient : public ISession
 {
 public:
@@ -60,6 +62,14 @@ public:
     /// Bounds for connecting and for one exchange (send and answer together).
     void SetTimeouts(sf::Time connectTimeout, sf::Time answerTimeout);
 
+    /// May be called from any thread: the connect or exchange under way gives up within a few
+    /// milliseconds (a connect then reports NotReady, an exchange its answer missing) and the
+    /// connection is closed, since the stream may hold the rest of an answer. Every later call
+    /// gives up at once too, until `ClearAbandon()`.
+    void Abandon() { m_abandoned = true; }
+    void ClearAbandon() { m_abandoned = false; }
+    bool IsAbandoned() const { return m_abandoned; }
+
     const ScoreServerAddress& Server() const { return m_server; }
 
 private:
@@ -69,10 +79,13 @@ private:
     bool SendAll(const std::vector<char>& bytes, const sf::Clock& clock);
     bool ReceiveFrame(AnswerFrame& frame, const sf::Clock& clock);
     bool WaitUntilReadable(const sf::Clock& clock);
+    /// Waits for a connection under way to open, at most `limit`; gives up when abandoned.
+    sf::Socket::Status WaitUntilConnected(sf::Time limit);
 
     ScoreServerAddress m_server;
     sf::Time m_connectTimeout = sf::seconds(CONNECT_TIMEOUT_SECONDS);
     sf::Time m_answerTimeout = sf::seconds(ANSWER_TIMEOUT_SECONDS);
+    std::atomic<bool> m_abandoned{false};
 };
 
 #endif

@@ -1,9 +1,6 @@
 #include "physics/MathsManager.hpp"
 
-#include "engine/Random.hpp"
-
 #include <cmath>
-#include <ctime>
 
 namespace
 {
@@ -58,8 +55,6 @@ MathsManager::MathsManager()
     m_cosines[0] = 1.0f;
     m_cosines[60] = 0.5f;
     m_cosines[90] = 0.0f;
-
-    vorn::Random::Seed(static_cast<unsigned int>(std::time(nullptr)));
 }
 
 MathsManager::~MathsManager() = default;

@@ -18,8 +18,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # the default font: copied into the build's media tree, a dependency of the installed game
   fonts-dejavu-core
-  # headless runs: virtual display, window automation, screenshots
-  xvfb xauth xdotool x11-utils imagemagick
+  # headless runs: virtual display, window automation, screenshots; the end-to-end run's score
+  # server that never answers
+  xvfb xauth xdotool x11-utils imagemagick python3
   # packaging (make package) and its checks: dependencies of the binaries, the packages' contents,
   # the desktop entry and the AppStream metadata
   dpkg-dev fakeroot file lintian desktop-file-utils appstream

@@ -6,13 +6,17 @@
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/Map.hpp"
+#include "game/SettingsFile.hpp"
 #include "gui/PlayerFiles.hpp"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 
 #include <unistd.h>
 
@@ -111,6 +115,49 @@ TEST_F(GameTest, TheLoopEndsOnceTheQuitStateClosesTheWindow)
     game->Run(); // enters the quit state, then closes the window on the next frame
     EXPECT_FALSE(vorn::SFMLManager::Instance()->GetWindow()->isOpen());
     EXPECT_GT(vorn::SFMLManager::Instance()->GetCurrentFrameTime(), vorn::SFMLManager::Instance()->GetStartTime());
+}
+
+sf::Event KeyPress(sf::Keyboard::Key code, bool alt)
+{
+    sf::Event event{};
+    event.type = sf::Event::KeyPressed;
+    event.key.code = code;
+    event.key.alt = alt;
+    return event;
+}
+
+std::string SettingsBytes()
+{
+    std::ifstream in(SettingsFile::Path(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(GameTest, F11AndAltEnterSwitchFullScreenAndTheNextStartKeepsIt)
+{
+    Game* game = Game::Instance();
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    ASSERT_FALSE(render->IsFullscreen());
+    const sf::VideoMode desktop = sf::VideoMode::getDesktopMode();
+
+    game->OnEvent(KeyPress(sf::Keyboard::Return, false));
+    EXPECT_FALSE(render->IsFullscreen()) << "Enter alone is not the key";
+    game->OnEvent(KeyPress(sf::Keyboard::F11, false));
+    ASSERT_TRUE(render->IsFullscreen());
+    EXPECT_EQ(render->GetWindow()->getSize(), sf::Vector2u(desktop.width, desktop.height));
+    EXPECT_TRUE(render->GetWindow()->isOpen());
+    EXPECT_EQ(render->GetWindow()->getView().getSize(), sf::Vector2f(800.f, 600.f));
+    EXPECT_NE(SettingsBytes().find("fullscreen 1\n"), std::string::npos);
+
+    Game::Destroy();
+    game = Game::Instance();
+    render = vorn::SFMLManager::Instance();
+    EXPECT_TRUE(render->IsFullscreen()) << "the next start opens full screen";
+    EXPECT_EQ(render->GetWindow()->getSize(), sf::Vector2u(desktop.width, desktop.height));
+
+    game->OnEvent(KeyPress(sf::Keyboard::Return, true));
+    EXPECT_FALSE(render->IsFullscreen());
+    EXPECT_EQ(render->GetWindow()->getSize(), sf::Vector2u(800, 600));
+    EXPECT_EQ(SettingsBytes().find("fullscreen"), std::string::npos) << "a window is the default";
 }
 
 TEST_F(GameTest, BeginFrameAgesInputBeforeTheNewEvents)

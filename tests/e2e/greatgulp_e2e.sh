@@ -2,7 +2,10 @@
 # Plays The Great Gulp from the outside, as a player would: main menu, solo, easy, a pause in the
 # middle of the game, the game left to run until it is lost, the cause of the game over, the name
 # typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
-# must still be muted. Each screen is photographed and compared with the media pictures.
+# must still be muted, and whose score server takes the connection and never answers: the window
+# must go on drawing while it waits, and Esc and Back must give up at once. The replay the game
+# left is then verified without a display. Each screen is photographed and compared with the
+# media pictures.
 #
 # Usage: greatgulp_e2e.sh <build folder> [folder for the screenshots]
 # Runs on the display it is given, or on a virtual one of its own when DISPLAY is unset. The game is
@@ -29,7 +32,12 @@ run=$(mktemp -d /tmp/greatgulp-e2e.XXXXXX)
 highscore="$run/home/.local/share/greatgulp/highscore"
 game_pid=""
 server_pid=""
+silent_pid=""
 cleanup() {
+  if [ -n "$silent_pid" ] && kill -0 "$silent_pid" 2>/dev/null; then
+    kill "$silent_pid" 2>/dev/null || true
+    wait "$silent_pid" 2>/dev/null || true
+  fi
   if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
     kill "$game_pid" 2>/dev/null || true
     wait "$game_pid" 2>/dev/null || true
@@ -265,6 +273,65 @@ submit_twice() {
   fi
 }
 
+# A score server that takes connections (the system's backlog does) and never answers; sets
+# score_server to its address.
+start_silent_server() {
+  python3 -c 'import socket, time
+s = socket.socket()
+s.bind(("127.0.0.1", 0))
+s.listen(8)
+print(s.getsockname()[1], flush=True)
+time.sleep(600)' >"$run/silent.port" &
+  silent_pid=$!
+  for _ in $(seq 1 50); do
+    [ -s "$run/silent.port" ] && break
+    sleep 0.1
+  done
+  score_server="127.0.0.1:$(head -n 1 "$run/silent.port")"
+}
+
+# True when a region differs between two shots.
+region_changed() {
+  local d
+  convert "$1" -crop "$3" +repage "$run/cut1.png"
+  convert "$2" -crop "$3" +repage "$run/cut2.png"
+  d=$(compare -metric RMSE "$run/cut1.png" "$run/cut2.png" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p')
+  awk -v d="$d" 'BEGIN { exit !(d != "" && d > 0.01) }'
+}
+
+# On the main menu, with a score server that never answers: the world table is asked for, the
+# window says "Connecting..." and goes on drawing; Esc gives up; Back leaves at once.
+wait_on_a_silent_server() {
+  click 375 45
+  check_screen "local scores (silent server)" Sprite/gui/scores/background.png silent-scores
+  click 550 555
+  sleep 0.3
+  shoot silent-connecting
+  xdotool mousemove --window "$wid" 250 550
+  sleep 0.5
+  shoot silent-connecting-hover
+  if same_picture "$run/shots/silent-connecting.png" "$run/shots/silent-connecting-hover.png"; then
+    fail "waiting for the score server: the window stopped drawing"
+  else
+    pass "waiting for the score server: the window goes on drawing"
+  fi
+  press Escape
+  shoot silent-abandoned
+  if region_changed "$run/shots/silent-connecting.png" "$run/shots/silent-abandoned.png" "240x30+280+395"; then
+    pass "Esc gives up waiting (\"Connecting...\" goes)"
+  else
+    fail "Esc: the \"Connecting...\" line stays"
+  fi
+  click 550 555
+  sleep 0.3
+  click 250 550
+  if wait_for_screen "$media/Sprite/gui/main/background.png" 2 silent-back; then
+    pass "Back leaves at once while the score server says nothing"
+  else
+    fail "Back: no main menu within 2 seconds while the score server says nothing"
+  fi
+}
+
 # ---- the run ----------------------------------------------------------------------------------
 
 start_score_server
@@ -390,7 +457,7 @@ play_a_game_and_visit_the_menus() {
   click 740 75
   check_screen "main menu after the game" Sprite/gui/main/background.png main-menu-again
 
-  if [ -f "$highscore" ] && grep -Eq '^Player1e2e [0-9]+$' "$highscore" \
+  if [ -f "$highscore" ] && grep -Eq '^e2e [0-9]+$' "$highscore" \
      && [ "$(head -c 1 "$highscore" | od -An -c | tr -d ' ')" = '\n' ] \
      && [ "$(tail -c 1 "$highscore" | od -An -c | tr -d ' ')" != '\n' ]; then
     pass "the game was recorded in the player's \"highscore\": $(tr '\n' ' ' < "$highscore")"
@@ -451,7 +518,14 @@ else
   fail "\"settings\" does not keep the mute: $(cat "$settings" 2>/dev/null)"
 fi
 
-# A second start is still muted.
+if grep -qx 'name e2e' "$settings" 2>/dev/null; then
+  pass "the name typed is kept in \"settings\""
+elif have_media; then
+  fail "\"settings\" does not keep the name typed: $(cat "$settings" 2>/dev/null)"
+fi
+
+# A second start is still muted; its score server never answers.
+start_silent_server
 start_game
 wid=""
 for _ in $(seq 1 100); do
@@ -472,14 +546,31 @@ if has_writing_on_plate "$run/shots/second-start.png" "$speaker_mark"; then
 else
   fail "the second start is not muted"
 fi
+have_media && wait_on_a_silent_server
 press m
 quit_game
 
 if have_media; then
-  if grep -Eq '^Player1e2e [0-9]+$' "$highscore" 2>/dev/null; then
+  if grep -Eq '^e2e [0-9]+$' "$highscore" 2>/dev/null; then
     pass "\"highscore\" kept after quitting"
   else
     fail "\"highscore\" lost its record after quitting"
+  fi
+fi
+
+# The game just played through the window left its replay beside "highscore": played again by the
+# verifier, with no display at all, it must give the recorded game.
+if have_media; then
+  replays=("$run/home/.local/share/greatgulp/replays/"*.ggr)
+  if [ "${#replays[@]}" -eq 1 ] && [ -f "${replays[0]}" ]; then
+    if verdict=$(cd "$run" && env -u DISPLAY HOME="$run/home" "$game" --verify "${replays[0]}" 2>&1) \
+       && grep -q ', OK$' <<<"$verdict" && grep -q 'Player1e2e\|level easy' <<<"$verdict"; then
+      pass "the game's replay verifies: ${verdict##*: }"
+    else
+      fail "the game's replay does not verify: $verdict"
+    fi
+  else
+    fail "no single replay in the player's folder: ${replays[*]}"
   fi
 fi
 if [ -z "$(ls -A "$run/cwd")" ]; then

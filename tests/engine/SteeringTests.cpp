@@ -195,33 +195,44 @@ TEST_F(SteeringTest, SetBehaviorWithALaterSameNamedMemberOfTheListKeepsIt)
     ExpectVector(entity.steering, 0.f, 1.f);
 }
 
-TEST_F(SteeringTest, WanderingInTheSameSecondDrawsTheSameJitter)
+TEST_F(SteeringTest, WanderDrawsFromPlaysGeneratorAndNeverFromTheClock)
 {
+    // Two wanders from the same seed go the same way, however far apart the clock says they are;
+    // each takes exactly two draws and reseeds nothing.
     vorn::Entity a = At(10.f, 10.f);
     vorn::Entity b = At(500.f, 200.f);
     vorn::Wander wanderA(2.5f, 10.f);
     vorn::Wander wanderB(2.5f, 10.f);
     sf::Vector2f directionA;
     sf::Vector2f directionB;
+    vorn::Random::Seed(99);
     wanderA.Compute(a, directionA);
-    vorn::Random::Next(); // other draws in between do not matter: the wander reseeds
-    vorn::SFMLManager::Instance()->FreezeClock(12.99f);
+    const int afterA = vorn::Random::Next();
+    vorn::SFMLManager::Instance()->FreezeClock(5000.5f);
+    vorn::Random::Seed(99);
     wanderB.Compute(b, directionB);
     EXPECT_EQ(directionA, directionB);
+    EXPECT_EQ(vorn::Random::Next(), afterA);
     EXPECT_NEAR(std::hypot(directionA.x, directionA.y), 1.f, 1e-5f);
 
-    // The game's next draws continue from the wander's seed.
-    vorn::Random::Seed(12);
+    vorn::Random::Seed(99);
     vorn::Random::Next();
     vorn::Random::Next();
-    const int expected = vorn::Random::Next();
-    wanderA.Compute(a, directionA);
-    EXPECT_EQ(vorn::Random::Next(), expected);
+    EXPECT_EQ(vorn::Random::Next(), afterA);
+}
+
+TEST(Pcg32, GivesTheReferenceSequence)
+{
+    // The reference implementation's demo: pcg32_srandom(42, 54).
+    vorn::Pcg32 generator(42u, 54u);
+    const std::uint32_t expected[] = {0xa15c02b7u, 0x7b47f409u, 0xba1d3330u, 0x83d2f293u, 0xbfa4784bu, 0xcbed606eu};
+    for (const std::uint32_t value : expected)
+        EXPECT_EQ(value, generator.NextU32());
 }
 
 TEST_F(SteeringTest, WanderFollowsTheCircleAheadOfItsPreviousDirection)
 {
-    // Recompute one step by hand from the seed 12 (the frozen clock's whole seconds).
+    // Recompute one step by hand from the seed 12.
     vorn::Random::Seed(12);
     const float rx = -2.5f + static_cast<float>(vorn::Random::Next()) * 5.f / 32767.f;
     const float ry = -2.5f + static_cast<float>(vorn::Random::Next()) * 5.f / 32767.f;
@@ -236,6 +247,7 @@ TEST_F(SteeringTest, WanderFollowsTheCircleAheadOfItsPreviousDirection)
     vorn::Entity entity = At(0.f, 0.f);
     vorn::Wander wander(2.5f, 10.f);
     sf::Vector2f direction;
+    vorn::Random::Seed(12);
     wander.Compute(entity, direction);
     ExpectVector(direction, expected.x, expected.y);
     ExpectVector(wander.GetWanderTarget(), target.x, target.y);

@@ -29,10 +29,10 @@ TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
     EXPECT_LE(warrior->GetWanderTime(), 15.f);
     EXPECT_EQ(static_cast<float>(static_cast<int>(warrior->GetWanderTime())), warrior->GetWanderTime());
 
-    AdvanceClock(9.9f);
+    AdvancePlayClock(9.9f);
     Frame();
     EXPECT_FALSE(warrior->IsAngry());
-    AdvanceClock(6.f);
+    AdvancePlayClock(6.f);
     Frame();
     ASSERT_TRUE(warrior->IsAngry());
     EXPECT_NE(nullptr, warrior->GetAngerSprite());
@@ -43,7 +43,7 @@ TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
 TEST_F(AngerTest, FinishedAttackKillsTheEaterAndTheNextUpdateEndsTheGame)
 {
     CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
-    AdvanceClock(16.f);
+    AdvancePlayClock(16.f);
     Frame();
     ASSERT_TRUE(warrior->IsAngry());
     CBig* target = warrior->GetTarget();
@@ -52,17 +52,19 @@ TEST_F(AngerTest, FinishedAttackKillsTheEaterAndTheNextUpdateEndsTheGame)
     ASSERT_GT(RunUntil([&] { return warrior->IsAttacking(); }, 900), 0);
     ASSERT_GT(RunUntil([&] { return target->IsAttacked(); }, 120), 0);
     EXPECT_FALSE(warrior->IsAttacking());
-    ASSERT_GT(RunUntil([&] { return target->IsDead(); }, 120), 0);
-    // The eater died in this frame's update; the game-over request comes from the next one.
+    // Step by step: the eater dies in one step's update; the game-over request comes from the next.
+    for (int step = 0; step < 240 && !target->IsDead(); ++step)
+        game.RunPlayStep(PlayInput());
+    ASSERT_TRUE(target->IsDead());
     EXPECT_EQ(GameManager::Play, game.GetState());
-    Frame();
+    game.RunPlayStep(PlayInput());
     EXPECT_EQ(GameManager::GameOver, game.GetState());
 }
 
 TEST_F(AngerTest, AttackingWarriorTakenInHandStopsAttackingAndIsRetargetedWhenReleased)
 {
     CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
-    AdvanceClock(16.f);
+    AdvancePlayClock(16.f);
     Frame();
     ASSERT_GT(RunUntil([&] { return warrior->IsAttacking(); }, 900), 0);
 

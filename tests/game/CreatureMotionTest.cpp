@@ -39,7 +39,7 @@ class AgaCrossingTest : public PlayTest, public ::testing::WithParamInterface<Cr
 {
 };
 
-TEST_P(AgaCrossingTest, StartsAt25SpeedsUpEveryFrameTo250AndFacesItsWay)
+TEST_P(AgaCrossingTest, StartsAt25SpeedsUpEveryStepTo250AndFacesItsWay)
 {
     const CrossingCase& c = GetParam();
     StartGame(2);
@@ -56,15 +56,17 @@ TEST_P(AgaCrossingTest, StartsAt25SpeedsUpEveryFrameTo250AndFacesItsWay)
     {
         Frame();
         ASSERT_TRUE(Alive(game, aga)) << "frame " << frame;
-        expected = std::min(250.f, expected * (1.f + FrameTime));
+        // Two steps a frame, each speeding it up by the factor 1 + 1/120.
+        for (int step = 0; step < 2; ++step)
+            expected = std::min(250.f, expected * (1.f + GameManager::PlayStep));
         ASSERT_NEAR(expected, Speed(*aga), expected * 1e-4f) << "frame " << frame;
         EXPECT_NEAR(direction.x, aga->velocity.x / Speed(*aga), 1e-4f);
         EXPECT_EQ(c.facing, aga->GetFacing());
         if (framesToTopSpeed == 0 && Speed(*aga) >= 250.f - 1e-3f)
             framesToTopSpeed = frame;
     }
-    // 25 x (1 + 1/60)^n passes 250 in the 140th frame; from then on it stays at 250.
-    EXPECT_EQ(140, framesToTopSpeed);
+    // 25 x (1 + 1/120)^n passes 250 in the 278th step, the 139th frame; from then on it stays at 250.
+    EXPECT_EQ(139, framesToTopSpeed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, AgaCrossingTest,

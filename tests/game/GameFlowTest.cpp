@@ -132,9 +132,10 @@ TEST_F(GameFlowTest, CountdownRunsAtTheStartOfEveryGameEvenAfterAGameEndedDuring
 TEST_F(GameFlowTest, ClockShowsMinutesAndSecondsWithoutLeadingZeros)
 {
     StartGame(2);
+    HoldClock(true);
     Frame(59.9f);
     EXPECT_EQ("0:59", game.GetClockText());
-    Frame(0.1f);
+    Frame(0.2f);
     EXPECT_EQ("1:0", game.GetClockText());
     Frame(5.f);
     EXPECT_EQ("1:5", game.GetClockText());
@@ -156,9 +157,11 @@ TEST_P(FinalScoreTest, TimePlayedAddsTheBonusOfTheLevel)
     const CBig& first = *game.GetBigEaters()[0];
     const CBig& other = *game.GetBigEaters()[1];
     const sf::Vector2f mouth = first.GetPosition();
-    game.SpawnLittle(other.GetColour(), 400.f, 300.f);
-    // 124.9 s, and the four frames of the drop below: about 124.97 s when the game ends.
+    // 124.9 s of calm play, and the four frames of the drop below: about 124.97 s when the game
+    // ends.
+    HoldClock(true);
     Frame(124.9f);
+    game.SpawnLittle(other.GetColour(), 400.f, 300.f);
 
     // Served to the wrong eater: the frame that ends the game shows the final score.
     const int score = game.GetScore();

@@ -15,6 +15,7 @@
 #include <SFML/Graphics/Image.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -174,7 +175,9 @@ const fs::path& RunFolder()
     return g_runFolder;
 }
 
-void Frame(float dt)
+namespace
+{
+void OneFrame(float dt)
 {
     vorn::SFMLManager* render = vorn::SFMLManager::Instance();
     if (!g_clockHeld)
@@ -197,8 +200,29 @@ void Frame(float dt)
 
     if (window != nullptr && GameManager::Instance().GetPreviousState() != GameManager::Loading)
         window->clear(sf::Color::Black);
-    GameManager::Instance().Update(dt);
+    GameManager& game = GameManager::Instance();
+    const std::uint32_t stepsBefore = game.GetStepCount();
+    game.Update(dt);
+    // A held clock: the anger clock (the steps played) is wound back by the steps of this frame.
+    const std::uint32_t stepsAfter = game.GetStepCount();
+    if (g_clockHeld && stepsAfter > stepsBefore)
+        game.AdvancePlayClock(-static_cast<float>(stepsAfter - stepsBefore) * GameManager::PlayStep);
     hub->ClearFrameEvents();
+}
+
+} // namespace
+
+void Frame(float dt)
+{
+    // A frame longer than the loop's longest plays as several: play never catches up more than
+    // MaxStepsPerFrame steps in one frame.
+    const float longest = static_cast<float>(GameManager::MaxStepsPerFrame) * GameManager::PlayStep;
+    while (dt > longest * 1.5f)
+    {
+        OneFrame(longest);
+        dt -= longest;
+    }
+    OneFrame(dt);
 }
 
 void Frames(int n, float dt)
@@ -211,6 +235,11 @@ void AdvanceClock(float seconds)
 {
     g_clock += seconds;
     vorn::SFMLManager::Instance()->FreezeClock(g_clock);
+}
+
+void AdvancePlayClock(float seconds)
+{
+    GameManager::Instance().AdvancePlayClock(seconds);
 }
 
 void HoldClock(bool held)
@@ -262,7 +291,7 @@ void StartGame(int level, unsigned int seed)
 {
     GameManager& game = GameManager::Instance();
     ASSERT_EQ(GameManager::MainMenu, game.GetPreviousState());
-    vorn::Random::Seed(seed);
+    game.SetNextSeed(seed);
     game.SetLevel(level);
     game.SetState(GameManager::Loading);
     ASSERT_GT(RunUntil([&] { return game.GetPreviousState() == GameManager::Play; }, 60), 0);

@@ -27,14 +27,17 @@ constexpr float FrameTime = 1.f / 60.f;
 const std::filesystem::path& RunFolder();
 
 /// Runs one frame of the loop: frame time and clock, input ageing, the events queued since the
-/// last frame, clear, GameManager::Update.
+/// last frame, clear, GameManager::Update (which plays the fixed steps the frame time holds). A
+/// frame longer than the loop's longest (MaxStepsPerFrame steps) runs as several frames.
 void Frame(float dt = FrameTime);
 /// Runs n frames.
 void Frames(int n, float dt = FrameTime);
-/// Moves the clock that the anger clocks and the wander seeding read, without running frames.
+/// Moves the render manager's clock (the wall clock) without running frames; play does not read it.
 void AdvanceClock(float seconds);
-/// While held, frames no longer move that clock (the play time still grows): warriors stay calm
-/// however long a test plays. Released again when the test is brought back to the main menu.
+/// Moves the play clock that the warriors' anger reads without playing a step.
+void AdvancePlayClock(float seconds);
+/// While held, frames no longer move the anger clock (the play time still grows): warriors stay
+/// calm however long a test plays. Released again when the test is brought back to the main menu.
 void HoldClock(bool held);
 
 /// Queue pointer events for the next frame (window pixels = design space in the 800 x 600 window).

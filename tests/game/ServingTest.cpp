@@ -28,15 +28,16 @@ protected:
 };
 } // namespace
 
-TEST_F(ServingTest, WarriorServedToItsColourIsSwallowedInTheFifthFrameAfterPlacementAndScores)
+TEST_F(ServingTest, WarriorServedToItsColourIsSwallowedInTheFourthFrameAfterPlacementAndScores)
 {
     CLittle* warrior = Warrior(left->GetColour(), {400.f, 300.f});
     Frame();
     Drop({400.f, 300.f}, LeftMouth);
 
-    // The drop frame placed it above the mouth; it falls for four more frames.
+    // The drop frame's first step placed it above the mouth; it falls 20 pixels at 300 a second,
+    // and is in the mouth in the ninth step after (the fourth frame at 60 frames per second).
     ASSERT_TRUE(warrior->IsBeingEaten());
-    for (int frame = 1; frame <= 4; ++frame)
+    for (int frame = 1; frame <= 3; ++frame)
     {
         Frame();
         ASSERT_TRUE(Alive(warrior)) << "frame " << frame;

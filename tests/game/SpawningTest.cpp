@@ -1,5 +1,6 @@
-// Spawning, the game's difficulty curve, played on a frozen clock: frames of exactly 0.25 s, so
-// every spawn time is exact, and an anger clock that does not move, so no warrior ends the game.
+// Spawning, the game's difficulty curve, played step by step with an anger clock that does not
+// move, so no warrior ends the game. Spawns happen at whole steps of play (1/120 s); the times
+// below are counted in steps, with one step of slack for the rounding of the play clock.
 
 #include "PlayHarness.hpp"
 
@@ -9,6 +10,7 @@
 #include <SFML/System/Vector2.hpp>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <vector>
 
@@ -17,17 +19,17 @@ using namespace PlayHarness;
 namespace
 {
 
-constexpr float Step = 0.25f;
-constexpr float PlayedSeconds = 95.f;
+constexpr int StepsPerSecond = 120;
+constexpr int PlayedSteps = 95 * StepsPerSecond;
 
-/// What one level's curve looks like on a 0.25 s grid.
+/// What one level's curve looks like.
 struct CurveCase
 {
     int level;
     unsigned int seed;
-    /// Time between single warriors before the first wave, and after each of the three waves:
-    /// the first multiple of 0.25 above 30 / spawnStrength.
-    float singleGaps[4];
+    /// Steps between single warriors before the first wave, and after each of the three waves:
+    /// the first whole step above 30 / spawnStrength seconds.
+    int singleGaps[4];
     /// Warriors of each wave: spawnStrength / 2 with the strength of that moment.
     int waveSizes[3];
     /// spawnStrength after each wave.
@@ -39,33 +41,40 @@ std::ostream& operator<<(std::ostream& out, const CurveCase& c)
     return out << "level " << c.level << " seed " << c.seed;
 }
 
-/// The creatures that appeared in one frame, as they were at the end of it.
+/// The creatures that appeared in one step, as they were at the end of it.
 struct Arrivals
 {
-    float time = 0.f;
+    int step = 0;
     int strength = 0;
     std::vector<sf::Vector2f> warriors;
     std::vector<sf::Vector2f> agas;
     std::vector<sf::Vector2f> agaVelocities;
 };
 
+/// Within one step of `expected` steps.
+bool Near(int steps, int expected)
+{
+    return std::abs(steps - expected) <= 1;
+}
+
 class SpawningTest : public PlayTest, public ::testing::WithParamInterface<CurveCase>
 {
 protected:
-    /// Plays the level and notes every frame in which creatures appeared.
+    /// Plays the level step by step and notes every step in which creatures appeared.
     std::vector<Arrivals> Play(const CurveCase& c)
     {
         StartGame(c.level, c.seed);
-        HoldClock(true);
         std::set<const CLittle*> knownWarriors;
         std::set<const CAga*> knownAgas;
         std::vector<Arrivals> timeline;
-        for (int frame = 1; frame * Step <= PlayedSeconds; ++frame)
+        for (int step = 1; step <= PlayedSteps; ++step)
         {
-            Frame(Step);
+            game.RunPlayStep(PlayInput());
+            // The anger clock stands still: no warrior ever ends the game.
+            game.AdvancePlayClock(-GameManager::PlayStep);
             EXPECT_EQ(GameManager::Play, game.GetState());
             Arrivals arrivals;
-            arrivals.time = game.GetElapsedTime();
+            arrivals.step = step;
             arrivals.strength = game.GetSpawnStrength();
             std::set<const CLittle*> warriors;
             for (const auto& warrior : game.GetLittles())
@@ -96,75 +105,79 @@ protected:
 /// Warriors come singly and in waves that grow with the level.
 void CheckWarriors(const CurveCase& c, const std::vector<Arrivals>& timeline)
 {
-    // Waves at 30.25, 60.5 and 90.75 s (more than 30 s after the last one); singles in between.
-    const float waveTimes[3] = {30.25f, 60.5f, 90.75f};
-    std::vector<float> expectedSingles;
-    float last = 0.f;
-    for (int period = 0; period < 4; ++period)
-    {
-        const float end = period < 3 ? waveTimes[period] : PlayedSeconds + Step;
-        for (float t = last + c.singleGaps[period]; t < end; t += c.singleGaps[period])
-            expectedSingles.push_back(t);
-        if (period < 3)
-            last = waveTimes[period];
-    }
-
-    std::vector<float> singles;
+    // A wave more than 30 s after the last one; singles in between, each a gap after the last
+    // single or wave.
+    constexpr int WaveGap = 30 * StepsPerSecond + 1;
     int wave = 0;
+    int lastWave = 0;
+    int lastSingle = 0;
+    int singles = 0;
     for (const Arrivals& arrivals : timeline)
     {
         if (arrivals.warriors.empty())
             continue;
-        if (wave < 3 && arrivals.time == waveTimes[wave])
+        if (wave < 3 && arrivals.warriors.size() > 1u)
         {
+            EXPECT_TRUE(Near(arrivals.step - lastWave, WaveGap)) << "wave " << wave + 1 << " at " << arrivals.step;
             EXPECT_EQ(c.waveSizes[wave], static_cast<int>(arrivals.warriors.size())) << "wave " << wave + 1;
             EXPECT_EQ(c.strengthAfter[wave], arrivals.strength) << "wave " << wave + 1;
+            lastWave = arrivals.step;
+            lastSingle = arrivals.step;
             ++wave;
             continue;
         }
-        EXPECT_EQ(1u, arrivals.warriors.size()) << "at " << arrivals.time;
-        singles.push_back(arrivals.time);
+        EXPECT_EQ(1u, arrivals.warriors.size()) << "at " << arrivals.step;
+        EXPECT_TRUE(Near(arrivals.step - lastSingle, c.singleGaps[wave]))
+            << "single after " << arrivals.step - lastSingle << " steps, period " << wave;
+        lastSingle = arrivals.step;
+        ++singles;
     }
     EXPECT_EQ(3, wave);
-    EXPECT_EQ(expectedSingles, singles);
+    EXPECT_GE(singles, PlayedSteps / c.singleGaps[0] / 2);
 }
 
 /// Agas come every 8 to 16 seconds, and in waves every 40 to 60.
 void CheckAgas(const std::vector<Arrivals>& timeline)
 {
-    float lastSingle = 0.f;
-    float lastWave = 0.f;
+    int lastSingle = 0;
+    int lastWave = 0;
     int singles = 0;
     int waves = 0;
+    // A whole number of seconds from `low` to `high`, and a step more.
+    const auto wholeSecondsAndAStep = [](int gap, int low, int high)
+    {
+        const int seconds = (gap - 1 + StepsPerSecond / 2) / StepsPerSecond;
+        return seconds >= low && seconds <= high && Near(gap, seconds * StepsPerSecond + 1);
+    };
     for (const Arrivals& arrivals : timeline)
     {
         const int arrived = static_cast<int>(arrivals.agas.size());
         if (arrived == 0)
             continue;
-        // A wave brings spawnStrength / 2 Agas; a single one may come in the same frame.
+        // A wave brings spawnStrength / 2 Agas; a single one may come in the same step.
         const int waveSize = arrivals.strength / 2;
         const bool isWave = arrived >= waveSize && waveSize > 1;
         if (isWave)
         {
-            const float gap = arrivals.time - lastWave;
-            EXPECT_TRUE(gap >= 40.25f && gap <= 60.25f && std::fmod(gap, 1.f) == 0.25f) << "wave gap " << gap;
-            lastWave = arrivals.time;
+            const int gap = arrivals.step - lastWave;
+            EXPECT_TRUE(wholeSecondsAndAStep(gap, 40, 60)) << "wave gap " << gap;
+            lastWave = arrivals.step;
             ++waves;
         }
         if (!isWave || arrived == waveSize + 1)
         {
-            const float gap = arrivals.time - lastSingle;
-            EXPECT_TRUE(gap >= 8.25f && gap <= 16.25f && std::fmod(gap, 1.f) == 0.25f) << "single gap " << gap;
-            lastSingle = arrivals.time;
+            const int gap = arrivals.step - lastSingle;
+            EXPECT_TRUE(wholeSecondsAndAStep(gap, 8, 16)) << "single gap " << gap;
+            lastSingle = arrivals.step;
             ++singles;
         }
         if (isWave)
         {
-            EXPECT_TRUE(arrived == waveSize || arrived == waveSize + 1) << arrived << " Agas at " << arrivals.time;
+            EXPECT_TRUE(arrived == waveSize || arrived == waveSize + 1) << arrived << " Agas at " << arrivals.step;
         }
     }
     EXPECT_GE(waves, 1);
-    EXPECT_GE(singles, static_cast<int>(PlayedSeconds / 16.25f));
+    EXPECT_GE(singles, PlayedSteps / (16 * StepsPerSecond + 1));
 }
 
 /// Creatures enter on the top or bottom edge, between x 200 and 600.
@@ -185,9 +198,9 @@ void CheckEdges(const std::vector<Arrivals>& timeline)
             const sf::Vector2f at = arrivals.agas[i];
             EXPECT_TRUE(onEdge(at)) << at.x << ", " << at.y;
             // Towards a point from 200 to 600 on the opposite edge, at 25 units per second sped
-            // up once by its first update (x 1.25).
+            // up once by its first update (x (1 + 1/120)).
             const sf::Vector2f v = arrivals.agaVelocities[i];
-            EXPECT_NEAR(31.25f, std::hypot(v.x, v.y), 1e-3f);
+            EXPECT_NEAR(25.f * (1.f + GameManager::PlayStep), std::hypot(v.x, v.y), 1e-3f);
             EXPECT_EQ(at.y == 0.f, v.y > 0.f);
             EXPECT_LE(std::fabs(v.x), std::fabs(v.y) * 400.f / 600.f + 1e-3f);
         }
@@ -203,11 +216,11 @@ TEST_P(SpawningTest, FollowsTheDifficultyCurveOfTheLevel)
     CheckEdges(timeline);
 }
 
-// Single-warrior gaps: 30 / spawnStrength rounded up to the next 0.25 s frame (strictly above).
+// Single-warrior gaps: 30 / spawnStrength seconds rounded up to the next step (strictly above).
 INSTANTIATE_TEST_SUITE_P(Levels, SpawningTest,
-                         ::testing::Values(CurveCase{2, 1234, {7.75f, 5.25f, 4.f, 3.25f}, {2, 3, 4}, {6, 8, 10}},
-                                           CurveCase{2, 77, {7.75f, 5.25f, 4.f, 3.25f}, {2, 3, 4}, {6, 8, 10}},
-                                           CurveCase{3, 1234, {5.25f, 3.5f, 2.75f, 2.25f}, {3, 4, 6}, {9, 12, 15}},
-                                           CurveCase{4, 1234, {4.f, 2.75f, 2.f, 1.75f}, {4, 6, 8}, {12, 16, 20}}));
+                         ::testing::Values(CurveCase{2, 1234, {901, 601, 451, 361}, {2, 3, 4}, {6, 8, 10}},
+                                           CurveCase{2, 77, {901, 601, 451, 361}, {2, 3, 4}, {6, 8, 10}},
+                                           CurveCase{3, 1234, {601, 401, 301, 241}, {3, 4, 6}, {9, 12, 15}},
+                                           CurveCase{4, 1234, {451, 301, 226, 181}, {4, 6, 8}, {12, 16, 20}}));
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/EventManager.hpp"
 #include "engine/InputManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/SettingsFile.hpp"
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
 #include "net/SessionClient.hpp"
@@ -11,6 +12,9 @@
 #include "physics/CSensor_Gui.hpp"
 
 #include <SFML/Graphics/Text.hpp>
+#include <SFML/Network/TcpListener.hpp>
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/socket.h>
 
 namespace fs = std::filesystem;
 
@@ -80,6 +86,19 @@ std::vector<std::string> LabelTexts(MenuScreens& screens)
     return texts;
 }
 
+/// A server's end of a connection that it can drop with a reset, which leaves no TIME_WAIT on the
+/// server's port (the next test listens there again).
+class ResettingSocket : public sf::TcpSocket
+{
+public:
+    void Reset()
+    {
+        const linger immediately{1, 0};
+        ::setsockopt(getHandle(), SOL_SOCKET, SO_LINGER, &immediately, sizeof(immediately));
+        disconnect();
+    }
+};
+
 /// Drives the menus as the frame loop does: input states age, the frame's events arrive, then
 /// the menu step runs.
 class GuiManagerTest : public ::testing::Test
@@ -94,12 +113,54 @@ protected:
         WriteFile(HighscoreFile(), "");
         game.GetHighscores().Load();
         game.SetPlayerName("Player1");
+        game.GetSettings().playerName.clear();
     }
 
     void TearDown() override
     {
+        // The client is the worker's while it is busy.
+        gui.GetOnlineScores().Abandon();
+        const sf::Clock clock;
+        while (gui.GetOnlineScores().IsWorkerBusy() && clock.getElapsedTime() < sf::seconds(10))
+            sf::sleep(sf::milliseconds(2));
         if (SessionClient::Instance()->IsConnected())
             SessionClient::Instance()->Disconnect();
+    }
+
+    /// Runs frames until the request to the score server that is out has been answered.
+    void Settle()
+    {
+        const sf::Clock clock;
+        while (gui.IsWaitingForScoreServer() && clock.getElapsedTime() < sf::seconds(10))
+        {
+            sf::sleep(sf::milliseconds(2));
+            Frame({});
+        }
+        ASSERT_FALSE(gui.IsWaitingForScoreServer());
+    }
+
+    /// Waits until the score client's worker has nothing left to do.
+    void WaitForWorker()
+    {
+        const sf::Clock clock;
+        while (gui.GetOnlineScores().IsWorkerBusy() && clock.getElapsedTime() < sf::seconds(10))
+            sf::sleep(sf::milliseconds(2));
+        ASSERT_FALSE(gui.GetOnlineScores().IsWorkerBusy());
+    }
+
+    /// Closes the connection to a fake server before it goes away: the side that closes first
+    /// keeps its port in TIME_WAIT, and the server's port is needed by the next test.
+    void Hangup()
+    {
+        gui.GetOnlineScores().Disconnect();
+        WaitForWorker();
+    }
+
+    /// A button of the score server, and the frames until its answer is in.
+    void Ask(int id)
+    {
+        gui.PerformAction(id);
+        Settle();
     }
 
     void Frame(const std::vector<sf::Event>& events)
@@ -246,15 +307,15 @@ TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
     game.GetHighscores().Insert(10, "local");
     gui.PerformAction(MenuId::Highscores);
 
-    gui.PerformAction(MenuId::InternetScores);
+    Ask(MenuId::InternetScores);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
     EXPECT_FALSE(SessionClient::Instance()->IsConnected());
 
     const int page = game.GetHighscores().GetCurrentPage();
-    gui.PerformAction(MenuId::NextPage);
-    gui.PerformAction(MenuId::PreviousPage);
+    Ask(MenuId::NextPage);
+    Ask(MenuId::PreviousPage);
     EXPECT_EQ(game.GetHighscores().GetCurrentPage(), page);
     ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
     EXPECT_FALSE(game.GetHighscores().HoldsOnlinePage());
@@ -264,9 +325,9 @@ TEST_F(GuiManagerTest, SubmitWithoutServerShowsTheFailure)
 {
     gui.ShowScreen(Gui_Manager::GameOverScreen);
     ASSERT_TRUE(gui.GetMenuScreens().HasNameBox());
-    gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connection with server failed"}));
-    gui.PerformAction(MenuId::Submit);
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
+    Ask(MenuId::Submit);
     EXPECT_EQ(gui.GetMenuScreens().GetLabels().size(), 1u) << "the new message replaces the old one";
 }
 
@@ -276,28 +337,57 @@ TEST_F(GuiManagerTest, NameBoxTakesTypedLettersAndDigitsOnly)
     MenuScreens& screens = gui.GetMenuScreens();
     ASSERT_TRUE(screens.HasNameBox());
 
-    Type({sf::Keyboard::X});
-    EXPECT_EQ(screens.NameBoxText(), "Player1") << "no focus before a press on the box";
-
-    Click(300, 550);
+    // The box is ready for typing from the start.
     Frame({Key(sf::Keyboard::A, true), Key(sf::Keyboard::Space), Key(sf::Keyboard::Num5), Key(sf::Keyboard::Tab),
            Key(sf::Keyboard::Period), Key(sf::Keyboard::Numpad3), Key(sf::Keyboard::Z)});
-    EXPECT_EQ(screens.NameBoxText(), "Player1A5z");
-    EXPECT_EQ(game.GetPlayerName(), "Player1A5z") << "the menu step copies the box into the name";
+    EXPECT_EQ(screens.NameBoxText(), "A5z");
+    EXPECT_EQ(game.GetPlayerName(), "A5z") << "the menu step copies the box into the name";
 
     Type({sf::Keyboard::BackSpace, sf::Keyboard::BackSpace});
-    EXPECT_EQ(game.GetPlayerName(), "Player1A");
+    EXPECT_EQ(game.GetPlayerName(), "A");
 
     // A press outside every sensor keeps the focus.
     Click(50, 50);
     Type({sf::Keyboard::B});
-    EXPECT_EQ(game.GetPlayerName(), "Player1Ab");
+    EXPECT_EQ(game.GetPlayerName(), "Ab");
 
     // A press on a button takes it (here submit, which fails without a server).
     Click(500, 550);
     Type({sf::Keyboard::C});
-    EXPECT_EQ(game.GetPlayerName(), "Player1Ab");
+    EXPECT_EQ(game.GetPlayerName(), "Ab");
     EXPECT_FALSE(screens.GetEditBoxes()[0]->focused);
+    Settle();
+}
+
+TEST_F(GuiManagerTest, TheNameTypedIsOfferedAgainAtTheNextGameOverAndTheNextStart)
+{
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    Type({sf::Keyboard::A, sf::Keyboard::L, sf::Keyboard::I});
+    EXPECT_EQ(game.GetSettings().playerName, "ali");
+    SettingsFile onFile;
+    ASSERT_TRUE(onFile.Load());
+    EXPECT_EQ(onFile.playerName, "ali") << "kept for the next start";
+
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    const Gui_EditBox& box = *gui.GetMenuScreens().GetEditBoxes()[0];
+    EXPECT_EQ(box.text, "ali");
+    EXPECT_TRUE(box.allSelected);
+    Type({sf::Keyboard::B, sf::Keyboard::O});
+    EXPECT_EQ(game.GetPlayerName(), "bo") << "typing replaced the name offered";
+
+    // At the limit the box keeps what fits.
+    Type(std::vector<sf::Keyboard::Key>(25, sf::Keyboard::X));
+    EXPECT_EQ(game.GetPlayerName(), "bo" + std::string(18, 'x'));
+    EXPECT_TRUE(gui.GetMenuScreens().GetEditBoxes()[0]->IsFlashing());
+
+    // Emptied, the box records "Player1" and the next game over shows it as the placeholder.
+    Type(std::vector<sf::Keyboard::Key>(20, sf::Keyboard::BackSpace));
+    EXPECT_EQ(game.GetSettings().playerName, "");
+    ASSERT_TRUE(onFile.Load());
+    EXPECT_EQ(onFile.playerName, "");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    EXPECT_EQ(gui.GetMenuScreens().NameBoxText(), "");
+    EXPECT_EQ(gui.GetMenuScreens().GetEditBoxes()[0]->placeholder, "Player1");
 }
 
 TEST_F(GuiManagerTest, PlayerNameIsKeptWithoutANameBox)
@@ -323,7 +413,7 @@ TEST_F(GuiManagerTest, GameOverBackRecordsTheTypedName)
         std::string recorded;
     };
     const std::vector<Case> cases = {
-        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "Player1bob"},
+        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "bob"},
         {std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace), "Player1"},
     };
     for (const Case& c : cases)
@@ -356,6 +446,7 @@ TEST_F(GuiManagerTest, PlayAgainReplaysTheLevelJustPlayed)
     EXPECT_EQ(game.GetLevel(), 4);
     EXPECT_EQ(game.GetState(), GameManager::Loading);
     game.SetState(GameManager::MainMenu);
+    game.Update(0.016f);
 }
 
 TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
@@ -366,7 +457,7 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     table.Insert(30, "mine");
 
     gui.PerformAction(MenuId::Highscores);
-    gui.PerformAction(MenuId::InternetScores);
+    Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
     EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76}));
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
@@ -374,13 +465,13 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     ASSERT_EQ(table.GetEntries().size(), 10u);
     EXPECT_EQ(table.GetEntries().begin()->second, "online1");
 
-    gui.PerformAction(MenuId::InternetScores);
+    Ask(MenuId::InternetScores);
     EXPECT_EQ(server.PageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
 
-    gui.PerformAction(MenuId::PreviousPage);
+    Ask(MenuId::PreviousPage);
     EXPECT_EQ(table.GetCurrentPage(), 3);
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
-    gui.PerformAction(MenuId::NextPage);
+    Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 1);
     EXPECT_EQ(server.PageRequests(), (std::vector<std::pair<int, int>>{{1, 10}, {21, 30}, {1, 10}}));
 
@@ -390,7 +481,8 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
 
     Click(250, 550);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
-    EXPECT_FALSE(SessionClient::Instance()->IsConnected());
+    WaitForWorker();
+    EXPECT_FALSE(SessionClient::Instance()->IsConnected()) << "leaving the online table closes the connection";
     ASSERT_EQ(table.GetEntries().size(), 1u);
     EXPECT_EQ(table.GetEntries().begin()->second, "mine");
     EXPECT_EQ(server.Connections(), 1);
@@ -402,31 +494,33 @@ TEST_F(GuiManagerTest, SubmitShowsTheWorldRank)
     ASSERT_TRUE(server.IsListening());
     game.SetPlayerName("zed");
     gui.ShowScreen(Gui_Manager::GameOverScreen);
-    gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 7"}));
-    gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 7"})) << "the rank received";
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 7"}));
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 7"})) << "the rank received";
     EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "zed"}}))
         << "a game's score is submitted once";
 
     // The next game's score is a new one.
     gui.ShowScreen(Gui_Manager::GameOverScreen);
-    gui.PerformAction(MenuId::Submit);
+    Ask(MenuId::Submit);
     EXPECT_EQ(server.Submissions().size(), 2u);
     EXPECT_EQ(server.Connections(), 1) << "both submissions over one connection";
+    Hangup();
 }
 
 TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
 {
     gui.ShowScreen(Gui_Manager::GameOverScreen);
-    gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connection with server failed"}));
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
 
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
     ASSERT_TRUE(server.IsListening());
-    gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 3"}));
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 3"}));
     EXPECT_EQ(server.Submissions().size(), 1u);
+    Hangup();
 }
 
 TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
@@ -440,10 +534,12 @@ TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
     ASSERT_EQ(game.GetPlayerName(), "");
 
     Click(500, 550);
+    Settle();
     EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "Player1"}}));
     Click(740, 75);
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0");
     game.Update(0.016f);
+    Hangup();
 }
 
 TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
@@ -452,12 +548,15 @@ TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
     ASSERT_TRUE(server.IsListening());
     game.SetState(GameManager::GameOver);
     game.Update(0.016f);
+    // The box has the focus from the start; without it, Enter does nothing.
+    gui.GetMenuScreens().UnfocusEditBoxes();
     Type({sf::Keyboard::Return});
-    EXPECT_TRUE(server.Submissions().empty()) << "Enter submits only from the name box";
+    EXPECT_FALSE(gui.IsWaitingForScoreServer()) << "Enter submits only from the name box";
     Click(300, 550);
     Type({sf::Keyboard::Return});
+    Settle();
     EXPECT_EQ(server.Submissions().size(), 1u);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank : 4"}));
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 4"}));
     Type({sf::Keyboard::Escape});
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::GameOverScreen) << "Esc does not leave the game-over screen";
     Click(740, 75);
@@ -474,6 +573,7 @@ TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
     Type({sf::Keyboard::Escape});
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
     EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "Esc on the main menu does not quit";
+    Hangup();
 }
 
 TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
@@ -497,9 +597,9 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
     EXPECT_TRUE(table.LastSaveFailed());
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5");
 
-    const std::vector<std::pair<int, std::string>> both = {{5, "old"}, {0, "Player1new"}};
+    const std::vector<std::pair<int, std::string>> both = {{5, "old"}, {0, "new"}};
     gui.PerformAction(MenuId::Highscores);
-    gui.PerformAction(MenuId::InternetScores);
+    Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
     gui.PerformAction(MenuId::LocalScores);
     EXPECT_EQ((std::vector<std::pair<int, std::string>>(table.GetEntries().begin(), table.GetEntries().end())), both)
@@ -511,7 +611,92 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
     fs::remove(blocker);
     EXPECT_TRUE(table.Save()) << "the next save tries again";
     EXPECT_FALSE(table.LastSaveFailed());
-    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nPlayer1new 0");
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nnew 0");
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, ASilentServerLeavesTheMenusLiveAndEscGivesUp)
+{
+    // Accepts connections (the system does, for the backlog) and never answers.
+    sf::TcpListener silent;
+    ASSERT_EQ(silent.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    ASSERT_TRUE(gui.GetMenuScreens().HasNameBox());
+
+    const sf::Clock clock;
+    Click(500, 550);
+    EXPECT_TRUE(gui.IsWaitingForScoreServer());
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connecting..."}));
+    // The menus go on: the pointer lights buttons, the name box takes keys.
+    Frame({MoveTo(740, 75)});
+    EXPECT_EQ(gui.GetMenuScreens().GetButtons()[1]->state, Gui_Button::Hovered);
+    Click(300, 550);
+    Type({sf::Keyboard::Z});
+    EXPECT_EQ(game.GetPlayerName(), "z");
+    for (int i = 0; i < 30; ++i)
+        Frame({});
+    EXPECT_LT(clock.getElapsedTime(), sf::seconds(1)) << "no frame waited for the server";
+    EXPECT_TRUE(gui.IsWaitingForScoreServer());
+    Click(500, 550);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Connecting..."})) << "one request at a time";
+
+    Type({sf::Keyboard::Escape});
+    EXPECT_FALSE(gui.IsWaitingForScoreServer());
+    EXPECT_TRUE(gui.GetMenuScreens().GetLabels().empty());
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::GameOverScreen) << "Esc only gives up the wait";
+    const sf::Clock windingDown;
+    while (gui.GetOnlineScores().IsWorkerBusy() && windingDown.getElapsedTime() < sf::seconds(2))
+        Frame({});
+    EXPECT_LT(windingDown.getElapsedTime(), sf::milliseconds(500)) << "the abandoned wait ended at once";
+    EXPECT_FALSE(SessionClient::Instance()->IsConnected());
+    EXPECT_FALSE(gui.GetOnlineScores().IsSubmitted());
+}
+
+TEST_F(GuiManagerTest, BackLeavesTheScoresScreenWhileTheWorldTableIsAwaited)
+{
+    sf::TcpListener silent;
+    ASSERT_EQ(silent.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+    game.GetHighscores().Insert(10, "local");
+    gui.PerformAction(MenuId::Highscores);
+    gui.PerformAction(MenuId::InternetScores);
+    ASSERT_TRUE(gui.IsWaitingForScoreServer());
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen) << "the switch waits for the first page";
+
+    Click(250, 550);
+    EXPECT_FALSE(gui.IsWaitingForScoreServer());
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    for (int i = 0; i < 10; ++i)
+        Frame({});
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_FALSE(game.GetHighscores().HoldsOnlinePage());
+    ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
+}
+
+TEST_F(GuiManagerTest, AServerThatTakesTheRequestAndHangsUpDidNotAnswer)
+{
+    auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server->IsListening());
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::InternetScores);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    Hangup();
+    server.reset();
+    Ask(MenuId::NextPage);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
+
+    sf::TcpListener hangsUp;
+    ASSERT_EQ(hangsUp.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+    gui.PerformAction(MenuId::NextPage);
+    ResettingSocket peer;
+    ASSERT_EQ(hangsUp.accept(peer), sf::Socket::Done);
+    char request[64];
+    std::size_t received = 0;
+    ASSERT_EQ(peer.receive(request, sizeof(request), received), sf::Socket::Done) << "the request came";
+    peer.Reset();
+    Settle();
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server didn't answer"}));
+    EXPECT_EQ(game.GetHighscores().Caption(), "World - page 1 of 3");
+    gui.PerformAction(MenuId::Back);
 }
 
 TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
@@ -520,13 +705,13 @@ TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
     ASSERT_TRUE(server->IsListening());
     HighscoreTable& table = game.GetHighscores();
     gui.PerformAction(MenuId::Highscores);
-    gui.PerformAction(MenuId::InternetScores);
+    Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
     EXPECT_EQ(table.Caption(), "World - page 1 of 3");
     EXPECT_TRUE(gui.GetMenuScreens().GetLabels().empty());
 
     server.reset();
-    gui.PerformAction(MenuId::NextPage);
+    Ask(MenuId::NextPage);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
     EXPECT_EQ(table.Caption(), "World - page 1 of 3") << "the page shown stays";
     ASSERT_EQ(table.GetEntries().size(), 10u);

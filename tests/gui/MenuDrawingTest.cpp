@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -156,6 +157,55 @@ TEST_F(MenuDrawingTest, EditBoxWritesItsTextOnItsImage)
     EXPECT_EQ(shot.getPixel(504, 400), Blue) << "nothing runs out of the box";
     EXPECT_GT(box->firstShown, 0);
     EXPECT_TRUE(HasDarkPixel(shot, 440, 385, 52, 30)) << "the end of the text and the caret";
+}
+
+/// The darkest grey level ((r + g + b) / 3) of the rectangle.
+int Darkest(const sf::Image& image, unsigned left, unsigned top, unsigned width, unsigned height)
+{
+    int darkest = 255;
+    for (unsigned y = top; y < top + height; ++y)
+        for (unsigned x = left; x < left + width; ++x)
+        {
+            const sf::Color c = image.getPixel(x, y);
+            darkest = std::min(darkest, (c.r + c.g + c.b) / 3);
+        }
+    return darkest;
+}
+
+TEST_F(MenuDrawingTest, NameBoxShowsThePlaceholderGreyTypedTextBlackASelectionAndAFlash)
+{
+    screens.SetBackground("drawTestBackground");
+    Gui_EditBox* box = screens.AddEditBox(60, "", "drawTestBox", 400, 400, 0, 0);
+    box->placeholder = "WWWW";
+    screens.DrawScreen();
+    sf::Image shot = Capture();
+    const int placeholder = Darkest(shot, 300, 380, 200, 40);
+    EXPECT_GT(placeholder, 90) << "the placeholder is greyed";
+    EXPECT_LT(placeholder, 200) << "but shown";
+
+    box->text = "WWWW";
+    screens.DrawScreen();
+    shot = Capture();
+    EXPECT_LT(Darkest(shot, 300, 380, 200, 40), 40) << "typed text is black";
+
+    box->allSelected = true;
+    screens.DrawScreen();
+    shot = Capture();
+    int marked = 0;
+    for (unsigned x = 300; x < 500; ++x)
+    {
+        const sf::Color c = shot.getPixel(x, 400);
+        marked += (c.b > 150 && c.r < 100) ? 1 : 0;
+    }
+    EXPECT_GT(marked, 20) << "the selection is marked";
+    EXPECT_EQ(shot.getPixel(480, 400), White) << "as far as the text goes";
+
+    box->allSelected = false;
+    box->Flash();
+    screens.DrawScreen();
+    shot = Capture();
+    const sf::Color flash = shot.getPixel(490, 400);
+    EXPECT_TRUE(flash.r > 150 && flash.g < 180 && flash.b < 180) << "a full box flashes";
 }
 
 TEST_F(MenuDrawingTest, TableDrawsTheFirstTenEntriesInTwoColumns)

@@ -131,20 +131,30 @@ TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScore)
     HighscoreTable& table = game.GetHighscores();
     table.LoadFromBytes("");
     game.SetLevel(4);
-    game.SetPlayerName("zoe");
+    game.GetSettings().playerName = "zoe";
 
     screens.ShowGameOver();
     ExpectButtons(screens, {{70, 740, 25, 740, 25, 40}, {71, 740, 75, 740, 75, 40}, {72, 500, 550, 500, 550, 50}});
     ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
     const Gui_EditBox& box = *screens.GetEditBoxes()[0];
     EXPECT_EQ(box.id, 77);
-    EXPECT_EQ(box.text, "zoe");
+    EXPECT_EQ(box.text, "zoe") << "the name last typed";
     EXPECT_EQ(box.cursor, 3);
-    EXPECT_FALSE(box.focused);
+    EXPECT_TRUE(box.focused) << "ready for typing";
+    EXPECT_TRUE(box.allSelected) << "typing replaces the name";
+    EXPECT_EQ(box.placeholder, "Player1");
     EXPECT_FLOAT_EQ(box.sensor->GetPosition().x, 300);
     EXPECT_FLOAT_EQ(box.sensor->GetPosition().y, 550);
     EXPECT_FLOAT_EQ(box.sensor->GetRadius(), 60);
     EXPECT_EQ(screens.NameBoxText(), "zoe");
+
+    // No name typed yet: the box is empty and shows what an empty box records.
+    game.GetSettings().playerName.clear();
+    screens.ShowGameOver();
+    ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
+    EXPECT_EQ(screens.GetEditBoxes()[0]->text, "");
+    EXPECT_FALSE(screens.GetEditBoxes()[0]->allSelected);
+    EXPECT_TRUE(screens.GetEditBoxes()[0]->focused);
 
     // Ten entries above the final score of a game not yet played (0): no place for it.
     std::string full;
@@ -220,6 +230,7 @@ TEST_F(MenuScreensTest, EditingStaysWithinTheTextAndItsLimit)
         screens.TypeCharacter(static_cast<char>('a' + i));
     EXPECT_EQ(box.text, "abcdefghijklmnopqrst");
     EXPECT_EQ(box.cursor, 20);
+    EXPECT_TRUE(box.IsFlashing()) << "a refused key flashes the box";
 
     screens.EraseCharacter(MenuScreens::Delete);
     EXPECT_EQ(box.text.size(), 20u) << "delete at the end does nothing";
@@ -239,6 +250,53 @@ TEST_F(MenuScreensTest, EditingStaysWithinTheTextAndItsLimit)
     screens.TypeCharacter('Z');
     EXPECT_EQ(box.text, "Zbcdefghijklmnopqrs");
     EXPECT_EQ(box.cursor, 1);
+}
+
+TEST_F(MenuScreensTest, ASelectedNameIsReplacedByTypingAndEmptiedByErasing)
+{
+    struct Case
+    {
+        const char* what;
+        char typed;
+        int erase;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a letter replaces the whole name", 'x', 0, "x"},
+        {"backspace empties the box", 0, MenuScreens::Backspace, ""},
+        {"delete empties the box", 0, MenuScreens::Delete, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Gui_EditBox* box = screens.AddEditBox(60, "Alice", "", 300, 550, 0, 0);
+        box->FocusAndSelectAll();
+        EXPECT_FALSE(box->IsFlashing());
+        if (c.typed != 0)
+            screens.TypeCharacter(c.typed);
+        else
+            screens.EraseCharacter(c.erase);
+        EXPECT_EQ(box->text, c.text) << c.what;
+        EXPECT_EQ(box->cursor, static_cast<int>(box->text.size())) << c.what;
+        EXPECT_FALSE(box->allSelected) << c.what;
+        screens.TypeCharacter('y');
+        EXPECT_EQ(box->text, std::string(c.text) + "y") << "then typing goes on: " << c.what;
+        screens.ClearScreen();
+    }
+
+    // A full name, selected, is still replaced: the limit counts what stays.
+    Gui_EditBox* full = screens.AddEditBox(60, "abcdefghijklmnopqrst", "", 300, 550, 0, 0);
+    full->FocusAndSelectAll();
+    screens.TypeCharacter('z');
+    EXPECT_EQ(full->text, "z");
+    EXPECT_FALSE(full->IsFlashing());
+
+    // A press on the box puts the caret at the end: the name is kept and typing adds to it.
+    full->FocusAndSelectAll();
+    Point(*full->sensor, EVENT_POINTER_PRESS);
+    screens.UpdateWidgets();
+    EXPECT_FALSE(full->allSelected);
+    screens.TypeCharacter('q');
+    EXPECT_EQ(full->text, "zq");
 }
 
 TEST_F(MenuScreensTest, LongTextScrollsToKeepTheCursorInView)
@@ -293,10 +351,10 @@ TEST_F(MenuScreensTest, CaretShowsOnFocusAndOnEveryEditThenBlinksEverySecond)
 
 TEST_F(MenuScreensTest, LabelsAreCentredAndCleared)
 {
-    screens.AddLabel("Rank : 7", 400, 475);
+    screens.AddLabel("Rank: 7", 400, 475);
     ASSERT_EQ(screens.GetLabels().size(), 1u);
     const sf::Text& label = *screens.GetLabels()[0];
-    EXPECT_EQ(label.getString().toAnsiString(), "Rank : 7");
+    EXPECT_EQ(label.getString().toAnsiString(), "Rank: 7");
     EXPECT_EQ(label.getCharacterSize(), 30u);
     EXPECT_EQ(label.getFillColor(), sf::Color::White);
     EXPECT_FLOAT_EQ(label.getPosition().x, 400);

@@ -80,23 +80,23 @@ TEST(ScoreMessages, NamesAreCutAndCleaned)
 
 TEST(ScoreMessages, RankMessages)
 {
-    EXPECT_EQ(RankMessage(1), "You are the best ! For now...");
-    EXPECT_EQ(RankMessage(7), "Rank : 7");
-    EXPECT_EQ(RankMessage(2147483647), "Rank : 2147483647");
-    EXPECT_EQ(RankMessage(0), "No Rank received");
-    EXPECT_EQ(RankMessage(-2147483647 - 1), "No Rank received");
+    EXPECT_EQ(RankMessage(1), "You are the best! For now...");
+    EXPECT_EQ(RankMessage(7), "Rank: 7");
+    EXPECT_EQ(RankMessage(2147483647), "Rank: 2147483647");
+    EXPECT_EQ(RankMessage(0), "No rank received");
+    EXPECT_EQ(RankMessage(-2147483647 - 1), "No rank received");
 }
 
 TEST(ScoreMessages, SubmissionMessages)
 {
     const std::pair<ScoreSubmission, const char*> cases[] = {
-        {{sf::Socket::NotReady, std::nullopt}, "Socket isn't ready"},
-        {{sf::Socket::Disconnected, std::nullopt}, "Connection with server failed"},
-        {{sf::Socket::Error, std::nullopt}, "Connection with server failed"},
-        {{sf::Socket::Done, std::nullopt}, "Havn't received server answer"},
-        {{sf::Socket::Done, 1}, "You are the best ! For now..."},
-        {{sf::Socket::Done, 3}, "Rank : 3"},
-        {{sf::Socket::Done, 0}, "No Rank received"},
+        {{sf::Socket::NotReady, std::nullopt}, "The score server can't be reached"},
+        {{sf::Socket::Disconnected, std::nullopt}, "The score server can't be reached"},
+        {{sf::Socket::Error, std::nullopt}, "The score server can't be reached"},
+        {{sf::Socket::Done, std::nullopt}, "The score server didn't answer"},
+        {{sf::Socket::Done, 1}, "You are the best! For now..."},
+        {{sf::Socket::Done, 3}, "Rank: 3"},
+        {{sf::Socket::Done, 0}, "No rank received"},
     };
     for (const auto& [submission, message] : cases)
         EXPECT_EQ(SubmissionMessage(submission), message) << message;

@@ -112,9 +112,9 @@ TEST(ScoreServerEndToEnd, SubmitCountAndPage)
         const sf::Socket::Status status = client.Connect();
         ASSERT_EQ(status, sf::Socket::Done);
 
-        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 1520, "Player1")), "You are the best ! For now...");
-        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 90, "bob")), "Rank : 2");
-        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 800, "cy")), "Rank : 2");
+        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 1520, "Player1")), "You are the best! For now...");
+        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 90, "bob")), "Rank: 2");
+        EXPECT_EQ(SubmissionMessage(client.SubmitScore(status, 800, "cy")), "Rank: 2");
         EXPECT_EQ(client.RequestScoreCount(), 3);
 
         const auto page = client.RequestScorePage(1);

@@ -79,10 +79,10 @@ TEST(SessionClientWire, SendsRequestsByteForByte)
 TEST(SessionClientWire, ShowsTheRankAnswer)
 {
     const std::pair<sf::Int32, const char*> cases[] = {
-        {1, "You are the best ! For now..."},
-        {7, "Rank : 7"},
-        {0, "No Rank received"},
-        {-3, "No Rank received"},
+        {1, "You are the best! For now..."},
+        {7, "Rank: 7"},
+        {0, "No rank received"},
+        {-3, "No rank received"},
     };
     for (const auto& [rank, message] : cases)
     {
@@ -116,10 +116,11 @@ TEST(SessionClientWire, ReportsAFailedConnection)
     const sf::Socket::Status status = client.Connect();
     EXPECT_NE(status, sf::Socket::Done);
     EXPECT_FALSE(client.IsConnected());
-    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::Error, 10, "a")), "Connection with server failed");
+    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::Error, 10, "a")), "The score server can't be reached");
     EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::Disconnected, 10, "a")),
-              "Connection with server failed");
-    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::NotReady, 10, "a")), "Socket isn't ready");
+              "The score server can't be reached");
+    EXPECT_EQ(SubmissionMessage(client.SubmitScore(sf::Socket::NotReady, 10, "a")),
+              "The score server can't be reached");
     EXPECT_FALSE(client.SubmitScore(sf::Socket::Error, 10, "a").rank.has_value());
     EXPECT_FALSE(client.RequestScoreCount().has_value());
 }
@@ -177,9 +178,9 @@ TEST(SessionClientWire, UnexpectedOrShortAnswersAreNoAnswer)
     EXPECT_FALSE(session.client.RequestScoreCount().has_value()) << "a rank is not a count";
     EXPECT_FALSE(session.client.RequestScoreCount().has_value()) << "2 payload bytes hold no count";
     EXPECT_FALSE(session.client.RequestScorePage(1).has_value()) << "no room for the skipped value";
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer")
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "The score server didn't answer")
         << "a 2-byte body holds no id";
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer")
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "The score server didn't answer")
         << "an empty body holds no id";
     EXPECT_EQ(server.Connections(), 1);
 }
@@ -189,11 +190,12 @@ TEST(SessionClientWire, ClosedConnectionIsNoAnswerAndTheNextRequestReconnects)
     ScriptedServer server({{"", ScriptStep::Close}, {Answer(PACKET_RANK_ANSWER, {2})}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")),
+              "The score server didn't answer");
     EXPECT_FALSE(session.client.IsConnected());
 
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 2");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank: 2");
     EXPECT_EQ(server.Connections(), 2);
 }
 
@@ -204,10 +206,10 @@ TEST(SessionClientWire, ConnectionClosedBetweenExchangesIsOpenedAfresh)
     ScriptedServer server({{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}, {Answer(PACKET_RANK_ANSWER, {6})}});
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 5");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank: 5");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 6");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank: 6");
     EXPECT_TRUE(session.client.IsConnected());
     EXPECT_EQ(server.Connections(), 2);
 }
@@ -220,14 +222,14 @@ TEST(SessionClientWire, FailedReconnectReportsTheConnectFailure)
         std::make_unique<ScriptedServer>(std::vector<ScriptStep>{{Answer(PACKET_RANK_ANSWER, {5}), ScriptStep::Close}});
     ClientOf session(*server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 5");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank: 5");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server.reset();
 
     const ScoreSubmission submission = session.client.SubmitScore(sf::Socket::Done, 1, "a");
     EXPECT_NE(submission.connectStatus, sf::Socket::Done);
     EXPECT_FALSE(submission.rank.has_value());
-    EXPECT_EQ(SubmissionMessage(submission), "Connection with server failed");
+    EXPECT_EQ(SubmissionMessage(submission), "The score server can't be reached");
     EXPECT_FALSE(session.client.IsConnected());
 }
 
@@ -245,7 +247,7 @@ TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)
 
         const sf::Clock clock;
         EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")),
-                  "Havn't received server answer");
+                  "The score server didn't answer");
         const sf::Time waited = clock.getElapsedTime();
         EXPECT_GE(waited, SHORT_ANSWER_TIMEOUT - sf::milliseconds(5));
         EXPECT_FALSE(session.client.IsConnected());
@@ -253,7 +255,7 @@ TEST(SessionClientWire, StalledAnswerEndsWithinTheBound)
         EXPECT_TRUE(server.ClientEndedStalls(1));
 
         ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
-        EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank : 4");
+        EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Rank: 4");
         EXPECT_EQ(server.Connections(), 2);
     }
 }
@@ -266,7 +268,8 @@ TEST(SessionClientWire, OversizedAnswerIsRefusedWithoutReadingIt)
     ClientOf session(server);
     ASSERT_EQ(session.client.Connect(), sf::Socket::Done);
     const sf::Clock clock;
-    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")), "Havn't received server answer");
+    EXPECT_EQ(SubmissionMessage(session.client.SubmitScore(sf::Socket::Done, 1, "a")),
+              "The score server didn't answer");
     EXPECT_LT(clock.getElapsedTime(), SHORT_ANSWER_TIMEOUT);
     EXPECT_FALSE(session.client.IsConnected());
 }

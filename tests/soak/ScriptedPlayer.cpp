@@ -51,12 +51,21 @@ const CBig* EaterOfColour(const GameManager& game, int colour)
     return nullptr;
 }
 
+const CBig* EaterOfOtherColour(const GameManager& game, int colour)
+{
+    for (const std::unique_ptr<CBig>& eater : game.GetBigEaters())
+        if (eater->GetColour() != colour && !eater->IsAttacked())
+            return eater.get();
+    return nullptr;
+}
+
 /// A warrior that the hand may take: on the field, at the bottom of its stack, not on its way
 /// into a mouth, and with only its own colour standing on it.
-bool Takeable(const CLittle& warrior)
+bool Takeable(const CLittle& warrior, bool mixedStacks)
 {
     return !warrior.IsDead() && !warrior.IsBeingEaten() && warrior.GetBelow() == nullptr && !warrior.IsHeld()
-           && warrior.AllHaveColour(warrior.GetColour()) && warrior.position.y >= 0.f && warrior.position.y <= 600.f;
+           && (mixedStacks || warrior.AllHaveColour(warrior.GetColour())) && warrior.position.y >= 0.f
+           && warrior.position.y <= 600.f;
 }
 
 /// How close the stack standing on this warrior is to an attack: above 1 once one of them is angry.
@@ -152,11 +161,19 @@ std::vector<sf::Event> ScriptedPlayer::Act(const GameManager& game)
                 m_aga = static_cast<CAga*>(grabbed);
             const int colour = m_warrior ? m_warrior->GetColour() : m_aga->GetColour();
             if (m_aim == Aim::Stack
-                && (m_warrior == nullptr || m_stackOn == nullptr || m_stackOn->GetColour() != colour
+                && (m_warrior == nullptr || m_stackOn == nullptr
+                    || (m_stackOn->GetColour() != colour && !m_skill.mixedStacks)
                     || !Listed(game.GetLittles(), m_stackOn)))
                 m_aim = Aim::Serve;
             m_eater = EaterOfColour(game, colour);
-            if (m_eater == nullptr || (m_warrior != nullptr && !m_warrior->AllHaveColour(colour)))
+            if (m_skill.mistakeFromMove >= 0 && m_moves >= m_skill.mistakeFromMove
+                && (m_aga != nullptr) == m_skill.mistakeWithAga)
+            {
+                m_aim = Aim::Serve;
+                m_eater = EaterOfOtherColour(game, colour);
+            }
+            if (m_eater == nullptr
+                || (m_warrior != nullptr && !m_skill.mixedStacks && !m_warrior->AllHaveColour(colour)))
             {
                 GiveUp(events);
                 break;
@@ -247,7 +264,7 @@ bool ScriptedPlayer::ChooseWarrior(const GameManager& game)
     float bestScore = -1.f;
     for (const std::unique_ptr<CLittle>& warrior : game.GetLittles())
     {
-        if (!Takeable(*warrior) || EaterOfColour(game, warrior->GetColour()) == nullptr)
+        if (!Takeable(*warrior, m_skill.mixedStacks) || EaterOfColour(game, warrior->GetColour()) == nullptr)
             continue;
         float score = Urgency(*warrior);
         if (score < NearlyAngry && warrior->GetColour() == comboColour)
@@ -275,7 +292,8 @@ bool ScriptedPlayer::ChooseWarrior(const GameManager& game)
     const int limit = 2 * game.GetLevel();
     for (const std::unique_ptr<CLittle>& other : game.GetLittles())
     {
-        if (other.get() == best || !Takeable(*other) || other->GetColour() != best->GetColour() || other->IsAngry()
+        if (other.get() == best || !Takeable(*other, m_skill.mixedStacks)
+            || (other->GetColour() != best->GetColour() && !m_skill.mixedStacks) || other->IsAngry()
             || Distance(other->position, best->position) > StackReach || other->StackSize() + best->StackSize() > limit)
             continue;
         bool nearMouth = false;
@@ -323,7 +341,7 @@ bool ScriptedPlayer::CreatureAt(const GameManager& game, sf::Vector2f& at) const
 {
     if (m_warrior != nullptr)
     {
-        if (!Listed(game.GetLittles(), m_warrior) || !Takeable(*m_warrior))
+        if (!Listed(game.GetLittles(), m_warrior) || !Takeable(*m_warrior, m_skill.mixedStacks))
             return false;
         at = m_warrior->position;
         return true;

@@ -24,6 +24,14 @@ public:
         float pointerSpeed = 1400.f;
         /// Frames between the end of one move and the choice of the next.
         int reactionFrames = 12;
+        /// From this move on (counting from 0), creatures of one kind are carried to an eater of
+        /// another colour, which ends the game; -1 never.
+        int mistakeFromMove = -1;
+        /// The kind the mistake is made with: Agas (true) or warriors.
+        bool mistakeWithAga = false;
+        /// Stacks warriors of any colours and serves such a stack to the eater of the bottom one's
+        /// colour, which ends the game.
+        bool mixedStacks = false;
     };
 
     explicit ScriptedPlayer(Skill skill);

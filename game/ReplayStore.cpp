@@ -1,0 +1,130 @@
+#include "game/ReplayStore.hpp"
+
+#include "gui/HighscoreTable.hpp"
+#include "gui/PlayerFiles.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+/// "game-20261215-194812-001.ggr": names sort in the order the games ended.
+std::string NewFileName(const fs::path& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    for (int n = 0;; ++n)
+    {
+        char name[64];
+        std::snprintf(name, sizeof(name), "game-%s-%03d%s", stamp, n, ReplayStore::Extension);
+        std::error_code error;
+        if (!fs::exists(folder / name, error))
+            return name;
+    }
+}
+} // namespace
+
+fs::path ReplayStore::DefaultFolder()
+{
+    return PlayerFiles::Folder() / FolderName;
+}
+
+ReplayStore::ReplayStore(fs::path folder)
+    : m_folder(std::move(folder))
+{
+}
+
+bool ReplayStore::Save(const Replay& replay, const HighscoreTable& highscores, std::string& error)
+{
+    std::error_code code;
+    fs::create_directories(m_folder, code);
+    if (code)
+    {
+        error = "cannot make " + m_folder.string() + ": " + code.message();
+        return false;
+    }
+    const fs::path file = m_folder / NewFileName(m_folder);
+    const fs::path temporary = file.string() + ".tmp";
+    const std::string bytes = replay.Encode();
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out)
+        {
+            out.close();
+            fs::remove(temporary, code);
+            error = "cannot write " + temporary.string();
+            return false;
+        }
+    }
+    fs::rename(temporary, file, code);
+    if (code)
+    {
+        fs::remove(temporary, code);
+        error = "cannot write " + file.string();
+        return false;
+    }
+    m_lastSaved = file;
+    Prune(highscores);
+    return true;
+}
+
+std::vector<fs::path> ReplayStore::List() const
+{
+    std::vector<fs::path> files;
+    std::error_code code;
+    for (fs::directory_iterator it(m_folder, code), end; !code && it != end; it.increment(code))
+        if (it->is_regular_file(code) && it->path().extension() == Extension)
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename() > b.filename(); });
+    return files;
+}
+
+void ReplayStore::Prune(const HighscoreTable& highscores) const
+{
+    const std::vector<fs::path> files = List();
+    if (files.size() <= KeptRecent)
+        return;
+    // The entries of the local top ten that still want a replay: (final score, name) each once.
+    std::multimap<int, std::string> wanted;
+    int place = 0;
+    for (const auto& entry : highscores.GetEntries())
+    {
+        if (place++ >= 10)
+            break;
+        wanted.emplace(entry.first, entry.second);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        Replay replay;
+        std::string error;
+        const bool readable = Replay::Load(files[i].string(), replay, error);
+        bool keep = i < KeptRecent;
+        if (readable)
+        {
+            const auto range = wanted.equal_range(replay.result.finalScore);
+            for (auto it = range.first; it != range.second; ++it)
+            {
+                if (it->second == replay.player)
+                {
+                    keep = true;
+                    wanted.erase(it);
+                    break;
+                }
+            }
+        }
+        std::error_code code;
+        if (!keep)
+            fs::remove(files[i], code);
+    }
+}

@@ -1,0 +1,113 @@
+#include "game/ReplayVerifier.hpp"
+
+#include "engine/DataManager.hpp"
+#include "engine/Image.hpp"
+#include "game/GameManager.hpp"
+#include "game/GameOverCause.hpp"
+#include "game/LoadingAnimationTable.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/RulesVersion.hpp"
+
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+namespace
+{
+/// "m:ss.t" of a number of steps.
+std::string PlayTime(std::uint32_t steps)
+{
+    const double seconds = static_cast<double>(steps) * static_cast<double>(GameManager::PlayStep);
+    const int minutes = static_cast<int>(seconds / 60.0);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%d:%04.1f", minutes, seconds - minutes * 60.0);
+    return text;
+}
+} // namespace
+
+std::string LevelName(int level)
+{
+    switch (level)
+    {
+    case 3:
+        return "medium";
+    case 4:
+        return "hard";
+    default:
+        return "easy";
+    }
+}
+
+std::string VerifyReport::Line() const
+{
+    std::ostringstream line;
+    const std::string cause = GameOverCause::FromKind(played.cause, played.creatureColour, played.eaterColour).Text();
+    line << "level " << LevelName(level) << ", score " << played.finalScore << ", cause \""
+         << (cause.empty() ? "none" : cause) << "\", play time " << PlayTime(played.steps) << ", ";
+    if (Matches())
+    {
+        line << "OK";
+        return line.str();
+    }
+    line << "MISMATCH";
+    if (firstBadCheckpoint >= 0)
+    {
+        const std::uint32_t step = (static_cast<std::uint32_t>(firstBadCheckpoint) + 1u) * Replay::CheckpointSteps;
+        line << " at checkpoint " << firstBadCheckpoint + 1 << " (step " << step << ", " << PlayTime(step) << ")";
+    }
+    else if (played.finalScore != recorded.finalScore)
+        line << " (recorded score " << recorded.finalScore << ")";
+    else if (played.steps != recorded.steps)
+        line << " (recorded play time " << PlayTime(recorded.steps) << ")";
+    else
+        line << " (the final state differs from the recorded one)";
+    return line.str();
+}
+
+bool ReplayVerifier::PrepareHeadless(std::ostream& err)
+{
+    vorn::Image::SetTexturesAllowed(false);
+    SetPlaySilent(true);
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    for (const char* folder : LoadingAnimationTable)
+    {
+        if (!data->HasAnimation(vorn::Animation::NameFromFolder(folder)) && !data->LoadAnimation(folder))
+        {
+            err << "Error while loading animation " << folder << "!" << std::endl;
+            return false;
+        }
+    }
+    GameManager::Instance();
+    return true;
+}
+
+std::string ReplayVerifier::Refusal(const Replay& replay)
+{
+    if (replay.rulesVersion != RulesVersion)
+        return "made by rules version " + std::to_string(replay.rulesVersion) + ", this game plays version "
+               + std::to_string(RulesVersion);
+    return "";
+}
+
+VerifyReport ReplayVerifier::Verify(const Replay& replay)
+{
+    GameManager& game = GameManager::Instance();
+    VerifyReport report;
+    report.level = replay.level;
+    report.recorded = replay.result;
+    game.StartHeadlessGame(replay.level, replay.seed);
+    ReplayInputs inputs(replay);
+    while (inputs.HasNext() && game.GetState() == GameManager::Play)
+    {
+        game.RunPlayStep(inputs.Next());
+        const std::uint32_t steps = game.GetStepCount();
+        if (steps % Replay::CheckpointSteps != 0 || report.firstBadCheckpoint >= 0)
+            continue;
+        const std::size_t index = steps / Replay::CheckpointSteps - 1u;
+        if (index < replay.checkpoints.size() && replay.checkpoints[index] != game.StateHash())
+            report.firstBadCheckpoint = static_cast<int>(index);
+    }
+    report.played = game.CurrentResult();
+    game.EndHeadlessGame();
+    return report;
+}

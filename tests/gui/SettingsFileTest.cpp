@@ -1,0 +1,57 @@
+#include "GuiTestEnvironment.hpp"
+
+#include "game/SettingsFile.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
+{
+    const std::filesystem::path file = GuiTestEnvironment::RunFolder() / "settings_name_window";
+    SettingsFile settings(file.string());
+    settings.muted = true;
+    settings.playerName = "Alice42";
+    settings.fullscreen = true;
+    EXPECT_EQ(settings.ToBytes(), "muted 1\nname Alice42\nfullscreen 1\n");
+    ASSERT_TRUE(settings.Save());
+
+    SettingsFile read(file.string());
+    ASSERT_TRUE(read.Load());
+    EXPECT_TRUE(read.muted);
+    EXPECT_EQ(read.playerName, "Alice42");
+    EXPECT_TRUE(read.fullscreen);
+
+    // No name, a window: no lines for them, and a file of an older game reads with the defaults.
+    read.playerName.clear();
+    read.fullscreen = false;
+    EXPECT_EQ(read.ToBytes(), "muted 1\n");
+    ASSERT_TRUE(read.LoadFromBytes("muted 0\n"));
+    EXPECT_EQ(read.playerName, "");
+    EXPECT_FALSE(read.fullscreen);
+    std::filesystem::remove(file);
+}
+
+TEST(SettingsFileNameAndWindow, ANameOrChoiceThatCannotBeRightIsADamagedFile)
+{
+    SettingsFile settings("unused");
+    const char* damaged[] = {
+        "name Bob Smith\n",             // two words
+        "name abcdefghijklmnopqrstu\n", // 21 bytes
+        "name bob.\n",                  // not a letter or digit
+        "fullscreen yes\n",
+        "fullscreen 2\n",
+        "fullscreen\n",
+    };
+    for (const char* bytes : damaged)
+    {
+        settings.playerName = "kept";
+        settings.fullscreen = true;
+        EXPECT_FALSE(settings.LoadFromBytes(bytes)) << bytes;
+        EXPECT_EQ(settings.playerName, "") << "the defaults: " << bytes;
+        EXPECT_FALSE(settings.fullscreen) << bytes;
+    }
+    EXPECT_TRUE(settings.LoadFromBytes("name abcdefghijklmnopqrst\n"));
+    EXPECT_EQ(settings.playerName, "abcdefghijklmnopqrst") << "20 bytes are a name";
+}

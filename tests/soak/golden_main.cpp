@@ -1,0 +1,133 @@
+// Records the golden replays: for each level, a game that ends in each of the four ways a game ends,
+// played by the scripted player without a window (2 steps of play per 60 Hz frame of the hand).
+//
+//   greatgulp-golden FOLDER
+//
+// Writes FOLDER/<level>-<cause>.ggr and prints one line per replay. Run it (`make golden-replays`)
+// after a change of the rules, together with a bump of RulesVersion (game/RulesVersion.hpp).
+
+#include "ScriptedPlayer.hpp"
+
+#include "engine/MediaRoot.hpp"
+#include "game/GameManager.hpp"
+#include "game/ReplayVerifier.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+struct Plan
+{
+    const char* name;
+    int cause;
+    ScriptedPlayer::Skill skill;
+};
+
+/// A slow hand that lets the angry warriors through, and two that feed the wrong eater.
+std::vector<Plan> Plans()
+{
+    ScriptedPlayer::Skill slow;
+    slow.pointerSpeed = 500.f;
+    slow.reactionFrames = 100;
+    ScriptedPlayer::Skill wrongWarrior;
+    wrongWarrior.mistakeFromMove = 3;
+    ScriptedPlayer::Skill wrongAga;
+    wrongAga.mistakeFromMove = 1;
+    wrongAga.mistakeWithAga = true;
+    ScriptedPlayer::Skill mixedStacks;
+    mixedStacks.mixedStacks = true;
+    return {{"eater-killed", GameOverCause::EaterKilled, slow},
+            {"warrior-to-wrong-eater", GameOverCause::WarriorToWrongEater, wrongWarrior},
+            {"aga-to-wrong-eater", GameOverCause::AgaToWrongEater, wrongAga},
+            {"wrong-rider", GameOverCause::WrongRider, mixedStacks}};
+}
+
+/// One game; the replay when it ended with the wanted cause within ten minutes.
+std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& plan)
+{
+    GameManager& game = GameManager::Instance();
+    game.SetPlayerName("Scripted");
+    game.StartHeadlessGame(level, seed, true);
+    ScriptedPlayer player(plan.skill);
+    player.Reset();
+    PlayInput input;
+    std::deque<std::uint8_t> edges;
+    for (int frame = 0; frame < 60 * 600 && game.GetState() == GameManager::Play; ++frame)
+    {
+        for (const sf::Event& event : player.Act(game))
+        {
+            if (event.type == sf::Event::MouseMoved)
+            {
+                input.x = static_cast<std::int16_t>(event.mouseMove.x);
+                input.y = static_cast<std::int16_t>(event.mouseMove.y);
+            }
+            else if (event.type == sf::Event::MouseButtonPressed)
+                edges.push_back(PlayInput::Down);
+            else if (event.type == sf::Event::MouseButtonReleased)
+                edges.push_back(PlayInput::Up);
+        }
+        for (int step = 0; step < 2 && game.GetState() == GameManager::Play; ++step)
+        {
+            if (!edges.empty())
+            {
+                input.button = edges.front();
+                edges.pop_front();
+            }
+            game.RunPlayStep(input);
+        }
+    }
+    std::shared_ptr<const Replay> replay = game.GetLastReplay();
+    game.EndHeadlessGame();
+    if (replay && replay->result.cause == plan.cause)
+        return replay;
+    return nullptr;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: greatgulp-golden FOLDER\n");
+        return 2;
+    }
+    const fs::path folder = argv[1];
+    fs::create_directories(folder);
+    const fs::path media = fs::canonical("/proc/self/exe").parent_path().parent_path() / "media";
+    vorn::MediaRoot::Set(media.string());
+    ::setenv("ALSOFT_DRIVERS", "null", 1);
+    if (!ReplayVerifier::PrepareHeadless(std::cerr))
+        return 2;
+    int failures = 0;
+    for (const int level : {2, 3, 4})
+    {
+        for (const Plan& plan : Plans())
+        {
+            std::shared_ptr<const Replay> replay;
+            std::uint64_t seed = 1000u * static_cast<std::uint64_t>(level);
+            for (int attempt = 0; attempt < 20 && !replay; ++attempt)
+                replay = Play(level, ++seed, plan);
+            const std::string name = LevelName(level) + "-" + plan.name + ".ggr";
+            if (!replay)
+            {
+                std::fprintf(stderr, "%s: no game ended that way\n", name.c_str());
+                ++failures;
+                continue;
+            }
+            const std::string bytes = replay->Encode();
+            std::ofstream(folder / name, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            std::printf("%s: seed %llu, score %d, %u steps, %zu bytes\n", name.c_str(),
+                        static_cast<unsigned long long>(replay->seed), replay->result.finalScore, replay->result.steps,
+                        bytes.size());
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

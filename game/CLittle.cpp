@@ -8,6 +8,7 @@
 #include "engine/VectorMath.hpp"
 #include "engine/Wander.hpp"
 #include "game/CBig.hpp"
+#include "game/FieldBounds.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/GameManager.hpp"
 #include "game/Map.hpp"
@@ -197,9 +198,18 @@ bool CLittle::DecideMovement()
         BecomeAngry();
         return true;
     }
+    // Out of view (arriving, or dropped by the edge or under the score plate) it walks straight in.
+    const sf::Vector2f anchor = m_entity->GetAnchorPoint();
+    if (!FieldBounds::IsInside(anchor))
+    {
+        const sf::Vector2f in = FieldBounds::WayIn(anchor);
+        m_entity->SetBehavior(new vorn::Seek(in.x, in.y, 1.f, 5.f), 1.f);
+        m_entity->SetBehavior(new vorn::Wander(15.f, 40.f), 0.f);
+        return false;
+    }
     // Far from the middle the pull towards it takes over from wandering.
     const sf::Vector2f centre(vorn::SFMLManager::Instance()->GetWidth() * 0.5f, 300.f);
-    const float distance = vorn::Length(centre - m_entity->GetAnchorPoint());
+    const float distance = vorn::Length(centre - anchor);
     if (distance > CentreRadius)
     {
         float pull = (distance - CentreRadius) / CentreBlend;

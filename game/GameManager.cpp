@@ -86,6 +86,7 @@ void GameManager::Enter(int state)
         break;
     case Play:
         PlaySetup();
+        StartHints();
         break;
     case GameOver:
         EnterGameOver();

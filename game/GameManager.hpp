@@ -1,6 +1,7 @@
 #ifndef GREATGULP_GAMEMANAGER_HPP
 #define GREATGULP_GAMEMANAGER_HPP
 
+#include "game/FirstGameHints.hpp"
 #include "game/GameOverCause.hpp"
 #include "game/PlayFeedback.hpp"
 #include "game/PlayInput.hpp"
@@ -208,6 +209,13 @@ public:
     /// For the menus and the window, which keep their own keys (the name, full screen); they save.
     SettingsFile& GetSettings() { return m_settings; }
 
+    // ---- First-game hints ----------------------------------------------------------------------
+
+    /// The hints of the game in progress (on in the first games of a new player).
+    const FirstGameHints& GetHints() const { return m_hints; }
+    /// Shows the hints again: in the next games, and in the game in progress from now on (the H key).
+    void ShowHintsAgain();
+
     // ---- Score display -----------------------------------------------------------------------
 
     /// Rebuilds the score, clock and (in GameOver) final-score texts.
@@ -317,6 +325,11 @@ private:
     /// The held creature and the warriors riding on it, drawn over the rest of the scene.
     std::vector<const vorn::Sprite*> HeldSprites() const;
     void DrawCause();
+    /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames;
+    /// the count goes up by one.
+    void StartHints();
+    /// "Hints on" for a moment after the H key, over the menus.
+    void DrawHintsNotice();
     void DeleteCountdown();
     /// Clears grabbed (and dragging) when it is this creature, which is about to be deleted.
     void ForgetIfHeld(const CDynamic_Object* creature);
@@ -388,6 +401,9 @@ private:
     bool m_lastReplayUnsaved = false;
     std::shared_ptr<const Replay> m_watched;
     std::unique_ptr<ReplayInputs> m_watchInputs;
+    FirstGameHints m_hints;
+    /// Until when (render clock, seconds) the menus say that the hints are on again.
+    float m_hintsNoticeUntil = -1.f;
 };
 
 #endif

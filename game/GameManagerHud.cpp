@@ -7,9 +7,9 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Text.hpp"
 #include "game/Map.hpp"
+#include "game/PlayCodes.hpp"
 #include "game/PlayHelpers.hpp"
 
-#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
@@ -41,18 +41,10 @@ std::string Shown(const std::unique_ptr<vorn::Text>& text)
     return text ? text->getString().toAnsiString() : std::string();
 }
 
-/// The dark ground under the texts of the display: white on it keeps a contrast far above 4.5:1
-/// whatever the field shows through.
-const sf::Color Backing(20, 14, 30, 220);
-
+/// The dark ground under the texts of the display.
 void DrawBacking(const sf::FloatRect& area)
 {
-    sf::RectangleShape plate(sf::Vector2f(area.width, area.height));
-    plate.setPosition(area.left, area.top);
-    plate.setFillColor(Backing);
-    plate.setOutlineColor(sf::Color(255, 255, 255, 60));
-    plate.setOutlineThickness(1.f);
-    Draw(plate);
+    Draw(TextPlate(area));
 }
 
 /// The right edge of a placed text.
@@ -103,7 +95,10 @@ void GameManager::UpdateHud()
         m_scoreText = MakeText(std::to_string(m_score));
     }
     const int seconds = static_cast<int>(m_elapsedTime);
-    m_clockText = MakeText(std::to_string(seconds / 60) + ":" + std::to_string(seconds % 60));
+    // m:ss, so that two minutes five seconds read 2:05.
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
+    m_clockText = MakeText(clock);
 }
 
 void GameManager::DrawHud()
@@ -142,11 +137,24 @@ void GameManager::DrawHud()
     else
     {
         m_feedback.Draw();
+        m_hints.Update(*this, m_elapsedTime);
+        m_hints.Draw();
     }
 }
 
 void GameManager::DrawCause()
 {
+    // Beneath the banner, the emblems of this game's eaters only, in the order of the colours.
+    std::vector<int> shown;
+    for (const int colour : {Colour::Orange, Colour::Blue, Colour::Violet, Colour::Green})
+        if (std::find(m_activeColours.begin(), m_activeColours.end(), colour) != m_activeColours.end())
+            shown.push_back(colour);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+    {
+        const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) * 0.5f;
+        DrawEmblem(shown[i], sf::Vector2f(400.f + offset * 44.f - 14.f, 372.f - 14.f), 28.f);
+    }
+
     if (!m_cause.IsEmpty())
         DrawCentredLine(m_cause.parts, 24, 432.f);
     const std::string place = PlaceNeededText();

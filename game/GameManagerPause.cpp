@@ -81,6 +81,8 @@ void GameManager::HandleFrameEvents()
         case sf::Event::KeyPressed:
             if (event.key.code == sf::Keyboard::M && !TypingName())
                 SetMuted(!m_settings.muted);
+            else if (event.key.code == sf::Keyboard::H && !TypingName())
+                ShowHintsAgain();
             else if ((event.key.code == sf::Keyboard::Escape || event.key.code == sf::Keyboard::P) && playing)
                 m_paused ? Resume() : Pause();
             break;
@@ -193,4 +195,5 @@ void GameManager::DrawMarks()
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window != nullptr && window->isOpen() && m_settings.muted)
         DrawSpeakerMark(*window);
+    DrawHintsNotice();
 }

@@ -12,9 +12,11 @@
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
+#include "game/FieldBounds.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PressTarget.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
@@ -39,12 +41,13 @@ int RandomBelow(int n)
     return vorn::Random::Next() % n;
 }
 
-/// A spawn point on the top or bottom edge: x from 200 to 600, then the edge.
+/// A spawn point on the top or bottom edge: x from 200 to 600, then the edge; on the top edge
+/// x is moved out from under the score plate.
 sf::Vector2f EdgePoint()
 {
     const float x = static_cast<float>(RandomBelow(401) + 200);
     const float y = vorn::Random::Next() % 2 == 1 ? 0.f : 600.f;
-    return sf::Vector2f(x, y);
+    return sf::Vector2f(FieldBounds::ArrivalX(x, y), y);
 }
 
 /// Takes out the creatures `finished` says are done, keeping the order of the others.
@@ -248,8 +251,7 @@ void GameManager::HandleStepButton(const PlayInput& input)
     m_stepDown = down;
     if (pressed)
     {
-        if (CPhysic_Object* body =
-                CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, m_stepPointer.x, m_stepPointer.y))
+        if (CPhysic_Object* body = PressedSensor(m_stepPointer))
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
     else if (input.button == PlayInput::LetGo && m_grabbed != nullptr)

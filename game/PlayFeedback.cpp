@@ -46,6 +46,24 @@ sf::Text PlainText(const std::string& string, unsigned int size)
     return text;
 }
 
+sf::RectangleShape TextPlate(const sf::FloatRect& area)
+{
+    sf::RectangleShape plate(sf::Vector2f(area.width, area.height));
+    plate.setPosition(area.left, area.top);
+    plate.setFillColor(sf::Color(20, 14, 30, 220));
+    plate.setOutlineColor(sf::Color(255, 255, 255, 60));
+    plate.setOutlineThickness(1.f);
+    return plate;
+}
+
+sf::FloatRect PlateAround(const sf::Text& text, float padding)
+{
+    const sf::FloatRect bounds = text.getGlobalBounds();
+    const float height = static_cast<float>(text.getCharacterSize()) * 1.5f;
+    return sf::FloatRect(bounds.left - padding, bounds.top + bounds.height * 0.5f - height * 0.5f,
+                         bounds.width + 2.f * padding, height);
+}
+
 sf::Color ColourTint(int colour)
 {
     switch (colour)

@@ -2,6 +2,7 @@
 #define GREATGULP_PLAYFEEDBACK_HPP
 
 #include <SFML/Graphics/Color.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/System/Vector2.hpp>
 
@@ -59,6 +60,12 @@ private:
 
 /// A text in the default font, white, not placed yet.
 sf::Text PlainText(const std::string& string, unsigned int size);
+/// The dark plate drawn under a line of words over the field: white on it keeps a contrast far
+/// above 4.5:1 whatever the field shows through.
+sf::RectangleShape TextPlate(const sf::FloatRect& area);
+/// A text line's plate: `padding` wider on each side than its bounds, 1.5 times its character size
+/// high, centred on it.
+sf::FloatRect PlateAround(const sf::Text& text, float padding);
 /// A light tint of a creature colour, for words on a dark ground.
 sf::Color ColourTint(int colour);
 /// The registry name of a colour's emblem badge ("embleme_orange"); "" for no colour.

@@ -96,6 +96,16 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.playerName = value;
         }
+        else if (key == "games")
+        {
+            // A count of games: digits only, and short enough to stay far from overflow.
+            if (value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.games = std::stoi(value);
+        }
     }
     *this = read;
     return true;
@@ -103,10 +113,10 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
 
 std::string SettingsFile::ToBytes() const
 {
-    std::string bytes = std::string("muted ") + (muted ? "1" : "0") + "\n";
+    std::string bytes = std::string("muted ") + (muted ? "1" : "0") + "\ngames " + std::to_string(games) + "\n";
     if (IsKeptName(playerName))
         bytes += "name " + playerName + "\n";
-    // Only what differs from the default: a file with one line is what older games wrote.
+    // Only what differs from the default, as older games wrote it.
     if (fullscreen)
         bytes += "fullscreen 1\n";
     return bytes;

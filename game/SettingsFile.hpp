@@ -10,6 +10,7 @@
 ///     muted 1
 ///     name Alice
 ///     fullscreen 1
+///     games 2
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.
@@ -39,6 +40,9 @@ public:
     std::string playerName;
     /// The window fills the screen.
     bool fullscreen = false;
+    /// Games started since the first run, or since the player asked for the first-game hints again
+    /// (they show in the first few).
+    int games = 0;
 
 private:
     std::string m_path;

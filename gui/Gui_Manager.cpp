@@ -270,8 +270,13 @@ void Gui_Manager::OnEvent(const sf::Event& event)
 
 int Gui_Manager::EscapeAction() const
 {
+    // The game-over screen goes back to the menu as its back button does, recording the same
+    // local entry (the name box is read in the same widget step, before the action).
+    const int state = GameManager::Instance().GetState();
+    if (state == GameManager::GameOver)
+        return m_currentScreen == GameOverScreen ? MenuId::Back : 0;
     // Only while the menus run: during a game the screen number is that of the last menu shown.
-    if (GameManager::Instance().GetState() != GameManager::MainMenu)
+    if (state != GameManager::MainMenu)
         return 0;
     switch (m_currentScreen)
     {

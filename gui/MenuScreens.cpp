@@ -6,6 +6,7 @@
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
 #include "game/GameManager.hpp"
+#include "game/PlayFeedback.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "physics/CBounding_Circle.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -277,8 +278,13 @@ void MenuScreens::DrawScreen()
         DrawButton(*button);
     for (auto& box : m_editBoxes)
         DrawEditBox(*box);
+    // Messages (a world rank, a server that cannot be reached) stand on the plate of the
+    // game-over cause line, over whatever the field shows beneath.
     for (auto& label : m_labels)
+    {
+        window->draw(TextPlate(PlateAround(*label, 12.f)));
         window->draw(*label);
+    }
 }
 
 void MenuScreens::DrawButton(Gui_Button& button)

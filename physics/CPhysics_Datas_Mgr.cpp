@@ -185,6 +185,24 @@ const CPhysics_Group* CPhysics_Datas_Mgr::GetGroup(std::int32_t k) const
     return group == m_categories.end() ? nullptr : group->second.get();
 }
 
+namespace
+{
+/// The squared distance from (x, y) to the body's sensing point when its circle there contains
+/// the point (edge included); negative otherwise, and for convex-only and circleless bodies.
+float SquaredDistanceIfUnder(const CPhysic_Object* body, float x, float y)
+{
+    if (body == nullptr || body->GetShapeType() == SHAPE_CONVEX)
+        return -1.f;
+    const CBounding_Circle* circle = nullptr;
+    body->GetCircle(circle);
+    if (circle == nullptr)
+        return -1.f;
+    const sf::Vector2f p = body->GetPosition();
+    const float q = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
+    return q <= circle->radius * circle->radius ? q : -1.f;
+}
+} // namespace
+
 CPhysic_Object* CPhysics_Datas_Mgr::FindBodyAt(std::int32_t k, float x, float y) const
 {
     const CPhysics_Group* group = GetGroup(k);
@@ -194,21 +212,24 @@ CPhysic_Object* CPhysics_Datas_Mgr::FindBodyAt(std::int32_t k, float x, float y)
     CPhysic_Object* result = nullptr;
     for (CPhysic_Object* body : group->GetMembers())
     {
-        if (body == nullptr || body->GetShapeType() == SHAPE_CONVEX)
-            continue;
-        const CBounding_Circle* circle = nullptr;
-        body->GetCircle(circle);
-        if (circle == nullptr)
-            continue;
-        const sf::Vector2f p = body->GetPosition();
-        const float q = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
-        if (q <= circle->radius * circle->radius && q < best)
+        const float q = SquaredDistanceIfUnder(body, x, y);
+        if (q >= 0.f && q < best)
         {
             best = q;
             result = body;
         }
     }
     return result;
+}
+
+std::vector<CPhysic_Object*> CPhysics_Datas_Mgr::FindBodiesAt(std::int32_t k, float x, float y) const
+{
+    std::vector<CPhysic_Object*> found;
+    if (const CPhysics_Group* group = GetGroup(k))
+        for (CPhysic_Object* body : group->GetMembers())
+            if (SquaredDistanceIfUnder(body, x, y) >= 0.f)
+                found.push_back(body);
+    return found;
 }
 
 void CPhysics_Datas_Mgr::Collide(CPhysics_Mgr& world, float dt)

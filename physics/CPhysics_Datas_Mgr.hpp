@@ -63,6 +63,10 @@ public:
     /// distances. Convex-only members and members without a circle are ignored, active or
     /// not. nullptr if k does not exist or nobody is there.
     CPhysic_Object* FindBodyAt(std::int32_t k, float x, float y) const;
+    /// Every member of k whose circle, placed at the member's sensing point, contains (x, y), in
+    /// member order, with the same rules as FindBodyAt: what lies under a press, for callers that
+    /// choose among them by something the registry does not know (what is drawn in front).
+    std::vector<CPhysic_Object*> FindBodiesAt(std::int32_t k, float x, float y) const;
 
     // The world step, in this order once per play frame with dt > MIN_STEP_DT.
 

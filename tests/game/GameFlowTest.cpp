@@ -129,16 +129,18 @@ TEST_F(GameFlowTest, CountdownRunsAtTheStartOfEveryGameEvenAfterAGameEndedDuring
     EXPECT_EQ(2u, scene.size());
 }
 
-TEST_F(GameFlowTest, ClockShowsMinutesAndSecondsWithoutLeadingZeros)
+TEST_F(GameFlowTest, ClockShowsMinutesAndTwoDigitSeconds)
 {
     StartGame(2);
     HoldClock(true);
     Frame(59.9f);
     EXPECT_EQ("0:59", game.GetClockText());
     Frame(0.2f);
-    EXPECT_EQ("1:0", game.GetClockText());
+    EXPECT_EQ("1:00", game.GetClockText());
     Frame(5.f);
-    EXPECT_EQ("1:5", game.GetClockText());
+    EXPECT_EQ("1:05", game.GetClockText());
+    Frame(540.f);
+    EXPECT_EQ("10:05", game.GetClockText());
 }
 
 struct FinalScoreCase

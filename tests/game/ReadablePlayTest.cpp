@@ -360,7 +360,7 @@ TEST_F(ReadablePlayTest, PauseKeysDoNothingOnTheMenusAndAPausedGameEndsAsAnyOthe
     PressKey(sf::Keyboard::Escape);
     Frame();
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_EQ(GameManager::GameOver, game.GetState());
+    EXPECT_EQ(GameManager::MainMenu, game.GetState()) << "Esc on the game-over screen goes back to the menu";
 }
 
 TEST_F(ReadablePlayTest, MuteSilencesEverythingAndSurvivesARestart)
@@ -371,7 +371,7 @@ TEST_F(ReadablePlayTest, MuteSilencesEverythingAndSurvivesARestart)
     Frame();
     EXPECT_TRUE(game.IsMuted());
     EXPECT_EQ(0.f, sf::Listener::getGlobalVolume());
-    EXPECT_EQ("muted 1\n", ReadFile(file));
+    EXPECT_EQ(0u, ReadFile(file).find("muted 1\n"));
 
     // The next run reads the choice back.
     game.SetMuted(false);
@@ -418,6 +418,12 @@ TEST(SettingsFileTest, ReadsWhatItWritesAndToleratesWhatItDoesNotKnow)
 
     EXPECT_TRUE(read.LoadFromBytes("# a comment\r\n\r\nvolume 7\nmuted 0\r\n"));
     EXPECT_FALSE(read.muted);
+    EXPECT_EQ(0, read.games) << "a file from before the count starts it at 0";
+
+    settings.games = 2;
+    ASSERT_TRUE(settings.Save());
+    ASSERT_TRUE(read.Load());
+    EXPECT_EQ(2, read.games);
     std::filesystem::remove(file);
 }
 
@@ -429,7 +435,8 @@ TEST(SettingsFileTest, AMissingOrDamagedFileGivesTheDefaults)
     EXPECT_FALSE(settings.Load());
     EXPECT_FALSE(settings.muted);
 
-    for (const char* damaged : {"muted yes\n", "muted\n", "muted 1 1\n", "muted 2"})
+    for (const char* damaged :
+         {"muted yes\n", "muted\n", "muted 1 1\n", "muted 2", "games -1\n", "games 1e3\n", "games 99999999999\n"})
     {
         std::ofstream(file, std::ios::trunc) << damaged;
         settings.muted = true;

@@ -4,6 +4,7 @@
 
 #include "PlayHarness.hpp"
 
+#include "engine/SFMLManager.hpp"
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
 
@@ -180,14 +181,17 @@ void CheckAgas(const std::vector<Arrivals>& timeline)
     EXPECT_GE(singles, PlayedSteps / (16 * StepsPerSecond + 1));
 }
 
-/// Creatures enter on the top or bottom edge, between x 200 and 600.
+/// Creatures enter on the bottom edge at a whole x between 200 and 600, or on the top edge beside
+/// the score plate, between 200 and 252 or 548 and 600.
 void CheckEdges(const std::vector<Arrivals>& timeline)
 {
     std::set<float> edges;
     const auto onEdge = [&edges](sf::Vector2f at)
     {
         edges.insert(at.y);
-        return at.x >= 200.f && at.x <= 600.f && at.x == std::floor(at.x) && (at.y == 0.f || at.y == 600.f);
+        if (at.y == 600.f)
+            return at.x >= 200.f && at.x <= 600.f && at.x == std::floor(at.x);
+        return at.y == 0.f && ((at.x >= 200.f && at.x <= 252.f) || (at.x >= 548.f && at.x <= 600.f));
     };
     for (const Arrivals& arrivals : timeline)
     {

@@ -405,16 +405,19 @@ TEST_F(GuiManagerTest, PlayerNameIsKeptWithoutANameBox)
     EXPECT_EQ(game.GetPlayerName(), "alice");
 }
 
-TEST_F(GuiManagerTest, GameOverBackRecordsTheTypedName)
+TEST_F(GuiManagerTest, GameOverBackAndEscRecordTheTypedName)
 {
     struct Case
     {
         std::vector<sf::Keyboard::Key> keys;
         std::string recorded;
+        bool byEsc;
     };
     const std::vector<Case> cases = {
-        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "bob"},
-        {std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace), "Player1"},
+        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "bob", false},
+        {std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace), "Player1", false},
+        {{sf::Keyboard::B, sf::Keyboard::O, sf::Keyboard::B}, "bob", true},
+        {std::vector<sf::Keyboard::Key>(7, sf::Keyboard::BackSpace), "Player1", true},
     };
     for (const Case& c : cases)
     {
@@ -428,7 +431,10 @@ TEST_F(GuiManagerTest, GameOverBackRecordsTheTypedName)
 
         Click(300, 550);
         Type(c.keys);
-        Click(740, 75);
+        if (c.byEsc)
+            Type({sf::Keyboard::Escape});
+        else
+            Click(740, 75);
         EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "back goes through the game flow";
         EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0");
         game.Update(0.016f);
@@ -542,7 +548,7 @@ TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
     Hangup();
 }
 
-TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
+TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBackEverywhereButTheMainMenu)
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 4);
     ASSERT_TRUE(server.IsListening());
@@ -558,8 +564,6 @@ TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBack)
     EXPECT_EQ(server.Submissions().size(), 1u);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 4"}));
     Type({sf::Keyboard::Escape});
-    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::GameOverScreen) << "Esc does not leave the game-over screen";
-    Click(740, 75);
     game.Update(0.016f);
     ASSERT_EQ(game.GetState(), GameManager::MainMenu);
 

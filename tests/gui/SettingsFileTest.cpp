@@ -14,7 +14,7 @@ TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
     settings.muted = true;
     settings.playerName = "Alice42";
     settings.fullscreen = true;
-    EXPECT_EQ(settings.ToBytes(), "muted 1\nname Alice42\nfullscreen 1\n");
+    EXPECT_EQ(settings.ToBytes(), "muted 1\ngames 0\nname Alice42\nfullscreen 1\n");
     ASSERT_TRUE(settings.Save());
 
     SettingsFile read(file.string());
@@ -26,7 +26,7 @@ TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
     // No name, a window: no lines for them, and a file of an older game reads with the defaults.
     read.playerName.clear();
     read.fullscreen = false;
-    EXPECT_EQ(read.ToBytes(), "muted 1\n");
+    EXPECT_EQ(read.ToBytes(), "muted 1\ngames 0\n");
     ASSERT_TRUE(read.LoadFromBytes("muted 0\n"));
     EXPECT_EQ(read.playerName, "");
     EXPECT_FALSE(read.fullscreen);

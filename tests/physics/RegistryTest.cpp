@@ -130,6 +130,22 @@ TEST_F(FindBodyAt, SkipsBodiesWithoutACircleAndConvexOnlyBodies)
     EXPECT_EQ(registry().FindBodyAt(CATEGORY_MENU_BUTTON, 100.f, 104.f), &convex);
 }
 
+TEST_F(FindBodyAt, AllBodiesUnderThePointComeInMemberOrderWithTheSameRules)
+{
+    CSensor_Gui& far = Button(100.f, 100.f, 50.f);
+    CSensor_Gui& near = Button(130.f, 100.f, 10.f);
+    CSensor_Gui& elsewhere = Button(300.f, 100.f, 10.f);
+    CSensor_Gui& shifted = Button(60.f, 100.f, 10.f);
+    shifted.offset = sf::Vector2f(80.f, 0.f); // sensing point (140, 100): its edge is the point
+    shifted.SetActive(false);
+    (void)elsewhere;
+    EXPECT_EQ(registry().FindBodiesAt(CATEGORY_MENU_BUTTON, 130.f, 100.f),
+              (std::vector<CPhysic_Object*>{&far, &near, &shifted}));
+    EXPECT_EQ(registry().FindBodyAt(CATEGORY_MENU_BUTTON, 130.f, 100.f), &near);
+    EXPECT_TRUE(registry().FindBodiesAt(CATEGORY_MENU_BUTTON, 200.f, 200.f).empty());
+    EXPECT_TRUE(registry().FindBodiesAt(CATEGORY_COLOR_SENSOR, 130.f, 100.f).empty());
+}
+
 TEST_F(Registry, ReleaseAllForgetsEverythingAndLaterDestructionIsHarmless)
 {
     ASSERT_TRUE(registry().AddCategory(CATEGORY_CREATURE));

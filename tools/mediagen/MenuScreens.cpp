@@ -282,14 +282,8 @@ Canvas GameOver(TextRenderer& text, const Fonts& fonts)
     p.Outlined(banner, Gradient(Hex(0xE0413C), Hex(0x9A1E34), {0.f, 244.f}, {0.f, 336.f}), 3.f);
     p.Fill(Subtract(Offset(banner, -6.f), Offset(banner, -8.f)), Color{1.f, 0.85f, 0.5f, 0.6f});
     Title(c, text, fonts, "GAME OVER", {mid.x, 290.f}, 66.f);
-    // Four fallen eaters' emblems, greyed, beneath the banner.
-    const int colours[4] = {Orange, Blue, Violet, Green};
-    for (int i = 0; i < 4; ++i)
-    {
-        const Vec2 at{mid.x + (i - 1.5f) * 44.f, 372.f};
-        p.Outlined(Circle(at, 14.f), Shaded(Mix(LookOf(colours[i]).body, Hex(0x808080), 0.35f), at, 14.f), 2.f);
-        p.Fill(Emblem(colours[i], at, 6.f), Color{1.f, 1.f, 1.f, 0.85f});
-    }
+    // The emblems of the game's eaters are drawn beneath the banner by the game, which knows the
+    // colours in play.
     return c;
 }
 

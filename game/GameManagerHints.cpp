@@ -1,0 +1,42 @@
+// The first-game hints of GameManager: when they are on, and the H key that brings them back.
+
+#include "game/GameManager.hpp"
+
+#include "engine/SFMLManager.hpp"
+#include "game/PlayFeedback.hpp"
+
+#include <SFML/Graphics/RenderWindow.hpp>
+
+namespace
+{
+/// Seconds the menus say that the hints are on again.
+constexpr float NoticeFor = 2.5f;
+} // namespace
+
+void GameManager::StartHints()
+{
+    m_hints.StartGame(m_settings.games < FirstGameHints::HintedGames);
+    ++m_settings.games;
+    m_settings.Save();
+}
+
+void GameManager::ShowHintsAgain()
+{
+    m_settings.games = 0;
+    m_settings.Save();
+    if (m_state == Play)
+        m_hints.TurnOn();
+    m_hintsNoticeUntil = vorn::SFMLManager::Instance()->GetElapsedTime() + NoticeFor;
+}
+
+void GameManager::DrawHintsNotice()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr || !window->isOpen() || vorn::SFMLManager::Instance()->GetElapsedTime() > m_hintsNoticeUntil)
+        return;
+    sf::Text text = PlainText("Hints on for the next " + std::to_string(FirstGameHints::HintedGames) + " games", 20);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    text.setPosition(400.f - bounds.width * 0.5f - bounds.left, 578.f - bounds.height * 0.5f - bounds.top);
+    window->draw(TextPlate(PlateAround(text, 12.f)));
+    window->draw(text);
+}

@@ -148,7 +148,8 @@ GameRequest ParseGameRequest(const Frame& frame)
     }
 }
 
-std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed, const std::vector<std::uint8_t>& token)
+std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed,
+                                            const std::vector<std::uint8_t>& token)
 {
     std::vector<std::uint8_t> payload = Ints({static_cast<std::int32_t>(status)});
     if (status == GameStatus::Ok)
@@ -201,7 +202,8 @@ std::vector<std::uint8_t> EncodeStartRequest(std::int32_t level)
     return Encode(GameMessageId::StartRequest, Ints({level}));
 }
 
-std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& token, const std::vector<std::uint8_t>& replay)
+std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& token,
+                                           const std::vector<std::uint8_t>& replay)
 {
     std::vector<std::uint8_t> payload(token);
     payload.insert(payload.end(), replay.begin(), replay.end());

@@ -18,20 +18,21 @@ namespace scoreserver
 /// 4 hard).
 enum class GameMessageId : std::int32_t
 {
-    StartRequest = 7,      ///< level
-    StartAnswer = 8,       ///< status; when 0: seed (uint64), token (66 bytes)
-    SubmitGame = 9,        ///< token (66 bytes), replay bytes
-    Verdict = 10,          ///< rank, verdict code, score, reason (bytes, then one zero byte)
-    LevelCountRequest = 11,///< level
-    LevelCountAnswer = 12, ///< level, count
-    LevelPageRequest = 13, ///< level, first rank, last rank
-    LevelPageAnswer = 14,  ///< level, rank of the first record, records of 28 bytes
-    ReplayRequest = 15,    ///< level, rank
-    ReplayAnswer = 16,     ///< status; when 0: the replay's bytes
+    StartRequest = 7,       ///< level
+    StartAnswer = 8,        ///< status; when 0: seed (uint64), token (66 bytes)
+    SubmitGame = 9,         ///< token (66 bytes), replay bytes
+    Verdict = 10,           ///< rank, verdict code, score, reason (bytes, then one zero byte)
+    LevelCountRequest = 11, ///< level
+    LevelCountAnswer = 12,  ///< level, count
+    LevelPageRequest = 13,  ///< level, first rank, last rank
+    LevelPageAnswer = 14,   ///< level, rank of the first record, records of 28 bytes
+    ReplayRequest = 15,     ///< level, rank
+    ReplayAnswer = 16,      ///< status; when 0: the replay's bytes
 };
 
-/// Largest replay a submission may carry: a ten-minute game's replay fits several times over.
-constexpr std::size_t kMaxReplaySize = 256 * 1024;
+/// Largest replay a submission may carry: what a frame holds beside the id and the token. A
+/// ten-minute game's replay (about 26 KB) fits twice over.
+constexpr std::size_t kMaxReplaySize = kMaxFrameBody - 4 - kGameTokenSize;
 /// Bytes of one record of a level page: score, name, flags.
 constexpr std::size_t kLevelRecordSize = 4 + kNameSize + 4;
 /// Flag of a level page record: the server kept this game's replay.
@@ -41,8 +42,8 @@ constexpr std::int32_t kRecordHasReplay = 1;
 enum class GameStatus : std::int32_t
 {
     Ok = 0,
-    Busy = 1,     ///< try again later
-    Refused = 2,  ///< not a level, or no such rank
+    Busy = 1,    ///< try again later
+    Refused = 2, ///< not a level, or no such rank
 };
 
 /// What became of a submitted game. Only Ranked stores anything.
@@ -84,11 +85,11 @@ struct GameRequest
     };
 
     Kind kind = Kind::Invalid;
-    const char* error = nullptr; ///< Invalid: a short reason for the log, never the client's bytes
-    std::int32_t level = 0;      ///< every kind but Submit
-    std::int32_t firstRank = 0;  ///< LevelPage
-    std::int32_t lastRank = 0;   ///< LevelPage
-    std::int32_t rank = 0;       ///< Replay
+    const char* error = nullptr;      ///< Invalid: a short reason for the log, never the client's bytes
+    std::int32_t level = 0;           ///< every kind but Submit
+    std::int32_t firstRank = 0;       ///< LevelPage
+    std::int32_t lastRank = 0;        ///< LevelPage
+    std::int32_t rank = 0;            ///< Replay
     std::vector<std::uint8_t> token;  ///< Submit: kGameTokenSize bytes
     std::vector<std::uint8_t> replay; ///< Submit: 1 to kMaxReplaySize bytes
 };
@@ -104,7 +105,8 @@ GameRequest ParseGameRequest(const Frame& frame);
 std::uint32_t MaxGameRequestBody(std::int32_t id);
 
 // Answers, as the server sends them.
-std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed, const std::vector<std::uint8_t>& token);
+std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed,
+                                            const std::vector<std::uint8_t>& token);
 std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score);
 std::vector<std::uint8_t> EncodeLevelCountAnswer(std::int32_t level, std::int32_t count);
 struct LevelRecord
@@ -119,7 +121,8 @@ std::vector<std::uint8_t> EncodeReplayAnswer(GameStatus status, const std::vecto
 
 // Requests, as a client (the tests, the load tool) sends them.
 std::vector<std::uint8_t> EncodeStartRequest(std::int32_t level);
-std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& token, const std::vector<std::uint8_t>& replay);
+std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& token,
+                                           const std::vector<std::uint8_t>& replay);
 std::vector<std::uint8_t> EncodeLevelCountRequest(std::int32_t level);
 std::vector<std::uint8_t> EncodeLevelPageRequest(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank);
 std::vector<std::uint8_t> EncodeReplayRequest(std::int32_t level, std::int32_t rank);

@@ -88,7 +88,9 @@ GameTokenSigner GameTokenSigner::WithRandomKey()
 bool GameTokenSigner::LoadKeyFile(const std::string& path, GameTokenSigner& signer, std::string& error)
 {
     EnsureSodium();
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
     {
         error = "the token key file " + path + " is not a readable file";

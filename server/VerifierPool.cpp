@@ -7,7 +7,7 @@
 namespace scoreserver
 {
 
-VerifierPool::VerifierPool(asio::io_context& io, ReplayVerifier verify, std::size_t threads, std::size_t maxInFlight)
+VerifierPool::VerifierPool(asio::io_context& io, ReplayJudge verify, std::size_t threads, std::size_t maxInFlight)
     : m_io(io)
     , m_verify(std::move(verify))
     , m_maxInFlight(maxInFlight)
@@ -81,7 +81,8 @@ void VerifierPool::Run()
             std::lock_guard<std::mutex> lock(m_mutex);
             --m_running;
         }
-        asio::post(m_io, [done = std::move(job.done), verdict = std::move(verdict)]() mutable { done(std::move(verdict)); });
+        asio::post(m_io,
+                   [done = std::move(job.done), verdict = std::move(verdict)]() mutable { done(std::move(verdict)); });
     }
 }
 

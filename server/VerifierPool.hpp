@@ -19,19 +19,19 @@ namespace scoreserver
 /// What playing a replay again found.
 struct ReplayVerdict
 {
-    bool readable = false;     ///< false: damaged, truncated or not a replay (`error` says why)
+    bool readable = false; ///< false: damaged, truncated or not a replay (`error` says why)
     std::string error;
     std::int32_t rulesVersion = 0;
     std::int32_t level = 0;
     std::uint64_t seed = 0;
     std::string name;
-    std::int32_t score = 0;    ///< the final score the server's own play computed
-    double playSeconds = 0.0;  ///< play time of the game as played again
-    bool matches = false;      ///< the replay's recorded result and checkpoints agree with the play
+    std::int32_t score = 0;   ///< the final score the server's own play computed
+    double playSeconds = 0.0; ///< play time of the game as played again
+    bool matches = false;     ///< the replay's recorded result and checkpoints agree with the play
 };
 
 /// Plays a replay again: the game's own rules, run without a window.
-using ReplayVerifier = std::function<ReplayVerdict(const std::vector<std::uint8_t>& replay)>;
+using ReplayJudge = std::function<ReplayVerdict(const std::vector<std::uint8_t>& replay)>;
 
 /// A few threads that play submitted games again, away from the network thread, so that pages
 /// and counts are answered while games are verified. The queue is bounded: a submission that
@@ -43,7 +43,7 @@ class VerifierPool
 public:
     using Done = std::function<void(ReplayVerdict)>;
 
-    VerifierPool(asio::io_context& io, ReplayVerifier verify, std::size_t threads, std::size_t maxInFlight);
+    VerifierPool(asio::io_context& io, ReplayJudge verify, std::size_t threads, std::size_t maxInFlight);
     ~VerifierPool();
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
@@ -67,7 +67,7 @@ private:
     void Run();
 
     asio::io_context& m_io;
-    ReplayVerifier m_verify;
+    ReplayJudge m_verify;
     const std::size_t m_maxInFlight;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -36,7 +36,7 @@ bool GameRulesVerifier::Prepare(const std::string& mediaFolder, std::string& err
     // Play makes no sound here; OpenAL's null device keeps a server without a sound card quiet.
     ::setenv("ALSOFT_DRIVERS", "null", 1);
     std::ostringstream messages;
-    if (!ReplayVerifier::PrepareHeadless(messages))
+    if (!::ReplayVerifier::PrepareHeadless(messages))
     {
         error = messages.str();
         while (!error.empty() && error.back() == '\n')
@@ -57,9 +57,9 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.level = replay.level;
     verdict.seed = replay.seed;
     verdict.name = replay.player;
-    if (!ReplayVerifier::Refusal(replay).empty())
+    if (!::ReplayVerifier::Refusal(replay).empty())
         return verdict;
-    const VerifyReport report = ReplayVerifier::Verify(replay);
+    const VerifyReport report = ::ReplayVerifier::Verify(replay);
     verdict.score = report.played.finalScore;
     verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(GameManager::PlayStep);
     verdict.matches = report.Matches();

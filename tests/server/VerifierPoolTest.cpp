@@ -47,7 +47,8 @@ TEST(VerifierPool, PlaysGamesOffTheCallingThreadAndSaysBusyWhenFull)
     // As on the server, the io_context has work to wait for even while no answer is queued.
     auto work = asio::make_work_guard(io);
     GatedVerifier gated;
-    VerifierPool pool(io, [&gated](const std::vector<std::uint8_t>& replay) { return gated(replay); }, 2, 3);
+    VerifierPool pool(
+        io, [&gated](const std::vector<std::uint8_t>& replay) { return gated(replay); }, 2, 3);
 
     std::vector<int> scores;
     const std::thread::id networkThread = std::this_thread::get_id();
@@ -87,7 +88,12 @@ TEST(VerifierPool, AReplayThatMakesTheRulesThrowIsUnreadable)
     ReplayVerdict got;
     got.readable = true;
     bool answered = false;
-    ASSERT_TRUE(pool.TrySubmit({1}, [&](ReplayVerdict verdict) { got = std::move(verdict); answered = true; }));
+    ASSERT_TRUE(pool.TrySubmit({1},
+                               [&](ReplayVerdict verdict)
+                               {
+                                   got = std::move(verdict);
+                                   answered = true;
+                               }));
     while (!answered)
         io.run_one_for(std::chrono::seconds(5));
     EXPECT_FALSE(got.readable);

@@ -1,0 +1,132 @@
+#ifndef SCORESERVER_GAMEMESSAGES_HPP
+#define SCORESERVER_GAMEMESSAGES_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "server/FrameDecoder.hpp"
+#include "server/GameToken.hpp"
+#include "server/Protocol.hpp"
+
+namespace scoreserver
+{
+
+/// The messages of verified games, which follow the six of the score protocol. Every field is
+/// little-endian, as in the older messages; levels are the game's own numbers (2 easy, 3 medium,
+/// 4 hard).
+enum class GameMessageId : std::int32_t
+{
+    StartRequest = 7,       ///< level
+    StartAnswer = 8,        ///< status; when 0: seed (uint64), token (66 bytes)
+    SubmitGame = 9,         ///< token (66 bytes), replay bytes
+    Verdict = 10,           ///< rank, verdict code, score, reason (bytes, then one zero byte)
+    LevelCountRequest = 11, ///< level
+    LevelCountAnswer = 12,  ///< level, count
+    LevelPageRequest = 13,  ///< level, first rank, last rank
+    LevelPageAnswer = 14,   ///< level, rank of the first record, records of 28 bytes
+    ReplayRequest = 15,     ///< level, rank
+    ReplayAnswer = 16,      ///< status; when 0: the replay's bytes
+};
+
+/// Largest replay a submission may carry: what a frame holds beside the id and the token. A
+/// ten-minute game's replay (about 26 KB) fits twice over.
+constexpr std::size_t kMaxReplaySize = kMaxFrameBody - 4 - kGameTokenSize;
+/// Bytes of one record of a level page: score, name, flags.
+constexpr std::size_t kLevelRecordSize = 4 + kNameSize + 4;
+/// Flag of a level page record: the server kept this game's replay.
+constexpr std::int32_t kRecordHasReplay = 1;
+
+/// Status of a start answer and of a replay answer.
+enum class GameStatus : std::int32_t
+{
+    Ok = 0,
+    Busy = 1,    ///< try again later
+    Refused = 2, ///< not a level, or no such rank
+};
+
+/// What became of a submitted game. Only Ranked stores anything.
+enum class Verdict : std::int32_t
+{
+    Ranked = 0,
+    Busy = 1,
+    BadToken = 2,
+    TokenUsed = 3,
+    TokenExpired = 4,
+    WrongLevel = 5,
+    TooFast = 6,
+    UnknownRules = 7,
+    Unreadable = 8,
+    Mismatch = 9,
+    WrongSeed = 10,
+    TooLarge = 11,
+    BadName = 12,
+    Unavailable = 13,
+};
+
+/// The words a refusal is explained with, for the player: "This game could not be verified: ...".
+const char* VerdictReason(Verdict verdict);
+
+/// True for the levels a game can be played at.
+bool IsGameLevel(std::int32_t level);
+
+/// A verified-game request the server understood, or why it was refused.
+struct GameRequest
+{
+    enum class Kind
+    {
+        Start,
+        Submit,
+        LevelCount,
+        LevelPage,
+        Replay,
+        Invalid
+    };
+
+    Kind kind = Kind::Invalid;
+    const char* error = nullptr;      ///< Invalid: a short reason for the log, never the client's bytes
+    std::int32_t level = 0;           ///< every kind but Submit
+    std::int32_t firstRank = 0;       ///< LevelPage
+    std::int32_t lastRank = 0;        ///< LevelPage
+    std::int32_t rank = 0;            ///< Replay
+    std::vector<std::uint8_t> token;  ///< Submit: kGameTokenSize bytes
+    std::vector<std::uint8_t> replay; ///< Submit: 1 to kMaxReplaySize bytes
+};
+
+/// True for the message types of verified games (the requests and the answers).
+bool IsGameMessage(std::int32_t id);
+
+/// Reads a frame of a verified-game request. Sizes must be exact (a submission: a whole token and
+/// 1 to kMaxReplaySize replay bytes); a level outside 2..4 is read as it is, for the server to answer.
+GameRequest ParseGameRequest(const Frame& frame);
+
+/// The largest frame body (id and payload) a request of type `id` may have; 0 for an unknown type.
+std::uint32_t MaxGameRequestBody(std::int32_t id);
+
+// Answers, as the server sends them.
+std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed,
+                                            const std::vector<std::uint8_t>& token);
+std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score);
+std::vector<std::uint8_t> EncodeLevelCountAnswer(std::int32_t level, std::int32_t count);
+struct LevelRecord
+{
+    std::int32_t score = 0;
+    NameField name{};
+    bool hasReplay = false;
+};
+std::vector<std::uint8_t> EncodeLevelPageAnswer(std::int32_t level, std::int32_t firstRank,
+                                                const std::vector<LevelRecord>& records);
+std::vector<std::uint8_t> EncodeReplayAnswer(GameStatus status, const std::vector<std::uint8_t>& replay);
+
+// Requests, as a client (the tests, the load tool) sends them.
+std::vector<std::uint8_t> EncodeStartRequest(std::int32_t level);
+std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& token,
+                                           const std::vector<std::uint8_t>& replay);
+std::vector<std::uint8_t> EncodeLevelCountRequest(std::int32_t level);
+std::vector<std::uint8_t> EncodeLevelPageRequest(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank);
+std::vector<std::uint8_t> EncodeReplayRequest(std::int32_t level, std::int32_t rank);
+
+} // namespace scoreserver
+
+#endif // SCORESERVER_GAMEMESSAGES_HPP

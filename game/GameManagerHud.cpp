@@ -94,11 +94,7 @@ void GameManager::UpdateHud()
     {
         m_scoreText = MakeText(std::to_string(m_score));
     }
-    const int seconds = static_cast<int>(m_elapsedTime);
-    // m:ss, so that two minutes five seconds read 2:05.
-    char clock[32];
-    std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
-    m_clockText = MakeText(clock);
+    m_clockText = MakeText(ClockText(m_elapsedTime));
 }
 
 void GameManager::DrawHud()

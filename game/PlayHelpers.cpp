@@ -14,6 +14,7 @@
 #include <SFML/Audio/Sound.hpp>
 
 #include <cmath>
+#include <cstdio>
 
 const vorn::Animation* FindAnimation(const std::string& name)
 {
@@ -133,4 +134,12 @@ void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, fl
 int WholeHalf(float size)
 {
     return static_cast<int>(size) / 2;
+}
+
+std::string ClockText(float elapsedSeconds)
+{
+    const int seconds = static_cast<int>(elapsedSeconds);
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%d:%02d", seconds / 60, seconds % 60);
+    return clock;
 }

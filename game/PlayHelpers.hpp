@@ -61,4 +61,7 @@ void StopMusic(const std::string& name);
 /// GameManager::GetStepPointer, instead).
 sf::Vector2f PointerInDesignSpace();
 
+/// The clock of the score display, m:ss: two minutes five seconds read "2:05".
+std::string ClockText(float elapsedSeconds);
+
 #endif

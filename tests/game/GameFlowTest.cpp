@@ -9,6 +9,7 @@
 #include "game/CLittle.hpp"
 #include "game/LoadingAnimationTable.hpp"
 #include "game/Map.hpp"
+#include "game/PlayHelpers.hpp"
 
 #include <SFML/Audio/Music.hpp>
 
@@ -139,8 +140,9 @@ TEST_F(GameFlowTest, ClockShowsMinutesAndTwoDigitSeconds)
     EXPECT_EQ("1:00", game.GetClockText());
     Frame(5.f);
     EXPECT_EQ("1:05", game.GetClockText());
-    Frame(540.f);
-    EXPECT_EQ("10:05", game.GetClockText());
+    // Longer games, without playing them through.
+    EXPECT_EQ("10:05", ClockText(605.4f));
+    EXPECT_EQ("61:40", ClockText(3700.f));
 }
 
 struct FinalScoreCase

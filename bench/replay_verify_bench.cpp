@@ -14,7 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <deque>
 #include <iostream>
 #include <map>
 #include <utility>
@@ -47,34 +46,9 @@ const Replay& GameOf(int level, std::uint32_t minutes)
     game.StartHeadlessGame(level, 77u + static_cast<std::uint64_t>(level), true);
     ScriptedPlayer player(ScriptedPlayer::Skill{});
     player.Reset();
-    PlayInput input;
-    std::deque<std::uint8_t> edges;
     std::uint32_t steps = 0;
     while (steps < minutes * StepsPerMinute && game.GetState() == GameManager::Play)
-    {
-        for (const sf::Event& event : player.Act(game))
-        {
-            if (event.type == sf::Event::MouseMoved)
-            {
-                input.x = static_cast<std::int16_t>(event.mouseMove.x);
-                input.y = static_cast<std::int16_t>(event.mouseMove.y);
-            }
-            else if (event.type == sf::Event::MouseButtonPressed)
-                edges.push_back(PlayInput::Down);
-            else if (event.type == sf::Event::MouseButtonReleased)
-                edges.push_back(PlayInput::Up);
-        }
-        for (int step = 0; step < 2 && game.GetState() == GameManager::Play; ++step)
-        {
-            if (!edges.empty())
-            {
-                input.button = edges.front();
-                edges.pop_front();
-            }
-            game.RunPlayStep(input);
-            ++steps;
-        }
-    }
+        steps += static_cast<std::uint32_t>(player.PlayHeadlessFrame(game));
     // A game still going after five minutes is cut there: its result is where play stood.
     const Replay replay = game.GetLastReplay() ? *game.GetLastReplay() : *game.CutRecording();
     game.EndHeadlessGame();

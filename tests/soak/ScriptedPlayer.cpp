@@ -111,6 +111,35 @@ void ScriptedPlayer::Reset()
     m_aga = nullptr;
     m_stackOn = nullptr;
     m_eater = nullptr;
+    m_headlessInput = PlayInput();
+    m_headlessEdges.clear();
+}
+
+int ScriptedPlayer::PlayHeadlessFrame(GameManager& game)
+{
+    for (const sf::Event& event : Act(game))
+    {
+        if (event.type == sf::Event::MouseMoved)
+        {
+            m_headlessInput.x = static_cast<std::int16_t>(event.mouseMove.x);
+            m_headlessInput.y = static_cast<std::int16_t>(event.mouseMove.y);
+        }
+        else if (event.type == sf::Event::MouseButtonPressed)
+            m_headlessEdges.push_back(PlayInput::Down);
+        else if (event.type == sf::Event::MouseButtonReleased)
+            m_headlessEdges.push_back(PlayInput::Up);
+    }
+    int steps = 0;
+    for (; steps < 2 && game.GetState() == GameManager::Play; ++steps)
+    {
+        if (!m_headlessEdges.empty())
+        {
+            m_headlessInput.button = m_headlessEdges.front();
+            m_headlessEdges.pop_front();
+        }
+        game.RunPlayStep(m_headlessInput);
+    }
+    return steps;
 }
 
 std::vector<sf::Event> ScriptedPlayer::Act(const GameManager& game)

@@ -1,9 +1,13 @@
 #ifndef GREATGULP_TESTS_SCRIPTEDPLAYER_HPP
 #define GREATGULP_TESTS_SCRIPTEDPLAYER_HPP
 
+#include "game/PlayInput.hpp"
+
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 class CAga;
@@ -41,6 +45,12 @@ public:
 
     /// Decides this frame's input from the game's state; returns the events to feed to the frame.
     std::vector<sf::Event> Act(const GameManager& game);
+
+    /// One 60 Hz frame of the hand in a game without a window (GameManager::StartHeadlessGame): its
+    /// pointer moves and button edges become the input of the frame's two play steps, one edge a
+    /// step as the window's frame loop queues them. Returns the steps played (fewer once the game
+    /// has ended).
+    int PlayHeadlessFrame(GameManager& game);
 
     /// Creatures that it served or stacked so far (since the last Reset).
     int Moves() const { return m_moves; }
@@ -85,6 +95,10 @@ private:
     bool m_buttonDown = false;
     bool m_releasePending = false;
     int m_moves = 0;
+
+    /// What the headless frames have fed to play so far, and the button edges not yet stepped.
+    PlayInput m_headlessInput;
+    std::deque<std::uint8_t> m_headlessEdges;
 
     CLittle* m_warrior = nullptr;
     CAga* m_aga = nullptr;

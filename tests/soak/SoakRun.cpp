@@ -6,6 +6,8 @@
 #include "engine/SFMLManager.hpp"
 #include "game/CBig.hpp"
 #include "game/GameManager.hpp"
+#include "game/PlayHelpers.hpp"
+#include "game/ReplayVerifier.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -15,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iomanip>
 #include <map>
 #include <sstream>
 
@@ -56,27 +57,6 @@ Value Median(std::vector<Value> values)
     return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-const char* LevelName(int level)
-{
-    switch (level)
-    {
-    case 3:
-        return "medium";
-    case 4:
-        return "hard";
-    default:
-        return "easy";
-    }
-}
-
-std::string Clock(float seconds)
-{
-    const int whole = static_cast<int>(seconds);
-    std::ostringstream text;
-    text << whole / 60 << ":" << std::setw(2) << std::setfill('0') << whole % 60;
-    return text.str();
-}
-
 } // namespace
 
 const char* GameEndName(GameEnd end)
@@ -95,7 +75,7 @@ const char* GameEndName(GameEnd end)
 std::string LongestFrameWhen(const GameRecord& game)
 {
     return (game.longestFrameAfterGameOver ? "on the game-over screen after " : "at ")
-           + Clock(game.longestFrameAtSeconds) + " of play";
+           + ClockText(game.longestFrameAtSeconds) + " of play";
 }
 
 SoakRun::SoakRun(SoakSettings settings)
@@ -155,9 +135,9 @@ std::vector<GameRecord> SoakRun::Play()
             const GameRecord& game = games.back();
             std::printf("game %zu: %-6s score %5d  survived %s  moves %4d  ended by %-12s  longest frame %6.1f ms "
                         "%s (wall %6.1f ms)  resident %ld KiB\n",
-                        games.size(), LevelName(game.level), game.finalScore, Clock(game.survivalSeconds).c_str(),
-                        game.moves, GameEndName(game.end), game.longestFrameMs, LongestFrameWhen(game).c_str(),
-                        game.longestWallFrameMs, game.residentKiB);
+                        games.size(), LevelName(game.level).c_str(), game.finalScore,
+                        ClockText(game.survivalSeconds).c_str(), game.moves, GameEndName(game.end), game.longestFrameMs,
+                        LongestFrameWhen(game).c_str(), game.longestWallFrameMs, game.residentKiB);
             std::fflush(stdout);
         }
     }
@@ -287,8 +267,8 @@ std::string SummaryTable(const std::vector<GameRecord>& games)
         for (const auto& end : ends)
             ended += (ended.empty() ? "" : ", ") + end.first + " " + std::to_string(end.second);
         table << "| " << LevelName(entry.first) << " | " << entry.second.size() << " | " << Median(scores) << " | "
-              << *std::max_element(scores.begin(), scores.end()) << " | " << Clock(Median(times)) << " | "
-              << Clock(*std::max_element(times.begin(), times.end())) << " | " << ended << " |\n";
+              << *std::max_element(scores.begin(), scores.end()) << " | " << ClockText(Median(times)) << " | "
+              << ClockText(*std::max_element(times.begin(), times.end())) << " | " << ended << " |\n";
     }
     return table.str();
 }

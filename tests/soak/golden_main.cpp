@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -57,32 +56,8 @@ std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& pl
     game.StartHeadlessGame(level, seed, true);
     ScriptedPlayer player(plan.skill);
     player.Reset();
-    PlayInput input;
-    std::deque<std::uint8_t> edges;
     for (int frame = 0; frame < 60 * 600 && game.GetState() == GameManager::Play; ++frame)
-    {
-        for (const sf::Event& event : player.Act(game))
-        {
-            if (event.type == sf::Event::MouseMoved)
-            {
-                input.x = static_cast<std::int16_t>(event.mouseMove.x);
-                input.y = static_cast<std::int16_t>(event.mouseMove.y);
-            }
-            else if (event.type == sf::Event::MouseButtonPressed)
-                edges.push_back(PlayInput::Down);
-            else if (event.type == sf::Event::MouseButtonReleased)
-                edges.push_back(PlayInput::Up);
-        }
-        for (int step = 0; step < 2 && game.GetState() == GameManager::Play; ++step)
-        {
-            if (!edges.empty())
-            {
-                input.button = edges.front();
-                edges.pop_front();
-            }
-            game.RunPlayStep(input);
-        }
-    }
+        player.PlayHeadlessFrame(game);
     std::shared_ptr<const Replay> replay = game.GetLastReplay();
     game.EndHeadlessGame();
     if (replay && replay->result.cause == plan.cause)

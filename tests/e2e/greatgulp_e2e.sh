@@ -337,9 +337,15 @@ wait_on_a_silent_server() {
 start_score_server
 # An unrelated working directory and a home of its own: the game must find its media by itself.
 # Without a score server, nothing listens on port 9 of the loopback.
+# In a sanitizer build the leak check stays off for the windowed game: at the exit of a game played
+# through the menus on the X display, LeakSanitizer's own tracer crashes (signal 11 while it scans
+# the main thread's thread-local storage) before it reports anything. The soak's games check the
+# same exit path for leaks; AddressSanitizer and UndefinedBehaviorSanitizer stay on here.
+game_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_game() {
   (cd "$run/cwd" && exec env -u XDG_DATA_HOME -u GREATGULP_DATA HOME="$run/home" ALSOFT_DRIVERS=null \
-    GREATGULP_SERVER="${score_server:-127.0.0.1:9}" "$game" >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
+    ASAN_OPTIONS="$game_asan_options" GREATGULP_SERVER="${score_server:-127.0.0.1:9}" "$game" \
+    >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
   game_pid=$!
 }
 start_game

@@ -5,9 +5,11 @@
 
 #include <asio/write.hpp>
 
+#include "server/GameMessages.hpp"
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
 #include "server/ScoreServer.hpp"
+#include "server/VerifiedGames.hpp"
 
 namespace scoreserver
 {
@@ -160,10 +162,21 @@ void Connection::ServeBuffered()
     case FrameDecoder::Status::UnknownType:
         Refuse(Describe(Request::Error::UnknownId));
         return;
+    case FrameDecoder::Status::OversizedSubmission:
+        // Refused like any other game that cannot be ranked: the client keeps its connection.
+        Touch();
+        m_server.CountRequest();
+        Send(EncodeVerdict(0, Verdict::TooLarge, 0));
+        return;
     case FrameDecoder::Status::FrameReady:
         break;
     }
     Touch();
+    if (IsGameMessage(frame.id))
+    {
+        ServeGame(frame);
+        return;
+    }
     const Request request = ParseRequest(frame);
     if (request.kind == Request::Kind::Invalid)
     {
@@ -175,6 +188,86 @@ void Connection::ServeBuffered()
         Serve(request);
     else
         ServeWhenReadAllowed(request);
+}
+
+void Connection::ServeGame(const Frame& frame)
+{
+    GameRequest request = ParseGameRequest(frame);
+    if (request.kind == GameRequest::Kind::Invalid)
+    {
+        Refuse(request.error ? request.error : "not a request of verified games");
+        return;
+    }
+    VerifiedGames* games = m_server.Games();
+    if (games == nullptr)
+    {
+        Refuse("verified games are not served here");
+        return;
+    }
+    m_server.CountRequest();
+    switch (request.kind)
+    {
+    case GameRequest::Kind::Start:
+        Send(games->Start(m_client, request.level));
+        return;
+    case GameRequest::Kind::Submit:
+        SubmitGame(*games, request);
+        return;
+    case GameRequest::Kind::LevelCount:
+    case GameRequest::Kind::LevelPage:
+    case GameRequest::Kind::Replay:
+        ServeGameReadWhenAllowed(std::make_shared<const GameRequest>(std::move(request)));
+        return;
+    case GameRequest::Kind::Invalid:
+        return;
+    }
+}
+
+void Connection::ServeGameReadWhenAllowed(const std::shared_ptr<const GameRequest>& request)
+{
+    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
+    if (wait != std::chrono::steady_clock::duration::zero())
+    {
+        m_throttled = true;
+        m_throttleTimer.expires_after(wait);
+        auto self = shared_from_this();
+        m_throttleTimer.async_wait(
+            [this, self, request](const asio::error_code& error)
+            {
+                if (!error && !m_closed)
+                    ServeGameReadWhenAllowed(request);
+            });
+        ReadMore();
+        return;
+    }
+    m_throttled = false;
+    const VerifiedGames& games = *m_server.Games();
+    if (request->kind == GameRequest::Kind::LevelCount)
+        Send(games.CountAnswer(request->level));
+    else if (request->kind == GameRequest::Kind::LevelPage)
+        Send(games.PageAnswer(request->level, request->firstRank, request->lastRank));
+    else
+        Send(games.ReplayAnswer(request->level, request->rank));
+}
+
+void Connection::SubmitGame(VerifiedGames& games, const GameRequest& request)
+{
+    // The answer comes once the game is played again and stored: meanwhile the connection waits
+    // as for a stored score, reading a little to notice a hang-up.
+    m_awaitingStorage = true;
+    const std::uint64_t submission = ++m_submission;
+    auto self = shared_from_this();
+    games.Submit(m_client, m_peer, request,
+                 [this, self, submission](std::vector<std::uint8_t> frame)
+                 {
+                     if (m_closed || submission != m_submission || !m_awaitingStorage)
+                         return;
+                     m_awaitingStorage = false;
+                     Touch();
+                     Send(std::move(frame));
+                 });
+    if (m_awaitingStorage)
+        ReadMore();
 }
 
 void Connection::ServeWhenReadAllowed(const Request& request)
@@ -200,7 +293,7 @@ void Connection::ServeWhenReadAllowed(const Request& request)
 
 void Connection::Serve(const Request& request)
 {
-    ScoreTable& table = m_server.Table();
+    ScoreTable& table = m_server.Tables().Bare();
     switch (request.kind)
     {
     case Request::Kind::Count:
@@ -219,7 +312,14 @@ void Connection::Serve(const Request& request)
 
 void Connection::Submit(const Request& request)
 {
-    // Refused submissions get the protocol's answer for "no rank" and keep the connection.
+    // Refused submissions get the protocol's answer for "no rank" and keep the connection. A bare
+    // score is stored only where the operator asked for it: nobody can show it was played.
+    if (!m_server.Config().acceptUnverified)
+    {
+        m_server.RefuseUnverified(m_client, m_peer);
+        Send(EncodeRankAnswer(0));
+        return;
+    }
     if (!m_server.AdmitSubmission(m_client, m_peer, request.name))
     {
         Send(EncodeRankAnswer(0));

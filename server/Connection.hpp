@@ -13,12 +13,14 @@
 
 #include "server/AddressLimits.hpp"
 #include "server/FrameDecoder.hpp"
+#include "server/GameMessages.hpp"
 #include "server/Request.hpp"
 
 namespace scoreserver
 {
 
 class ScoreServer;
+class VerifiedGames;
 
 /// One client. Requests are served one at a time, in the order they arrive: the next frame is
 /// only looked at once the answer to the previous one is written, which also bounds what a
@@ -56,6 +58,10 @@ private:
     /// Count and page requests draw on the address's read budget: over it, the answer waits.
     void ServeWhenReadAllowed(const Request& request);
     void Submit(const Request& request);
+    /// The requests of verified games.
+    void ServeGame(const Frame& frame);
+    void ServeGameReadWhenAllowed(const std::shared_ptr<const GameRequest>& request);
+    void SubmitGame(VerifiedGames& games, const GameRequest& request);
     void Send(std::vector<std::uint8_t> frame);
     /// Moves the idle deadline on (the timer itself is armed once and follows the deadline).
     void Touch();

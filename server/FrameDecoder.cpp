@@ -1,5 +1,8 @@
 #include "server/FrameDecoder.hpp"
 
+#include <algorithm>
+
+#include "server/GameMessages.hpp"
 #include "server/Protocol.hpp"
 
 namespace scoreserver
@@ -7,25 +10,41 @@ namespace scoreserver
 
 void FrameDecoder::Append(const std::uint8_t* data, std::size_t size)
 {
+    const std::size_t skipped = std::min(size, m_skipRemaining);
+    m_skipRemaining -= skipped;
+    data += skipped;
+    size -= skipped;
     Compact();
     m_buffer.insert(m_buffer.end(), data, data + size);
 }
 
 FrameDecoder::Status FrameDecoder::Next(Frame& frame)
 {
+    if (m_skipRemaining > 0)
+        return Status::NeedMore;
     if (Buffered() < kLengthPrefixSize)
         return Status::NeedMore;
     const std::uint8_t* prefix = m_buffer.data() + m_readPos;
     const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) << 24
                                  | static_cast<std::uint32_t>(prefix[1]) << 16
                                  | static_cast<std::uint32_t>(prefix[2]) << 8 | static_cast<std::uint32_t>(prefix[3]);
-    if (length > kMaxFrameBody)
+    if (length > kMaxSkippedBody)
         return Status::TooLarge;
     if (length < 4)
         return Status::TooSmall;
     if (Buffered() < kLengthPrefixSize + 4)
         return Status::NeedMore;
     const std::uint8_t* body = prefix + kLengthPrefixSize;
+    if (length > kMaxFrameBody)
+    {
+        if (ReadInt32LE(body) != static_cast<std::int32_t>(GameMessageId::SubmitGame))
+            return Status::TooLarge;
+        // Skip the body: what is buffered now, and the rest as it arrives.
+        const std::size_t buffered = std::min<std::size_t>(Buffered() - kLengthPrefixSize, length);
+        m_readPos += kLengthPrefixSize + buffered;
+        m_skipRemaining = length - buffered;
+        return Status::OversizedSubmission;
+    }
     const std::uint32_t cap = MaxRequestBody(ReadInt32LE(body));
     if (cap == 0)
         return Status::UnknownType;

@@ -31,22 +31,30 @@ public:
         TooSmall,        ///< the announced length leaves no room for the id
         TooLargeForType, ///< the announced length exceeds its type's cap (MaxRequestBody)
         UnknownType,     ///< the id is no request the server takes
+        /// A game submitted with more bytes than a frame holds (up to kMaxSkippedBody): its body
+        /// is skipped as it arrives, and the stream goes on after it.
+        OversizedSubmission,
     };
 
-    /// Buffers received bytes. After an error the decoder is spent: the caller drops the stream.
+    /// The longest game submission whose body is skipped rather than taken as an attack.
+    static constexpr std::uint32_t kMaxSkippedBody = 1024 * 1024;
+
+    /// Buffers received bytes (dropping those of a body being skipped). After an error the decoder
+    /// is spent: the caller drops the stream.
     void Append(const std::uint8_t* data, std::size_t size);
 
     /// Takes the next whole frame out of the buffer, if there is one.
     Status Next(Frame& frame);
 
     /// Bytes received and not yet returned as a frame.
-    std::size_t Buffered() const { return m_buffer.size() - m_readPos; }
+    std::size_t Buffered() const { return m_buffer.size() - m_readPos + m_skipRemaining; }
 
 private:
     void Compact();
 
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_readPos = 0;
+    std::size_t m_skipRemaining = 0;
 };
 
 } // namespace scoreserver

@@ -17,8 +17,6 @@ constexpr std::uint8_t kTokenFormat = 1;
 /// format, level, issued at, seed, nonce: what the signature covers.
 constexpr std::size_t kSignedSize = 1 + 1 + 8 + 8 + 16;
 static_assert(kSignedSize + crypto_auth_hmacsha256_BYTES == kGameTokenSize, "token layout");
-/// A token may come from a server whose clock runs a little ahead of this one's.
-constexpr std::int64_t kClockLeewayMs = 5000;
 
 void EnsureSodium()
 {

@@ -12,6 +12,9 @@ namespace scoreserver
 
 /// Bytes of a game token on the wire.
 constexpr std::size_t kGameTokenSize = 66;
+/// How far the clocks of a group's servers may disagree: a token issued this much "later" than now
+/// is still good, and a game's wall-clock time is checked with this much to spare.
+constexpr std::int64_t kClockLeewayMs = 5000;
 /// Bytes of the key that signs game tokens.
 constexpr std::size_t kGameTokenKeySize = 32;
 

@@ -28,18 +28,38 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " operator text NOT NULL,"
                             " at timestamptz NOT NULL DEFAULT now());"
                             "CREATE TABLE IF NOT EXISTS hidden (score_id bigint PRIMARY KEY);"
-                            "CREATE TABLE IF NOT EXISTS banned (name text PRIMARY KEY)";
+                            "CREATE TABLE IF NOT EXISTS banned (name text PRIMARY KEY);"
+                            // The games the server played again: their level, the nonce of the token
+                            // they were started with (taken once) and, for the best, the replay.
+                            "CREATE TABLE IF NOT EXISTS games ("
+                            " score_id bigint PRIMARY KEY REFERENCES scores(id),"
+                            " level integer NOT NULL,"
+                            " nonce bytea NOT NULL UNIQUE,"
+                            " replay bytea);"
+                            "CREATE INDEX IF NOT EXISTS games_level ON games(level)";
 // Whether every table is there: a server whose role may only read and insert never creates any.
 const char* const kSchemaPresent = "SELECT to_regclass('scores') IS NOT NULL AND to_regclass('moderation') IS NOT NULL"
-                                   " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL";
+                                   " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL"
+                                   " AND to_regclass('games') IS NOT NULL";
 
 // The rows of one batch go in their order (WITH ORDINALITY ... ORDER BY), each taking the next id.
 const char* const kInsert = "INSERT INTO scores (score, name)"
                             " SELECT s, n FROM unnest($1::integer[], $2::text[]) WITH ORDINALITY AS t(s, n, o)"
                             " ORDER BY o RETURNING id";
-const char* const kSelect = "SELECT id, score, name FROM scores WHERE id > $1"
-                            " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = scores.id)"
-                            " ORDER BY id LIMIT $2";
+const char* const kSelect = "SELECT s.id, s.score, s.name, coalesce(g.level, 0)"
+                            " FROM scores s LEFT JOIN games g ON g.score_id = s.id WHERE s.id > $1"
+                            " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = s.id)"
+                            " ORDER BY s.id LIMIT $2";
+const char* const kInsertOne = "INSERT INTO scores (score, name) VALUES ($1, $2) RETURNING id";
+const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = $1";
+const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES ($1, $2, $3, $4)";
+const char* const kDropReplays =
+    "UPDATE games SET replay = NULL WHERE level = $1 AND replay IS NOT NULL AND score_id NOT IN"
+    " (SELECT g.score_id FROM games g JOIN scores s ON s.id = g.score_id WHERE g.level = $1"
+    " ORDER BY s.score DESC, s.id LIMIT $2)";
+// Binary results: the id comes as its digits, the replay as its bytes.
+const char* const kSelectReplays = "SELECT score_id::text, replay FROM games"
+                                   " WHERE score_id = ANY($1::bigint[]) AND replay IS NOT NULL";
 
 struct ResultDeleter
 {
@@ -143,21 +163,14 @@ bool PostgresScoreStore::Append(const std::vector<NewScore>& scores, std::vector
         RollBack();
         return false;
     }
-    const std::string integers = IntegerArray(scores);
-    const std::string names = TextArray(scores);
-    const char* const params[] = {integers.c_str(), names.c_str()};
-    Result inserted(PQexecPrepared(m_conn, "insert_scores", 2, params, nullptr, nullptr, 0));
-    if (PQresultStatus(inserted.get()) != PGRES_TUPLES_OK
-        || PQntuples(inserted.get()) != static_cast<int>(scores.size()))
+    const bool anyGame =
+        std::any_of(scores.begin(), scores.end(), [](const NewScore& entry) { return entry.IsVerifiedGame(); });
+    if (!(anyGame ? AppendOneByOne(scores, ids, error) : AppendAll(scores, ids, error)))
     {
-        Fail(error);
+        ids.clear();
         RollBack();
         return false;
     }
-    for (int row = 0; row < PQntuples(inserted.get()); ++row)
-        ids.push_back(std::strtoll(PQgetvalue(inserted.get(), row, 0), nullptr, 10));
-    // Ids follow the batch's order; RETURNING need not list them in it.
-    std::sort(ids.begin(), ids.end());
 
     Result committed(PQexec(m_conn, "COMMIT"));
     // A transaction that failed on the way answers COMMIT with ROLLBACK.
@@ -166,6 +179,102 @@ bool PostgresScoreStore::Append(const std::vector<NewScore>& scores, std::vector
         Fail(error);
         ids.clear();
         return false;
+    }
+    return true;
+}
+
+bool PostgresScoreStore::AppendAll(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids,
+                                   std::string& error)
+{
+    const std::string integers = IntegerArray(scores);
+    const std::string names = TextArray(scores);
+    const char* const params[] = {integers.c_str(), names.c_str()};
+    Result inserted(PQexecPrepared(m_conn, "insert_scores", 2, params, nullptr, nullptr, 0));
+    if (PQresultStatus(inserted.get()) != PGRES_TUPLES_OK
+        || PQntuples(inserted.get()) != static_cast<int>(scores.size()))
+        return Fail(error);
+    for (int row = 0; row < PQntuples(inserted.get()); ++row)
+        ids.push_back(std::strtoll(PQgetvalue(inserted.get(), row, 0), nullptr, 10));
+    // Ids follow the batch's order; RETURNING need not list them in it.
+    std::sort(ids.begin(), ids.end());
+    return true;
+}
+
+bool PostgresScoreStore::AppendOneByOne(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids,
+                                        std::string& error)
+{
+    std::vector<std::int32_t> levelsWithGames;
+    for (const NewScore& entry : scores)
+    {
+        if (entry.IsVerifiedGame())
+        {
+            const char* const nonce[] = {reinterpret_cast<const char*>(entry.nonce.data())};
+            const int nonceLength[] = {static_cast<int>(entry.nonce.size())};
+            const int binary[] = {1};
+            Result taken(PQexecParams(m_conn, kNonceLookup, 1, nullptr, nonce, nonceLength, binary, 0));
+            if (PQresultStatus(taken.get()) != PGRES_TUPLES_OK)
+                return Fail(error);
+            if (PQntuples(taken.get()) > 0)
+            {
+                ids.push_back(kNonceTaken);
+                continue;
+            }
+        }
+        const std::string score = std::to_string(entry.score);
+        const char* const row[] = {score.c_str(), entry.name.c_str()};
+        Result inserted(PQexecParams(m_conn, kInsertOne, 2, nullptr, row, nullptr, nullptr, 0));
+        if (PQresultStatus(inserted.get()) != PGRES_TUPLES_OK || PQntuples(inserted.get()) != 1)
+            return Fail(error);
+        ids.push_back(std::strtoll(PQgetvalue(inserted.get(), 0, 0), nullptr, 10));
+        if (!entry.IsVerifiedGame())
+            continue;
+        const std::string id = std::to_string(ids.back());
+        const std::string level = std::to_string(entry.level);
+        const char* const game[] = {id.c_str(), level.c_str(), reinterpret_cast<const char*>(entry.nonce.data()),
+                                    entry.replay ? reinterpret_cast<const char*>(entry.replay->data()) : nullptr};
+        const int lengths[] = {0, 0, static_cast<int>(entry.nonce.size()),
+                               entry.replay ? static_cast<int>(entry.replay->size()) : 0};
+        const int formats[] = {0, 0, 1, 1};
+        Result stored(PQexecParams(m_conn, kInsertGame, 4, nullptr, game, lengths, formats, 0));
+        if (PQresultStatus(stored.get()) != PGRES_COMMAND_OK)
+            return Fail(error);
+        if (std::find(levelsWithGames.begin(), levelsWithGames.end(), entry.level) == levelsWithGames.end())
+            levelsWithGames.push_back(entry.level);
+    }
+    for (const std::int32_t level : levelsWithGames)
+    {
+        const std::string levelText = std::to_string(level);
+        const std::string kept = std::to_string(kReplaysKept);
+        const char* const params[] = {levelText.c_str(), kept.c_str()};
+        Result dropped(PQexecParams(m_conn, kDropReplays, 2, nullptr, params, nullptr, nullptr, 0));
+        if (PQresultStatus(dropped.get()) != PGRES_COMMAND_OK)
+            return Fail(error);
+    }
+    return true;
+}
+
+bool PostgresScoreStore::ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
+                                     std::string& error)
+{
+    replays.clear();
+    if (ids.empty())
+        return true;
+    std::string array = "{";
+    for (const std::int64_t id : ids)
+        array += (array.size() > 1 ? "," : "") + std::to_string(id);
+    array += "}";
+    const char* const params[] = {array.c_str()};
+    Result result(PQexecParams(m_conn, kSelectReplays, 1, nullptr, params, nullptr, nullptr, 1));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        return Fail(error);
+    for (int row = 0; row < PQntuples(result.get()); ++row)
+    {
+        const std::string id(PQgetvalue(result.get(), row, 0),
+                             static_cast<std::size_t>(PQgetlength(result.get(), row, 0)));
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(PQgetvalue(result.get(), row, 1));
+        const auto size = static_cast<std::size_t>(PQgetlength(result.get(), row, 1));
+        replays.push_back(
+            StoredReplay{std::strtoll(id.c_str(), nullptr, 10), std::vector<std::uint8_t>(bytes, bytes + size)});
     }
     return true;
 }
@@ -189,7 +298,10 @@ bool PostgresScoreStore::ReadAfter(std::int64_t after, std::size_t limit, std::v
         const std::int64_t score = std::strtoll(PQgetvalue(result.get(), row, 1), nullptr, 10);
         const char* name = PQgetvalue(result.get(), row, 2);
         if (CheckStoredRow(id, score, name, static_cast<std::size_t>(PQgetlength(result.get(), row, 2)), entry))
+        {
+            entry.level = static_cast<std::int32_t>(std::strtol(PQgetvalue(result.get(), row, 3), nullptr, 10));
             rows.push_back(entry);
+        }
         else
             ++skipped;
     }

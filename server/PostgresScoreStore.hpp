@@ -30,6 +30,8 @@ public:
     bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) override;
     bool ReadAfter(std::int64_t after, std::size_t limit, std::vector<StoredScore>& rows, std::int64_t& skipped,
                    std::string& error) override;
+    bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
+                     std::string& error) override;
     bool Connected() const override;
     bool Reconnect(std::string& error) override;
     bool MayComeUpLater() const override { return true; }
@@ -40,6 +42,10 @@ public:
 
 private:
     bool PrepareSession(std::string& error);
+    /// A batch of bare scores in one statement.
+    bool AppendAll(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error);
+    /// A batch holding verified games, row by row: each game's nonce is looked up first.
+    bool AppendOneByOne(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error);
     bool Command(const char* sql, std::string& error);
     bool Fail(std::string& error);
     void RollBack();

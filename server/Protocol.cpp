@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "server/GameMessages.hpp"
+
 namespace scoreserver
 {
 
@@ -11,7 +13,7 @@ std::uint32_t MaxRequestBody(std::int32_t id)
     for (const RequestCap& cap : kRequestCaps)
         if (static_cast<std::int32_t>(cap.id) == id)
             return cap.maxBody;
-    return 0;
+    return MaxGameRequestBody(id);
 }
 
 NameField MakeNameField(const std::string& name)

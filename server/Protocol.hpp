@@ -53,13 +53,25 @@ struct ScoreRecord
 /// One entry as the database keeps it: `id` is its place in the order of submission.
 struct StoredScore
 {
+    StoredScore() = default;
+    StoredScore(std::int64_t id_, std::int32_t score_, const NameField& name_, std::int32_t level_ = 0)
+        : id(id_)
+        , score(score_)
+        , name(name_)
+        , level(level_)
+    {
+    }
+
     std::int64_t id = 0;
     std::int32_t score = 0;
     NameField name{};
+    /// The table it belongs to: 0 for scores submitted bare (the table of the first six messages),
+    /// else the level of a game the server played again.
+    std::int32_t level = 0;
 };
 
-/// The largest body (id + payload) of each request the server takes. A request type of its own
-/// adds its line (a game's replay, for one, up to kMaxFrameBody); ids not listed are refused.
+/// The largest body (id + payload) of each request the server takes; the requests of verified
+/// games have theirs in GameMessages (MaxGameRequestBody). Ids listed in neither are refused.
 struct RequestCap
 {
     MessageId id;

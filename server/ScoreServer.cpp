@@ -37,9 +37,9 @@ const char* const kNotAgain = " (not logged again for this address for a minute)
 
 } // namespace
 
-ScoreServer::ScoreServer(asio::io_context& io, const ServerConfig& config, ScoreTable& table, StorageWriter& writer)
+ScoreServer::ScoreServer(asio::io_context& io, const ServerConfig& config, LevelTables& tables, StorageWriter& writer)
     : m_config(config)
-    , m_table(table)
+    , m_tables(tables)
     , m_writer(writer)
     , m_limits(config.addressLimits)
     , m_acceptor(io)
@@ -135,13 +135,13 @@ void ScoreServer::ApplyModeration(const std::vector<ModerationEvent>& events)
         {
         case ModerationEvent::Kind::Hide:
             if (event.entry.id > 0)
-                m_table.Remove(event.entry);
+                m_tables.Remove(event.entry);
             break;
         case ModerationEvent::Kind::Unhide:
             // An entry the storage thread has not read yet comes with its rows; adding it twice
             // changes nothing.
             if (event.entry.id > 0)
-                m_table.Add(event.entry);
+                m_tables.Add(event.entry);
             break;
         case ModerationEvent::Kind::Ban:
             m_banned.insert(event.name);
@@ -158,7 +158,7 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     const auto now = std::chrono::steady_clock::now();
     const char* refusal = nullptr;
     AddressLimits::Limit limit = AddressLimits::Limit::Submissions;
-    if (m_table.Full(m_inFlight))
+    if (m_tables.Bare().Full(m_inFlight))
         refusal = "the table is full";
     else if (m_banned.count(name) > 0)
         refusal = "a banned name";
@@ -175,6 +175,14 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     if (m_limits.ShouldLog(client, limit, now))
         LogLine(std::string("answered rank 0 to ") + peer + ": " + refusal + kNotAgain);
     return false;
+}
+
+void ScoreServer::RefuseUnverified(const AddressLimits::Client& client, const std::string& peer)
+{
+    ++m_counters.refusedSubmissions;
+    if (m_limits.ShouldLog(client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
+        LogLine(std::string("answered rank 0 to ") + peer + ": a bare score (only games played again are ranked)"
+                + kNotAgain);
 }
 
 void ScoreServer::SubmissionFinished(bool stored)
@@ -194,7 +202,7 @@ std::vector<std::uint8_t> ScoreServer::PageAnswer(std::int32_t firstRank, std::i
     const auto encode = [&]
     {
         std::int64_t firstFound = 0;
-        const std::vector<ScoreRecord> records = m_table.Page(firstRank, lastRank, kMaxPageRecords, firstFound);
+        const std::vector<ScoreRecord> records = m_tables.Bare().Page(firstRank, lastRank, kMaxPageRecords, firstFound);
         return EncodePageAnswer(static_cast<std::int32_t>(firstFound), records);
     };
     if (firstRank < 1 || firstRank > kCachedRanks || (firstRank - 1) % kGamePage != 0
@@ -202,10 +210,10 @@ std::vector<std::uint8_t> ScoreServer::PageAnswer(std::int32_t firstRank, std::i
         return encode();
     const std::uint64_t key = static_cast<std::uint64_t>(firstRank) << 32 | static_cast<std::uint32_t>(lastRank);
     CachedPage& cached = m_pageCache[key];
-    if (cached.frame.empty() || cached.version != m_table.Version())
+    if (cached.frame.empty() || cached.version != m_tables.Bare().Version())
     {
         cached.frame = encode();
-        cached.version = m_table.Version();
+        cached.version = m_tables.Bare().Version();
     }
     return cached.frame;
 }
@@ -479,7 +487,7 @@ void ScoreServer::WriteStatistics()
             + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " scores stored, "
             + std::to_string(c.refusedConnections) + " connections refused, " + std::to_string(c.refusedSubmissions)
             + " submissions refused, " + std::to_string(c.timedOutSubmissions) + " submissions timed out, "
-            + std::to_string(c.closedClients) + " clients closed; " + std::to_string(m_table.Count())
+            + std::to_string(c.closedClients) + " clients closed; " + std::to_string(m_tables.Bare().Count())
             + " scores in the table, " + std::to_string(m_limits.TrackedAddresses()) + " addresses tracked");
     m_counters = Counters{};
 }

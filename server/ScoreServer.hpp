@@ -14,7 +14,7 @@
 #include <asio/steady_timer.hpp>
 
 #include "server/AddressLimits.hpp"
-#include "server/ScoreTable.hpp"
+#include "server/LevelTables.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/StorageWriter.hpp"
 
@@ -22,6 +22,7 @@ namespace scoreserver
 {
 
 class Connection;
+class VerifiedGames;
 
 /// Accepts clients on one address and serves them all on the io_context's thread. Submissions
 /// go to the storage writer; once committed they enter the ranked table and are answered.
@@ -31,7 +32,14 @@ class Connection;
 class ScoreServer
 {
 public:
-    ScoreServer(asio::io_context& io, const ServerConfig& config, ScoreTable& table, StorageWriter& writer);
+    ScoreServer(asio::io_context& io, const ServerConfig& config, LevelTables& tables, StorageWriter& writer);
+
+    /// Serves the messages of verified games with `games` (not owned; null: they are refused).
+    void ServeGames(VerifiedGames* games) { m_games = games; }
+    VerifiedGames* Games() { return m_games; }
+    bool IsBanned(const std::string& name) const { return m_banned.count(name) > 0; }
+    /// A bare score answered with rank 0 because only verified games are ranked here.
+    void RefuseUnverified(const AddressLimits::Client& client, const std::string& peer);
 
     /// Binds and starts accepting; logs "listening on ADDRESS:PORT". On failure `error` says why.
     bool Listen(std::string& error);
@@ -48,7 +56,7 @@ public:
     /// Closes every client at once.
     void CloseAll();
 
-    ScoreTable& Table() { return m_table; }
+    LevelTables& Tables() { return m_tables; }
     StorageWriter& Writer() { return m_writer; }
     const ServerConfig& Config() const { return m_config; }
     AddressLimits& Limits() { return m_limits; }
@@ -103,7 +111,8 @@ private:
     void CheckDrained();
 
     ServerConfig m_config;
-    ScoreTable& m_table;
+    LevelTables& m_tables;
+    VerifiedGames* m_games = nullptr;
     StorageWriter& m_writer;
     AddressLimits m_limits;
     asio::ip::tcp::acceptor m_acceptor;

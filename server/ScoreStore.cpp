@@ -34,8 +34,9 @@ bool ScoreStore::ReadModeration(std::int64_t after, std::vector<ModerationEvent>
 {
     events.clear();
     QueryRows rows;
-    if (!Query("SELECT m.seq, m.action, m.score_id, s.score, s.name, m.name FROM moderation m"
-               " LEFT JOIN scores s ON s.id = m.score_id WHERE m.seq > $1 ORDER BY m.seq",
+    if (!Query("SELECT m.seq, m.action, m.score_id, s.score, s.name, m.name, coalesce(g.level, 0) FROM moderation m"
+               " LEFT JOIN scores s ON s.id = m.score_id LEFT JOIN games g ON g.score_id = m.score_id"
+               " WHERE m.seq > $1 ORDER BY m.seq",
                {std::to_string(after)}, rows, error))
         return false;
     for (const auto& row : rows)
@@ -56,6 +57,7 @@ bool ScoreStore::ReadModeration(std::int64_t after, std::vector<ModerationEvent>
                 || !CheckStoredRow(std::strtoll(row[2].c_str(), nullptr, 10), std::strtoll(row[3].c_str(), nullptr, 10),
                                    name.c_str(), name.size(), event.entry))
                 event.entry.id = 0; // nothing the table can hold
+            event.entry.level = static_cast<std::int32_t>(std::strtol(row[6].c_str(), nullptr, 10));
         }
         events.push_back(event);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "server/Protocol.hpp"
@@ -15,10 +16,35 @@ namespace scoreserver
 {
 
 /// A score waiting to be written: already validated (score >= 0, name of letters and digits).
+/// A verified game also carries its level, its token's nonce (each is taken once, on every
+/// server of a group) and its replay.
 struct NewScore
 {
+    NewScore() = default;
+    NewScore(std::int32_t score_, std::string name_)
+        : score(score_)
+        , name(std::move(name_))
+    {
+    }
+
     std::int32_t score = 0;
     std::string name;
+    std::int32_t level = 0;
+    std::vector<std::uint8_t> nonce; ///< empty for a bare score
+    std::shared_ptr<const std::vector<std::uint8_t>> replay;
+
+    bool IsVerifiedGame() const { return !nonce.empty(); }
+};
+
+/// The best games of each level keep their replays for players to watch; below this rank the
+/// store drops them.
+constexpr std::int64_t kReplaysKept = 100;
+
+/// A replay read back from the store, with the id of its row.
+struct StoredReplay
+{
+    std::int64_t id = 0;
+    std::vector<std::uint8_t> bytes;
 };
 
 /// A change an operator made (greatgulp-server admin), in the order made: every server applies it.
@@ -59,11 +85,18 @@ public:
     virtual bool Open(std::string& error) = 0;
 
     /// Stores the scores in one transaction, in order; true once it has committed (durably), with
-    /// `ids` holding the new rows' ids in the order of `scores`. On failure nothing is
+    /// `ids` holding the new rows' ids in the order of `scores`. A verified game whose nonce the
+    /// store already holds is not stored: its id is kNonceTaken. Verified games push the replays
+    /// of their level below rank kReplaysKept out, in the same transaction. On failure nothing is
     /// acknowledged (a commit whose answer was lost may still have been stored).
     virtual bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) = 0;
+    static constexpr std::int64_t kNonceTaken = -1;
 
-    /// Up to `limit` rows with an id above `after`, in id order. Rows this server could never have
+    /// The replays still kept of the rows `ids` (rows without one are left out).
+    virtual bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
+                             std::string& error) = 0;
+
+    /// Up to `limit` rows with an id above `after`, in id order, each with its level. Rows this server could never have
     /// written (negative score, bad name) are left out and counted in `skipped`.
     virtual bool ReadAfter(std::int64_t after, std::size_t limit, std::vector<StoredScore>& rows, std::int64_t& skipped,
                            std::string& error) = 0;

@@ -104,4 +104,19 @@ std::vector<ScoreRecord> ScoreTable::Page(std::int64_t firstRank, std::int64_t l
     return records;
 }
 
+std::vector<std::int64_t> ScoreTable::TopIds(std::int64_t count) const
+{
+    std::vector<std::int64_t> ids;
+    for (auto it = m_ranked.begin(); it != m_ranked.end() && static_cast<std::int64_t>(ids.size()) < count; ++it)
+        ids.push_back(it->first.id);
+    return ids;
+}
+
+std::int64_t ScoreTable::IdAt(std::int64_t rank) const
+{
+    if (rank < 1 || rank > Count())
+        return 0;
+    return m_ranked.find_by_order(static_cast<std::size_t>(rank - 1))->first.id;
+}
+
 } // namespace scoreserver

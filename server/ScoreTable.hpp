@@ -62,6 +62,12 @@ public:
     std::vector<ScoreRecord> Page(std::int64_t firstRank, std::int64_t lastRank, std::int64_t limit,
                                   std::int64_t& firstFound) const;
 
+    /// The stored ids of the best `count` entries, in rank order.
+    std::vector<std::int64_t> TopIds(std::int64_t count) const;
+
+    /// The stored id of the entry at `rank`, 0 when there is none.
+    std::int64_t IdAt(std::int64_t rank) const;
+
 private:
     /// Ordering key: higher score first, then earlier submission (smaller id) first.
     struct Key

@@ -74,11 +74,24 @@ std::string UsageText()
            "                          top expire (default 10000000)\n"
            "  --keep-top N            the best N never expire; when N >= --max-scores, a full table\n"
            "                          takes no more scores instead (default 100000)\n"
+           "  --accept-unverified     also rank bare scores (message 5), which no game backs; by default\n"
+           "                          they are answered with rank 0 and nothing is stored\n"
+           "  --token-key FILE        the key that signs game tokens: 32 bytes, or 64 hexadecimal digits,\n"
+           "                          in a file only its owner may read; every server of a group needs\n"
+           "                          the same (default: a random key of this process)\n"
+           "  --token-lifetime SECONDS\n"
+           "                          a game must be submitted within this of its start (default 7200)\n"
+           "  --media DIR             the game's media tree, for playing games again (default: the\n"
+           "                          installed game's)\n"
+           "  --verifications-per-address N\n"
+           "                          games of one address played again at once (default 2)\n"
+           "  --max-verifications N   games waiting or being played again in all (default 64); past\n"
+           "                          either limit a submission is answered \"busy\"\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
            "  --help                  show this text\n"
-           "Over-limit submissions are answered with rank 0. An IPv6 address counts by its /64, and its\n"
+           "Over-limit bare submissions are answered with rank 0. An IPv6 address counts by its /64, and its\n"
            "/56 and /48 have 4 and 8 times the budget of one address.\n";
 }
 
@@ -97,6 +110,11 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             return ParseOutcome::ShowHelp;
         if (option == "--version")
             return ParseOutcome::ShowVersion;
+        if (option == "--accept-unverified")
+        {
+            config.acceptUnverified = true;
+            continue;
+        }
         if (i + 1 >= args.size())
         {
             error = "unknown option or missing value: " + option;
@@ -149,13 +167,27 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             valid = ParseUnsigned(value, 1, 2000000000, number);
             (option == "--max-scores" ? config.maxScores : config.keepTop) = static_cast<std::int64_t>(number);
         }
+        else if (option == "--token-key" || option == "--media")
+        {
+            expected = option == "--media" ? "a folder" : "a file name";
+            valid = !value.empty();
+            (option == "--media" ? config.mediaFolder : config.tokenKeyPath) = value;
+        }
+        else if (option == "--verifications-per-address" || option == "--max-verifications")
+        {
+            expected = "a number from 1 to 100000";
+            valid = ParseUnsigned(value, 1, 100000, number);
+            (option == "--max-verifications" ? config.maxVerifications : config.verificationsPerAddress) =
+                static_cast<std::size_t>(number);
+        }
         else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
-                 || option == "--storage-timeout")
+                 || option == "--storage-timeout" || option == "--token-lifetime")
         {
             expected = "a number of seconds above 0 (at most 86400)";
             double& target = option == "--idle-timeout"      ? config.idleTimeoutSeconds
                              : option == "--max-lifetime"    ? config.lifetimeSeconds
                              : option == "--storage-timeout" ? config.storageTimeoutSeconds
+                             : option == "--token-lifetime"  ? config.tokenLifetimeSeconds
                                                              : config.statsIntervalSeconds;
             valid = ParseSeconds(value, false, target);
         }

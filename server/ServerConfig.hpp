@@ -26,6 +26,13 @@ struct ServerConfig
     AddressLimitSettings addressLimits;
     /// Load balancers whose connections start with a PROXY v2 header naming the player's address.
     std::vector<AddressRange> proxyFrom;
+    /// Whether a bare score (no game behind it) is stored; by default it is answered rank 0.
+    bool acceptUnverified = false;
+    std::string tokenKeyPath;             ///< the key the group's servers sign game tokens with; none: a random one
+    double tokenLifetimeSeconds = 7200.0; ///< a game must be submitted within this of its start
+    std::string mediaFolder;              ///< the game's media tree, for playing games again; empty: the installed one
+    std::size_t verificationsPerAddress = 2; ///< games of one address played again at once
+    std::size_t maxVerifications = 64;       ///< games queued or being played again, in all
 };
 
 /// Outcome of reading the command line.

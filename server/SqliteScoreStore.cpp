@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -26,7 +27,33 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " operator TEXT NOT NULL,"
                             " at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
                             "CREATE TABLE IF NOT EXISTS hidden (score_id INTEGER PRIMARY KEY);"
-                            "CREATE TABLE IF NOT EXISTS banned (name TEXT PRIMARY KEY)";
+                            "CREATE TABLE IF NOT EXISTS banned (name TEXT PRIMARY KEY);"
+                            // The games the server played again: their level, the nonce of the token
+                            // they were started with (taken once) and, for the best, the replay.
+                            "CREATE TABLE IF NOT EXISTS games ("
+                            " score_id INTEGER PRIMARY KEY REFERENCES scores(id),"
+                            " level INTEGER NOT NULL,"
+                            " nonce BLOB NOT NULL UNIQUE,"
+                            " replay BLOB);"
+                            "CREATE INDEX IF NOT EXISTS games_level ON games(level)";
+
+const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = ?1";
+const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES (?1, ?2, ?3, ?4)";
+const char* const kDropReplays =
+    "UPDATE games SET replay = NULL WHERE level = ?1 AND replay IS NOT NULL AND score_id NOT IN"
+    " (SELECT g.score_id FROM games g JOIN scores s ON s.id = g.score_id WHERE g.level = ?1"
+    " ORDER BY s.score DESC, s.id LIMIT ?2)";
+const char* const kSelectReplay = "SELECT replay FROM games WHERE score_id = ?1 AND replay IS NOT NULL";
+
+/// A statement prepared for one use and finalized with it.
+struct Statement
+{
+    Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &handle, nullptr); }
+    ~Statement() { sqlite3_finalize(handle); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    sqlite3_stmt* handle = nullptr;
+};
 
 } // namespace
 
@@ -76,11 +103,13 @@ bool SqliteScoreStore::Open(std::string& error)
 
     if (sqlite3_prepare_v2(m_db, "INSERT INTO scores (score, name) VALUES (?1, ?2)", -1, &m_insert, nullptr)
             != SQLITE_OK
-        || sqlite3_prepare_v2(m_db,
-                              "SELECT id, score, name FROM scores WHERE id > ?1"
-                              " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = scores.id)"
-                              " ORDER BY id LIMIT ?2",
-                              -1, &m_select, nullptr)
+        || sqlite3_prepare_v2(
+               m_db,
+               "SELECT id, score, name, coalesce((SELECT level FROM games WHERE games.score_id = scores.id), 0)"
+               " FROM scores WHERE id > ?1"
+               " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = scores.id)"
+               " ORDER BY id LIMIT ?2",
+               -1, &m_select, nullptr)
                != SQLITE_OK)
         return Fail(error);
     return true;
@@ -99,7 +128,10 @@ bool SqliteScoreStore::ReadAfter(std::int64_t after, std::size_t limit, std::vec
         const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(m_select, 2));
         const auto length = static_cast<std::size_t>(sqlite3_column_bytes(m_select, 2));
         if (CheckStoredRow(sqlite3_column_int64(m_select, 0), sqlite3_column_int64(m_select, 1), name, length, entry))
+        {
+            entry.level = sqlite3_column_int(m_select, 3);
             rows.push_back(entry);
+        }
         else
             ++skipped;
     }
@@ -115,8 +147,20 @@ bool SqliteScoreStore::Append(const std::vector<NewScore>& scores, std::vector<s
     ids.clear();
     if (!Execute("BEGIN IMMEDIATE", error))
         return false;
+    std::vector<std::int32_t> levelsWithGames;
     for (const NewScore& entry : scores)
     {
+        if (entry.IsVerifiedGame())
+        {
+            bool taken = false;
+            if (!NonceTaken(entry.nonce, taken, error))
+                return RollBack(ids);
+            if (taken)
+            {
+                ids.push_back(kNonceTaken);
+                continue;
+            }
+        }
         sqlite3_bind_int(m_insert, 1, entry.score);
         sqlite3_bind_text(m_insert, 2, entry.name.data(), static_cast<int>(entry.name.size()), SQLITE_STATIC);
         const int step = sqlite3_step(m_insert);
@@ -124,22 +168,87 @@ bool SqliteScoreStore::Append(const std::vector<NewScore>& scores, std::vector<s
             Fail(error);
         sqlite3_reset(m_insert);
         if (step != SQLITE_DONE)
-        {
-            std::string ignored;
-            Execute("ROLLBACK", ignored);
-            ids.clear();
-            return false;
-        }
+            return RollBack(ids);
         ids.push_back(sqlite3_last_insert_rowid(m_db));
+        if (entry.IsVerifiedGame())
+        {
+            if (!InsertGame(ids.back(), entry, error))
+                return RollBack(ids);
+            if (std::find(levelsWithGames.begin(), levelsWithGames.end(), entry.level) == levelsWithGames.end())
+                levelsWithGames.push_back(entry.level);
+        }
+    }
+    for (const std::int32_t level : levelsWithGames)
+    {
+        Statement drop(m_db, kDropReplays);
+        sqlite3_bind_int(drop.handle, 1, level);
+        sqlite3_bind_int64(drop.handle, 2, kReplaysKept);
+        if (drop.handle == nullptr || sqlite3_step(drop.handle) != SQLITE_DONE)
+        {
+            Fail(error);
+            return RollBack(ids);
+        }
     }
     if (!Execute("COMMIT", error))
+        return RollBack(ids);
+    return true;
+}
+
+bool SqliteScoreStore::NonceTaken(const std::vector<std::uint8_t>& nonce, bool& taken, std::string& error)
+{
+    Statement lookup(m_db, kNonceLookup);
+    sqlite3_bind_blob(lookup.handle, 1, nonce.data(), static_cast<int>(nonce.size()), SQLITE_STATIC);
+    const int step = lookup.handle ? sqlite3_step(lookup.handle) : SQLITE_ERROR;
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return Fail(error);
+    taken = step == SQLITE_ROW;
+    return true;
+}
+
+bool SqliteScoreStore::InsertGame(std::int64_t id, const NewScore& entry, std::string& error)
+{
+    Statement insert(m_db, kInsertGame);
+    sqlite3_bind_int64(insert.handle, 1, id);
+    sqlite3_bind_int(insert.handle, 2, entry.level);
+    sqlite3_bind_blob(insert.handle, 3, entry.nonce.data(), static_cast<int>(entry.nonce.size()), SQLITE_STATIC);
+    if (entry.replay)
+        sqlite3_bind_blob(insert.handle, 4, entry.replay->data(), static_cast<int>(entry.replay->size()),
+                          SQLITE_STATIC);
+    if (insert.handle == nullptr || sqlite3_step(insert.handle) != SQLITE_DONE)
+        return Fail(error);
+    return true;
+}
+
+bool SqliteScoreStore::ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
+                                   std::string& error)
+{
+    replays.clear();
+    Statement select(m_db, kSelectReplay);
+    if (select.handle == nullptr)
+        return Fail(error);
+    for (const std::int64_t id : ids)
     {
-        std::string ignored;
-        Execute("ROLLBACK", ignored);
-        ids.clear();
-        return false;
+        sqlite3_bind_int64(select.handle, 1, id);
+        const int step = sqlite3_step(select.handle);
+        if (step == SQLITE_ROW)
+        {
+            const auto* bytes = static_cast<const std::uint8_t*>(sqlite3_column_blob(select.handle, 0));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(select.handle, 0));
+            replays.push_back(StoredReplay{id, std::vector<std::uint8_t>(bytes, bytes + size)});
+        }
+        else if (step != SQLITE_DONE)
+            return Fail(error);
+        sqlite3_reset(select.handle);
     }
     return true;
+}
+
+bool SqliteScoreStore::RollBack(std::vector<std::int64_t>& ids)
+{
+    std::string ignored;
+    Execute("ROLLBACK", ignored);
+    ids.clear();
+    return false;
 }
 
 bool SqliteScoreStore::Query(const std::string& sql, const std::vector<std::string>& params, QueryRows& rows,

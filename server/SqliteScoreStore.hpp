@@ -35,6 +35,8 @@ public:
     bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) override;
     bool ReadAfter(std::int64_t after, std::size_t limit, std::vector<StoredScore>& rows, std::int64_t& skipped,
                    std::string& error) override;
+    bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
+                     std::string& error) override;
     /// A local file does not go away.
     bool Connected() const override { return true; }
     bool Reconnect(std::string&) override { return true; }
@@ -45,6 +47,10 @@ public:
 private:
     bool Execute(const char* sql, std::string& error);
     bool Fail(std::string& error);
+    bool NonceTaken(const std::vector<std::uint8_t>& nonce, bool& taken, std::string& error);
+    bool InsertGame(std::int64_t id, const NewScore& entry, std::string& error);
+    /// Ends a failed transaction: nothing of it is acknowledged. Always false.
+    bool RollBack(std::vector<std::int64_t>& ids);
 
     /// How long a write waits for another process's transaction before it fails.
     static constexpr int kBusyTimeoutMs = 10000;

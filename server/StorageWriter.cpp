@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 
 #include <asio/post.hpp>
 
@@ -20,13 +21,13 @@ constexpr std::chrono::microseconds kStayAwake(100);
 
 } // namespace
 
-StorageWriter::StorageWriter(ScoreStore& store, ScoreTable& table, asio::io_context& io,
+StorageWriter::StorageWriter(ScoreStore& store, LevelTables& tables, asio::io_context& io,
                              std::chrono::milliseconds pollInterval)
     : m_store(store)
-    , m_table(table)
+    , m_tables(tables)
     , m_io(io)
     , m_pollInterval(pollInterval)
-    , m_lastRead(table.LastId())
+    , m_lastRead(tables.LastId())
     , m_thread([this] { Run(); })
 {
 }
@@ -153,23 +154,50 @@ void StorageWriter::StoreBatch(Batch batch)
         return;
     }
 
+    std::vector<std::int64_t> storedIds;
+    for (const std::int64_t id : ids)
+        if (id > 0)
+            storedIds.push_back(id);
     std::vector<StoredScore> rows;
+    if (storedIds.empty())
+    {
+        Deliver({}, std::move(batch), std::move(ids));
+        return;
+    }
     // Ids that follow on from the last row seen leave no room for anybody else's rows: the
     // batch is all there is to add.
-    if (ids.front() == m_lastRead + 1 && ids.back() == m_lastRead + static_cast<std::int64_t>(ids.size()))
+    const auto stored = static_cast<std::int64_t>(storedIds.size());
+    if (storedIds.front() == m_lastRead + 1 && storedIds.back() == m_lastRead + stored)
     {
         rows.reserve(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i)
-            rows.push_back(StoredScore{ids[i], batch[i].score.score, MakeNameField(batch[i].score.name)});
-        m_lastRead = ids.back();
+            if (ids[i] > 0)
+                rows.push_back(StoredScore{ids[i], batch[i].score.score, MakeNameField(batch[i].score.name),
+                                           batch[i].score.level});
+        m_lastRead = storedIds.back();
     }
-    else if (!ReadUpTo(ids.back(), rows))
+    else if (!ReadUpTo(storedIds.back(), rows))
     {
         // Stored, but what came before them is unknown: no rank. They join the table later.
         Deliver(std::move(rows), std::move(batch), {});
         return;
     }
-    Deliver(std::move(rows), std::move(batch), std::move(ids));
+    std::vector<StoredReplay> replays = ReplaysOf(rows, storedIds);
+    Deliver(std::move(rows), std::move(batch), std::move(ids), std::move(replays));
+}
+
+std::vector<StoredReplay> StorageWriter::ReplaysOf(const std::vector<StoredScore>& rows,
+                                                   const std::vector<std::int64_t>& ownIds)
+{
+    std::vector<std::int64_t> wanted;
+    for (const StoredScore& row : rows)
+        if (row.level != 0 && std::find(ownIds.begin(), ownIds.end(), row.id) == ownIds.end())
+            wanted.push_back(row.id);
+    std::vector<StoredReplay> replays;
+    std::string error;
+    if (!wanted.empty() && !m_store.ReadReplays(wanted, replays, error))
+        NoteFailure("reading replays", error); // the games rank; their replays are not offered
+    return replays;
 }
 
 bool StorageWriter::ReadUpTo(std::int64_t lastId, std::vector<StoredScore>& rows)
@@ -200,7 +228,10 @@ void StorageWriter::Follow()
     std::vector<StoredScore> rows;
     ReadUpTo(INT64_MAX, rows);
     if (!rows.empty())
-        Deliver(std::move(rows), {}, {});
+    {
+        std::vector<StoredReplay> replays = ReplaysOf(rows, {});
+        Deliver(std::move(rows), {}, {}, std::move(replays));
+    }
 
     // Read after the rows: an entry hidden since it was read leaves again; one hidden before
     // was never read.
@@ -224,23 +255,45 @@ void StorageWriter::Follow()
     asio::post(m_io, [apply, events] { apply(*events); });
 }
 
-void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids)
+void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids,
+                            std::vector<StoredReplay> replays)
 {
-    auto work = std::make_shared<std::tuple<std::vector<StoredScore>, Batch, std::vector<std::int64_t>>>(
-        std::move(rows), std::move(batch), std::move(ids));
+    struct Work
+    {
+        std::vector<StoredScore> rows;
+        Batch batch;
+        std::vector<std::int64_t> ids; ///< in the order of batch; empty when none was stored
+        std::vector<StoredReplay> replays;
+    };
+    auto work = std::make_shared<Work>(Work{std::move(rows), std::move(batch), std::move(ids), std::move(replays)});
     asio::post(m_io,
                [this, work]
                {
-                   auto& [rows, batch, ids] = *work;
-                   std::size_t next = 0; // ids and batch are in the same (ascending) order
-                   for (const StoredScore& row : rows)
+                   std::unordered_map<std::int64_t, LevelTables::ReplayBytes> others;
+                   for (StoredReplay& replay : work->replays)
+                       others[replay.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(replay.bytes));
+                   std::unordered_map<std::int64_t, std::size_t> own; // stored id -> place in the batch
+                   for (std::size_t i = 0; i < work->ids.size(); ++i)
+                       if (work->ids[i] > 0)
+                           own[work->ids[i]] = i;
+                   std::vector<std::int64_t> ranks(work->batch.size(), 0);
+                   for (std::size_t i = 0; i < work->ids.size() && i < ranks.size(); ++i)
+                       if (work->ids[i] == ScoreStore::kNonceTaken)
+                           ranks[i] = kTokenUsed;
+                   for (const StoredScore& row : work->rows)
                    {
-                       const std::int64_t rank = m_table.Add(row);
-                       if (next < ids.size() && ids[next] == row.id)
-                           batch[next++].done(rank);
+                       const std::int64_t rank = m_tables.Add(row);
+                       const auto mine = own.find(row.id);
+                       if (mine != own.end())
+                       {
+                           ranks[mine->second] = rank;
+                           m_tables.KeepReplay(row.level, row.id, work->batch[mine->second].score.replay);
+                       }
+                       else if (const auto other = others.find(row.id); other != others.end())
+                           m_tables.KeepReplay(row.level, row.id, other->second);
                    }
-                   for (; next < batch.size(); ++next)
-                       batch[next].done(0);
+                   for (std::size_t i = 0; i < work->batch.size(); ++i)
+                       work->batch[i].done(ranks[i]);
                });
 }
 

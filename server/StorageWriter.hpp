@@ -14,7 +14,7 @@
 #include <asio/io_context.hpp>
 
 #include "server/ScoreStore.hpp"
-#include "server/ScoreTable.hpp"
+#include "server/LevelTables.hpp"
 
 namespace scoreserver
 {
@@ -29,16 +29,19 @@ namespace scoreserver
 ///   submissions fail at once.
 ///
 /// `done(rank)` runs on the io_context: the score's rank once it has committed and entered the
-/// table (counting every row committed before it), or 0 when it was not stored (or stored but not
-/// ranked, when reading back failed). Rows reach the table only on the io_context's thread.
+/// table of its level (counting every row committed before it), kTokenUsed for a verified game
+/// whose token a stored game already used, or 0 when it was not stored (or stored but not ranked,
+/// when reading back failed). Rows reach the tables only on the io_context's thread, with the
+/// replays of the verified games among them.
 class StorageWriter
 {
 public:
     using Done = std::function<void(std::int64_t rank)>;
+    static constexpr std::int64_t kTokenUsed = -1;
 
-    /// The store must be open and the table hold its rows up to `table.LastId()`. The store, the
-    /// table and the io_context must outlive the writer.
-    StorageWriter(ScoreStore& store, ScoreTable& table, asio::io_context& io,
+    /// The store must be open and the tables hold its rows up to `tables.LastId()`. The store,
+    /// the tables and the io_context must outlive the writer.
+    StorageWriter(ScoreStore& store, LevelTables& tables, asio::io_context& io,
                   std::chrono::milliseconds pollInterval = std::chrono::milliseconds(25));
     ~StorageWriter();
     StorageWriter(const StorageWriter&) = delete;
@@ -69,14 +72,17 @@ private:
     void StoreBatch(Batch batch);
     void Follow();
     bool ReadUpTo(std::int64_t lastId, std::vector<StoredScore>& rows);
-    void Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids);
+    /// The kept replays of the verified games among `rows` that other servers stored.
+    std::vector<StoredReplay> ReplaysOf(const std::vector<StoredScore>& rows, const std::vector<std::int64_t>& ownIds);
+    void Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids,
+                 std::vector<StoredReplay> replays = {});
     void NoteFailure(const std::string& what, const std::string& error);
 
     static constexpr std::size_t kMaxBatch = 1024;
     static constexpr std::size_t kReadChunk = 10000;
 
     ScoreStore& m_store;
-    ScoreTable& m_table;
+    LevelTables& m_tables;
     asio::io_context& m_io;
     const std::chrono::milliseconds m_pollInterval;
     std::int64_t m_lastRead;

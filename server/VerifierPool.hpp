@@ -19,7 +19,8 @@ namespace scoreserver
 /// What playing a replay again found.
 struct ReplayVerdict
 {
-    bool readable = false; ///< false: damaged, truncated or not a replay (`error` says why)
+    bool readable = false;    ///< false: damaged, truncated or not a replay (`error` says why)
+    bool unavailable = false; ///< the server could not play it (its rules did not load)
     std::string error;
     std::int32_t rulesVersion = 0;
     std::int32_t level = 0;

@@ -15,12 +15,16 @@
 #include <asio/steady_timer.hpp>
 
 #include "server/AdminCommand.hpp"
+#include "server/GameToken.hpp"
+#include "server/LevelTables.hpp"
 #include "server/Log.hpp"
 #include "server/ScoreServer.hpp"
 #include "server/ScoreStore.hpp"
-#include "server/ScoreTable.hpp"
 #include "server/ServerConfig.hpp"
 #include "server/StorageWriter.hpp"
+#include "server/VerifiedGames.hpp"
+#include "server/VerifierPool.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
 
 using namespace scoreserver;
 
@@ -30,12 +34,31 @@ namespace
 /// How long a stopping server waits for the answers of submissions in flight.
 constexpr std::chrono::seconds kDrainLimit(10);
 
-bool LoadTable(ScoreStore& store, ScoreTable& table)
+/// The replays the store still keeps of each level's best games.
+bool LoadReplays(ScoreStore& store, LevelTables& tables)
+{
+    for (const std::int32_t level : {2, 3, 4})
+    {
+        std::vector<StoredReplay> replays;
+        std::string error;
+        if (!store.ReadReplays(tables.Table(level).TopIds(kReplaysKept), replays, error))
+        {
+            LogLine("cannot read the replays: " + error);
+            return false;
+        }
+        for (StoredReplay& replay : replays)
+            tables.KeepReplay(level, replay.id,
+                              std::make_shared<const std::vector<std::uint8_t>>(std::move(replay.bytes)));
+    }
+    return true;
+}
+
+bool LoadTables(ScoreStore& store, LevelTables& tables)
 {
     const auto start = std::chrono::steady_clock::now();
     std::int64_t skipped = 0;
     std::string error;
-    std::vector<StoredScore> all;
+    std::vector<StoredScore> byLevel[5];
     std::vector<StoredScore> chunk;
     std::int64_t after = 0;
     do
@@ -45,14 +68,19 @@ bool LoadTable(ScoreStore& store, ScoreTable& table)
             LogLine("cannot read the scores: " + error);
             return false;
         }
-        all.insert(all.end(), chunk.begin(), chunk.end());
+        for (const StoredScore& row : chunk)
+            if (LevelTables::IsKept(row.level))
+                byLevel[row.level].push_back(row);
         if (!chunk.empty())
             after = chunk.back().id;
     } while (!chunk.empty());
-    table.AddAll(std::move(all));
+    for (const std::int32_t level : {0, 2, 3, 4})
+        tables.Table(level).AddAll(std::move(byLevel[level]));
+    if (!LoadReplays(store, tables))
+        return false;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    LogLine("loaded " + std::to_string(table.Count()) + " scores from the " + store.Describe() + " in "
+    LogLine("loaded " + std::to_string(tables.Count()) + " scores from the " + store.Describe() + " in "
             + std::to_string(elapsed.count()) + " ms");
     if (skipped > 0)
         LogLine("skipped " + std::to_string(skipped) + " stored rows with a negative score or a bad name");
@@ -109,7 +137,7 @@ enum class StartOutcome
 /// started before it, or a database restarting) is tried again with a growing pause until it
 /// answers or the server is told to stop; nothing listens meanwhile, so a load balancer sends the
 /// players elsewhere. A database file that will not open is an error at once.
-StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table, std::int64_t& lastModeration,
+StartOutcome OpenAndLoad(ScoreStore& store, LevelTables& tables, std::int64_t& lastModeration,
                          std::vector<std::string>& banned)
 {
     std::signal(SIGTERM, NoteStopBeforeStart);
@@ -125,7 +153,7 @@ StartOutcome OpenAndLoad(ScoreStore& store, ScoreTable& table, std::int64_t& las
             LogLine("cannot open the scores database: " + error);
         else if (!store.ReadModerationState(lastModeration, banned, error))
             LogLine("cannot read the moderation log: " + error);
-        else if (LoadTable(store, table))
+        else if (LoadTables(store, tables))
             return StartOutcome::Ready;
         if (!store.MayComeUpLater())
             return StartOutcome::Failed;
@@ -186,12 +214,24 @@ static int RunServer(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     FitConnectionsToFileLimit(config);
 
+    GameTokenSigner signer = GameTokenSigner::WithRandomKey();
+    if (!config.tokenKeyPath.empty() && !GameTokenSigner::LoadKeyFile(config.tokenKeyPath, signer, error))
+    {
+        LogLine(error);
+        return 1;
+    }
+    if (!GameRulesVerifier::Locate(config.mediaFolder, error))
+    {
+        LogLine("cannot play games again: " + error);
+        return 1;
+    }
+
     const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
-    ScoreTable table;
-    table.SetBound(config.maxScores, config.keepTop);
+    LevelTables tables;
+    tables.SetBound(config.maxScores, config.keepTop);
     std::int64_t lastModeration = 0;
     std::vector<std::string> banned;
-    switch (OpenAndLoad(*store, table, lastModeration, banned))
+    switch (OpenAndLoad(*store, tables, lastModeration, banned))
     {
     case StartOutcome::Ready:
         break;
@@ -203,9 +243,20 @@ static int RunServer(int argc, char** argv)
     }
 
     asio::io_context io;
-    StorageWriter writer(*store, table, io);
-    ScoreServer server(io, config, table, writer);
+    StorageWriter writer(*store, tables, io);
+    ScoreServer server(io, config, tables, writer);
     server.SetBannedNames(banned);
+    // The game's rules play one game at a time in a process: one verifier thread, which reads
+    // the rules' animations before its first game rather than delaying the start.
+    VerifierPool verifiers(io, &GameRulesVerifier::VerifyLoadingRules, 1, config.maxVerifications);
+    verifiers.TrySubmit({}, [](const ReplayVerdict&) {}); // loads the rules now, in the background
+    VerifiedGameSettings gameSettings;
+    gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);
+    gameSettings.perAddress = config.verificationsPerAddress;
+    gameSettings.rulesVersion = GameRulesVerifier::RulesVersion();
+    VerifiedGames games(tables, writer, verifiers, signer, server.Limits(), gameSettings,
+                        [&server](const std::string& name) { return server.IsBanned(name); });
+    server.ServeGames(&games);
     writer.FollowModeration(lastModeration,
                             [&server](const std::vector<ModerationEvent>& events) { server.ApplyModeration(events); });
     if (!server.Listen(error))
@@ -260,8 +311,9 @@ static int RunServer(int argc, char** argv)
         std::raise(SIGTERM);
     ServeUntilStopped(io, server);
     // Stores what is still queued (only after a forced stop); those clients get no answer.
+    verifiers.Stop();
     writer.Stop();
-    LogLine("stopped with " + std::to_string(table.Count()) + " scores");
+    LogLine("stopped with " + std::to_string(tables.Count()) + " scores");
     return 0;
 }
 

@@ -9,11 +9,17 @@
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "game/RulesVersion.hpp"
+#include "server/Log.hpp"
 
 namespace scoreserver
 {
 
 bool GameRulesVerifier::Prepare(const std::string& mediaFolder, std::string& error)
+{
+    return Locate(mediaFolder, error) && LoadRules(error);
+}
+
+bool GameRulesVerifier::Locate(const std::string& mediaFolder, std::string& error)
 {
     std::filesystem::path media = mediaFolder;
     if (media.empty())
@@ -35,6 +41,11 @@ bool GameRulesVerifier::Prepare(const std::string& mediaFolder, std::string& err
     vorn::MediaRoot::Set(media.string());
     // Play makes no sound here; OpenAL's null device keeps a server without a sound card quiet.
     ::setenv("ALSOFT_DRIVERS", "null", 1);
+    return true;
+}
+
+bool GameRulesVerifier::LoadRules(std::string& error)
+{
     std::ostringstream messages;
     if (!::ReplayVerifier::PrepareHeadless(messages))
     {
@@ -64,6 +75,27 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(GameManager::PlayStep);
     verdict.matches = report.Matches();
     return verdict;
+}
+
+ReplayVerdict GameRulesVerifier::VerifyLoadingRules(const std::vector<std::uint8_t>& replay)
+{
+    // Only the verifier thread calls this, so the first call's loading needs no lock.
+    static std::string loadError;
+    static const bool loaded = []
+    {
+        const bool ok = LoadRules(loadError);
+        if (!ok)
+            LogLine("cannot play games again: " + loadError);
+        return ok;
+    }();
+    if (!loaded)
+    {
+        ReplayVerdict verdict;
+        verdict.unavailable = true;
+        verdict.error = loadError;
+        return verdict;
+    }
+    return Verify(replay);
 }
 
 std::int32_t GameRulesVerifier::RulesVersion()

@@ -218,7 +218,7 @@ start_score_server() {
     fail "no score server at $binary"
     return
   fi
-  "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" 2>"$run/server.log" &
+  "$binary" --bind 127.0.0.1 --port 0 --accept-unverified --db "$run/scores.db" 2>"$run/server.log" &
   server_pid=$!
   local port=""
   for _ in $(seq 1 100); do

@@ -34,8 +34,9 @@ public:
         {
             dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[0]);
-            execl(SERVER_BINARY.c_str(), SERVER_BINARY.c_str(), "--bind", "127.0.0.1", "--port", "0", "--db",
-                  database.c_str(), static_cast<char*>(nullptr));
+            // The bare scores this client sends are ranked only on request.
+            execl(SERVER_BINARY.c_str(), SERVER_BINARY.c_str(), "--bind", "127.0.0.1", "--port", "0",
+                  "--accept-unverified", "--db", database.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(pipeEnds[1]);

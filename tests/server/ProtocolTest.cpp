@@ -86,7 +86,7 @@ TEST(FrameDecoder, FramesArriveWholeWhateverTheChunks)
     }
 }
 
-TEST(FrameDecoder, LengthsOutsideTheLimitsAreReportedFromThePrefixAlone)
+TEST(FrameDecoder, LengthsOutsideTheLimitsAreReportedFromThePrefixAndTheId)
 {
     struct Case
     {
@@ -94,7 +94,10 @@ TEST(FrameDecoder, LengthsOutsideTheLimitsAreReportedFromThePrefixAlone)
         FrameDecoder::Status status;
     };
     const Case cases[] = {
-        {{0, 1, 0, 1}, FrameDecoder::Status::TooLarge}, // 65537
+        {{0, 1, 0, 1, 1, 0, 0, 0}, FrameDecoder::Status::TooLarge}, // 65537, a page request
+        // A game one byte too long is skipped, not taken for an attack; past 1 MiB it is one.
+        {{0, 1, 0, 1, 9, 0, 0, 0}, FrameDecoder::Status::OversizedSubmission},
+        {{0, 0x10, 0, 1}, FrameDecoder::Status::TooLarge},
         {{0xFF, 0xFF, 0xFF, 0xFF}, FrameDecoder::Status::TooLarge},
         {{0, 0, 0, 3}, FrameDecoder::Status::TooSmall},
         {{0, 0, 0, 0}, FrameDecoder::Status::TooSmall},
@@ -125,7 +128,9 @@ TEST(FrameDecoder, EachRequestTypeHasItsOwnCapSeenFromTheIdAlone)
         {{0, 0, 0, 30, 5, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
         {{0, 1, 0, 0, 5, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
         {{0, 0, 0, 8, 6, 0, 0, 0}, FrameDecoder::Status::UnknownType}, // an answer is no request
-        {{0, 0, 0, 8, 7, 0, 0, 0}, FrameDecoder::Status::UnknownType},
+        {{0, 0, 0, 8, 7, 0, 0, 0}, FrameDecoder::Status::NeedMore},    // the start of a verified game
+        {{0, 0, 0, 9, 7, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
+        {{0, 0, 0, 8, 17, 0, 0, 0}, FrameDecoder::Status::UnknownType},
     };
     for (const Case& c : cases)
     {
@@ -189,4 +194,35 @@ TEST(Request, EverythingElseIsRefusedWithItsReason)
         EXPECT_EQ(request.kind, Request::Kind::Invalid) << c.what;
         EXPECT_EQ(request.error, c.error) << c.what;
     }
+}
+
+TEST(FrameDecoder, AnOversizedGameIsSkippedInAnyChunksAndTheNextFrameFollows)
+{
+    const std::uint32_t length = kMaxFrameBody + 5000;
+    Bytes stream = {static_cast<std::uint8_t>(length >> 24),
+                    static_cast<std::uint8_t>(length >> 16),
+                    static_cast<std::uint8_t>(length >> 8),
+                    static_cast<std::uint8_t>(length),
+                    9,
+                    0,
+                    0,
+                    0};
+    stream.resize(4 + length, 0xAB);
+    const Bytes count = EncodeCountRequest();
+    stream.insert(stream.end(), count.begin(), count.end());
+
+    FrameDecoder decoder;
+    Frame frame;
+    std::vector<FrameDecoder::Status> seen;
+    for (std::size_t at = 0; at < stream.size(); at += 3000)
+    {
+        decoder.Append(stream.data() + at, std::min<std::size_t>(3000, stream.size() - at));
+        for (auto status = decoder.Next(frame); status != FrameDecoder::Status::NeedMore; status = decoder.Next(frame))
+            seen.push_back(status);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], FrameDecoder::Status::OversizedSubmission);
+    EXPECT_EQ(seen[1], FrameDecoder::Status::FrameReady);
+    EXPECT_EQ(frame.id, 3);
+    EXPECT_EQ(decoder.Buffered(), 0u);
 }

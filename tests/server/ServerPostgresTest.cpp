@@ -219,7 +219,8 @@ TEST_F(ServerPostgres, TheMinimalRoleOfTheReadmeRunsAServerOnceTheOwnerHasCreate
     for (const char* statement :
          {"CREATE ROLE greatgulp_server LOGIN", "GRANT SELECT, INSERT ON scores TO greatgulp_server",
           "GRANT USAGE ON SEQUENCE scores_id_seq TO greatgulp_server",
-          "GRANT SELECT ON moderation, hidden, banned TO greatgulp_server"})
+          "GRANT SELECT ON moderation, hidden, banned TO greatgulp_server",
+          "GRANT SELECT, INSERT, UPDATE (replay) ON games TO greatgulp_server"})
     {
         PGresult* result = PQexec(owner, statement);
         EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << statement << ": " << PQerrorMessage(owner);

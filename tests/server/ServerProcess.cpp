@@ -12,9 +12,10 @@
 
 extern char** environ;
 
-ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> extraArgs)
+ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> extraArgs, bool bareScores)
     : m_databasePath(std::move(databasePath))
     , m_extraArgs(std::move(extraArgs))
+    , m_bareScores(bareScores)
 {
 }
 
@@ -30,6 +31,8 @@ bool ServerProcess::Spawn()
         return false;
     std::vector<std::string> args = {GREATGULP_SERVER_BINARY, "--bind", "127.0.0.1", "--port", "0", "--db",
                                      m_databasePath};
+    if (m_bareScores)
+        args.emplace_back("--accept-unverified");
     args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
     std::vector<char*> argv;
     for (std::string& arg : args)

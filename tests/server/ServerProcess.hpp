@@ -16,7 +16,9 @@
 class ServerProcess
 {
 public:
-    ServerProcess(std::string databasePath, std::vector<std::string> extraArgs = {});
+    /// `bareScores`: the server also ranks bare scores (message 5), as the tests of the table do;
+    /// false for a server that ranks only the games it played again, as a default one does.
+    ServerProcess(std::string databasePath, std::vector<std::string> extraArgs = {}, bool bareScores = true);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -45,6 +47,7 @@ private:
 
     std::string m_databasePath;
     std::vector<std::string> m_extraArgs;
+    bool m_bareScores = true;
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
     std::thread m_reader;

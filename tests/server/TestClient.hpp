@@ -41,8 +41,11 @@ public:
     /// The whole table in rank order, page by page; nothing when an answer is missing.
     std::optional<std::vector<std::pair<std::int32_t, std::string>>> FetchAll();
 
-private:
+    /// Sends a whole request and returns the payload of its answer (after the id); nothing when the
+    /// answer is missing or not of type `answerId`.
     std::optional<std::vector<std::uint8_t>> Exchange(const std::vector<std::uint8_t>& request, std::int32_t answerId);
+
+private:
     bool ReadExactly(std::uint8_t* data, std::size_t size, int timeoutMs);
 
     int m_fd = -1;

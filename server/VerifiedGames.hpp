@@ -1,0 +1,88 @@
+#ifndef SCORESERVER_VERIFIEDGAMES_HPP
+#define SCORESERVER_VERIFIEDGAMES_HPP
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "server/AddressLimits.hpp"
+#include "server/GameMessages.hpp"
+#include "server/GameToken.hpp"
+#include "server/LevelTables.hpp"
+#include "server/StorageWriter.hpp"
+#include "server/VerifierPool.hpp"
+
+namespace scoreserver
+{
+
+/// Limits and checks of verified games.
+struct VerifiedGameSettings
+{
+    std::int64_t tokenLifetimeMs = 2LL * 3600 * 1000; ///< a game must be submitted within this of its start
+    std::size_t perAddress = 2;                       ///< games of one address being played again at once
+    std::int32_t rulesVersion = 0;                    ///< the rules this server plays
+};
+
+/// The server's side of verified games: hands out game tokens and seeds, plays submitted games
+/// again on the verifier pool, and stores and ranks the score it computed itself; serves the
+/// per-level tables and the kept replays. A score reaches a table only when its game was started
+/// with a token of this group, at its level, with its seed, played no faster than the wall clock
+/// allows, and plays again to the result it claims.
+///
+/// Runs on the network thread; the pool, the writer, the signer and the limits must outlive it.
+class VerifiedGames
+{
+public:
+    using Answer = std::function<void(std::vector<std::uint8_t> frame)>;
+    using IsBanned = std::function<bool(const std::string& name)>;
+
+    VerifiedGames(LevelTables& tables, StorageWriter& writer, VerifierPool& pool, const GameTokenSigner& signer,
+                  AddressLimits& limits, VerifiedGameSettings settings, IsBanned isBanned);
+
+    /// The answer to a start request: a token and its seed, or busy (the address asked for too
+    /// many), or refused (no such level).
+    std::vector<std::uint8_t> Start(const AddressLimits::Client& client, std::int32_t level);
+
+    /// Checks and plays a submitted game again; `answer` runs once, on the network thread, with
+    /// the verdict. Refusals that need no play are answered before this returns.
+    void Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
+                const Answer& answer);
+
+    std::vector<std::uint8_t> CountAnswer(std::int32_t level) const;
+    std::vector<std::uint8_t> PageAnswer(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank) const;
+    std::vector<std::uint8_t> ReplayAnswer(std::int32_t level, std::int32_t rank) const;
+
+    /// Games being played again or stored.
+    std::size_t InFlight() const { return m_inFlight; }
+
+    /// The wall clock in milliseconds since 1970, which tokens are dated with.
+    static std::int64_t NowMs();
+
+private:
+    /// The verdict on a game played again, before anything is stored.
+    Verdict Judge(const GameTicket& ticket, const ReplayVerdict& played, std::int64_t nowMs) const;
+    void Store(const GameTicket& ticket, const ReplayVerdict& played,
+               std::shared_ptr<const std::vector<std::uint8_t>> replay, const Answer& answer);
+    void Finish(const AddressLimits::Client& client, const GameTicket& ticket);
+
+    LevelTables& m_tables;
+    StorageWriter& m_writer;
+    VerifierPool& m_pool;
+    const GameTokenSigner& m_signer;
+    AddressLimits& m_limits;
+    VerifiedGameSettings m_settings;
+    IsBanned m_isBanned;
+    /// Games in flight per address (its log key), and the nonces of the tokens in flight: a token
+    /// sent twice at once is refused here before it is played twice.
+    std::unordered_map<std::string, std::size_t> m_perAddress;
+    std::unordered_set<std::string> m_noncesInFlight;
+    std::size_t m_inFlight = 0;
+};
+
+} // namespace scoreserver
+
+#endif // SCORESERVER_VERIFIEDGAMES_HPP

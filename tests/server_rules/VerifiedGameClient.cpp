@@ -1,0 +1,116 @@
+#include "VerifiedGameClient.hpp"
+
+#include "game/GameManager.hpp"
+#include "soak/ScriptedPlayer.hpp"
+
+using namespace scoreserver;
+
+namespace verified
+{
+namespace
+{
+
+std::int32_t IntAt(const Bytes& payload, std::size_t at)
+{
+    return ReadInt32LE(payload.data() + at);
+}
+
+std::int32_t Id(GameMessageId id)
+{
+    return static_cast<std::int32_t>(id);
+}
+
+std::optional<VerdictAnswer> ReadVerdict(const std::optional<Bytes>& payload)
+{
+    if (!payload || payload->size() < 13 || payload->back() != 0)
+        return std::nullopt;
+    VerdictAnswer answer;
+    answer.rank = IntAt(*payload, 0);
+    answer.verdict = static_cast<Verdict>(IntAt(*payload, 4));
+    answer.score = IntAt(*payload, 8);
+    answer.reason.assign(payload->begin() + 12, payload->end() - 1);
+    return answer;
+}
+
+} // namespace
+
+std::optional<StartedGame> StartGame(TestClient& client, std::int32_t level)
+{
+    const auto payload = client.Exchange(EncodeStartRequest(level), Id(GameMessageId::StartAnswer));
+    if (!payload || payload->size() != 4 + 8 + kGameTokenSize || IntAt(*payload, 0) != 0)
+        return std::nullopt;
+    StartedGame game;
+    game.level = level;
+    for (int i = 7; i >= 0; --i)
+        game.seed = game.seed << 8 | (*payload)[4 + static_cast<std::size_t>(i)];
+    game.token.assign(payload->begin() + 12, payload->end());
+    return game;
+}
+
+std::optional<VerdictAnswer> SubmitGame(TestClient& client, const Bytes& token, const Bytes& replay)
+{
+    return SendForVerdict(client, EncodeSubmitGame(token, replay));
+}
+
+std::optional<VerdictAnswer> SendForVerdict(TestClient& client, const Bytes& request)
+{
+    return ReadVerdict(client.Exchange(request, Id(GameMessageId::Verdict)));
+}
+
+std::optional<std::int32_t> LevelCount(TestClient& client, std::int32_t level)
+{
+    const auto payload = client.Exchange(EncodeLevelCountRequest(level), Id(GameMessageId::LevelCountAnswer));
+    if (!payload || payload->size() != 8 || IntAt(*payload, 0) != level)
+        return std::nullopt;
+    return IntAt(*payload, 4);
+}
+
+std::optional<LevelPage> FetchLevelPage(TestClient& client, std::int32_t level, std::int32_t first, std::int32_t last)
+{
+    const auto payload =
+        client.Exchange(EncodeLevelPageRequest(level, first, last), Id(GameMessageId::LevelPageAnswer));
+    if (!payload || payload->size() < 8 || (payload->size() - 8) % kLevelRecordSize != 0 || IntAt(*payload, 0) != level)
+        return std::nullopt;
+    LevelPage page;
+    page.firstRank = IntAt(*payload, 4);
+    for (std::size_t at = 8; at < payload->size(); at += kLevelRecordSize)
+    {
+        LevelRecord record;
+        record.score = IntAt(*payload, at);
+        std::copy_n(payload->begin() + static_cast<std::ptrdiff_t>(at + 4), kNameSize, record.name.begin());
+        record.hasReplay = (IntAt(*payload, at + 4 + kNameSize) & kRecordHasReplay) != 0;
+        page.records.push_back(record);
+    }
+    return page;
+}
+
+std::optional<Bytes> FetchReplay(TestClient& client, std::int32_t level, std::int32_t rank)
+{
+    const auto payload = client.Exchange(EncodeReplayRequest(level, rank), Id(GameMessageId::ReplayAnswer));
+    if (!payload || payload->size() < 4 || IntAt(*payload, 0) != 0)
+        return std::nullopt;
+    return Bytes(payload->begin() + 4, payload->end());
+}
+
+Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
+                      int mistakeFromMove)
+{
+    ScriptedPlayer::Skill skill;
+    skill.mistakeFromMove = mistakeFromMove;
+    GameManager& game = GameManager::Instance();
+    game.SetPlayerName(name);
+    game.StartHeadlessGame(level, seed, true);
+    ScriptedPlayer player(skill);
+    player.Reset();
+    for (int frame = 0; frame < 60 * 300 && game.GetState() == GameManager::Play; ++frame)
+        player.PlayHeadlessFrame(game);
+    const std::shared_ptr<const Replay> replay = game.GetLastReplay();
+    game.EndHeadlessGame();
+    if (!replay)
+        return {};
+    playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
+    const std::string bytes = replay->Encode();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+} // namespace verified

@@ -1,0 +1,58 @@
+#ifndef GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP
+#define GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/GameMessages.hpp"
+#include "server/TestClient.hpp"
+
+/// The verified-game exchanges over a test client, and games recorded for them by the scripted
+/// player without a window (the game's rules must be loaded: GameRulesVerifier::Prepare).
+namespace verified
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct StartedGame
+{
+    std::int32_t level = 0;
+    std::uint64_t seed = 0;
+    Bytes token;
+};
+
+struct VerdictAnswer
+{
+    std::int32_t rank = 0;
+    scoreserver::Verdict verdict = scoreserver::Verdict::Unavailable;
+    std::int32_t score = 0;
+    std::string reason;
+};
+
+struct LevelPage
+{
+    std::int32_t firstRank = 0;
+    std::vector<scoreserver::LevelRecord> records;
+};
+
+/// A token and seed for a game at `level`; nothing when the answer is missing or not Ok.
+std::optional<StartedGame> StartGame(TestClient& client, std::int32_t level);
+std::optional<VerdictAnswer> SubmitGame(TestClient& client, const Bytes& token, const Bytes& replay);
+/// Sends raw bytes and reads the verdict that answers them.
+std::optional<VerdictAnswer> SendForVerdict(TestClient& client, const Bytes& request);
+std::optional<std::int32_t> LevelCount(TestClient& client, std::int32_t level);
+std::optional<LevelPage> FetchLevelPage(TestClient& client, std::int32_t level, std::int32_t first, std::int32_t last);
+/// The replay kept for `rank` of `level`; nothing when the server has none (or did not answer).
+std::optional<Bytes> FetchReplay(TestClient& client, std::int32_t level, std::int32_t rank);
+
+/// A game at `level` played from `seed` by a hand that feeds a creature to the wrong eater at its
+/// move `mistakeFromMove`, so that it lasts seconds, not minutes; recorded under `name`. Its play
+/// time in `playSeconds`.
+Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
+                      int mistakeFromMove = 0);
+
+} // namespace verified
+
+#endif // GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP

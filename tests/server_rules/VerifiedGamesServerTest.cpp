@@ -1,0 +1,284 @@
+// The real score server playing submitted games again: forged submissions of every kind are
+// refused with their reason, store nothing and keep the connection; an honest game is ranked in
+// the table of its level, once, on every server of a group, and its replay can be fetched and
+// played to its score.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "VerifiedGameClient.hpp"
+#include "game/Replay.hpp"
+#include "server/PostgresCluster.hpp"
+#include "server/ServerProcess.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
+
+using namespace scoreserver;
+using namespace verified;
+using Clock = std::chrono::steady_clock;
+
+namespace
+{
+
+/// A game recorded for a token, and when the token came.
+struct PlayedGame
+{
+    StartedGame started;
+    Clock::time_point startedAt;
+    Bytes replay;
+    double playSeconds = 0;
+};
+
+/// The shared key of a test's servers, in a file only its owner may read.
+std::string WriteKeyFile(const TemporaryFolder& folder)
+{
+    const std::string path = folder.File("token.key");
+    std::ofstream(path) << "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n";
+    chmod(path.c_str(), 0600);
+    return path;
+}
+
+Bytes Edited(const Bytes& bytes, void (*edit)(Replay&))
+{
+    Replay replay;
+    std::string error;
+    EXPECT_TRUE(Replay::Decode(std::string(bytes.begin(), bytes.end()), replay, error)) << error;
+    edit(replay);
+    const std::string encoded = replay.Encode();
+    return Bytes(encoded.begin(), encoded.end());
+}
+
+class VerifiedGamesServer : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        std::string error;
+        ASSERT_TRUE(GameRulesVerifier::Prepare(GREATGULP_MEDIA_DIR, error)) << error;
+    }
+
+    /// A server that ranks only games it played again, limits raised for the tests' address.
+    std::unique_ptr<ServerProcess> StartServer(const std::string& database, std::vector<std::string> extra = {})
+    {
+        std::vector<std::string> args = {"--raise-limits-for", "127.0.0.1",   "--media",
+                                         GREATGULP_MEDIA_DIR,  "--token-key", m_keyFile};
+        args.insert(args.end(), extra.begin(), extra.end());
+        auto server = std::make_unique<ServerProcess>(database, args, false);
+        EXPECT_TRUE(server->Start()) << server->Log();
+        return server;
+    }
+
+    static std::unique_ptr<TestClient> Connect(const ServerProcess& server)
+    {
+        auto client = std::make_unique<TestClient>();
+        EXPECT_TRUE(client->Connect(server.Port()));
+        return client;
+    }
+
+    /// Starts a game on `client` and records it from the seed the server chose (or from `seed`).
+    static PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name,
+                           std::optional<std::uint64_t> seed = std::nullopt, std::int32_t playedLevel = 0,
+                           int mistakeFromMove = 0)
+    {
+        PlayedGame game;
+        const auto started = StartGame(client, level);
+        EXPECT_TRUE(started.has_value());
+        if (!started)
+            return game;
+        game.started = *started;
+        game.startedAt = Clock::now();
+        game.replay = RecordShortGame(playedLevel ? playedLevel : level, seed.value_or(started->seed), name,
+                                      game.playSeconds, mistakeFromMove);
+        EXPECT_FALSE(game.replay.empty());
+        return game;
+    }
+
+    /// Waits until the wall clock allows a game of this length to have been played since its start.
+    static void WaitForPlayTime(const PlayedGame& game)
+    {
+        std::this_thread::sleep_until(game.startedAt
+                                      + std::chrono::milliseconds(static_cast<int>(game.playSeconds * 1000) + 200));
+    }
+
+    TemporaryFolder m_folder;
+    std::string m_keyFile = WriteKeyFile(m_folder);
+};
+
+} // namespace
+
+TEST_F(VerifiedGamesServer, ForgeriesAreRefusedWithTheirReasonStoreNothingAndKeepTheConnection)
+{
+    auto server = StartServer(m_folder.File("scores.db"));
+    // Same key, short-lived tokens: every token of the first server has expired there.
+    auto strict = StartServer(m_folder.File("strict.db"), {"--token-lifetime", "1"});
+    auto client = Connect(*server);
+
+    EXPECT_EQ(client->Submit(2147483647, "Forger"), 0) << "a bare score is answered rank 0";
+
+    const PlayedGame honest = Play(*client, 4, "Honest");
+    // A game long enough that the clocks' leeway cannot cover its submission right away.
+    const PlayedGame rushed = Play(*client, 4, "Rushed", std::nullopt, 0, 8);
+    ASSERT_GT(rushed.playSeconds, 15.0);
+    const PlayedGame otherSeed = Play(*client, 4, "Seeded", 12345);
+    const PlayedGame otherLevel = Play(*client, 2, "Leveled", std::nullopt, 4);
+    std::vector<PlayedGame> forged;
+    for (int i = 0; i < 7; ++i)
+        forged.push_back(Play(*client, 4, "Forger"));
+    Bytes badToken = forged[0].started.token;
+    badToken[10] ^= 1;
+    const Bytes oversized = EncodeSubmitGame(forged[6].started.token, Bytes(kMaxReplaySize + 100, 7));
+
+    struct Case
+    {
+        const char* what;
+        Bytes token;
+        Bytes replay;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"claimed score edited", forged[0].started.token,
+         Edited(forged[0].replay, [](Replay& r) { r.result.finalScore += 1000; }), Verdict::Mismatch},
+        {"inputs edited", forged[1].started.token,
+         Edited(forged[1].replay,
+                [](Replay& r)
+                {
+                    // The first press never happens: the creature it lifted stays where it was.
+                    for (Replay::Change& change : r.changes)
+                        if (change.input.button == PlayInput::Down)
+                        {
+                            change.input.button = PlayInput::Up;
+                            return;
+                        }
+                }),
+         Verdict::Mismatch},
+        {"another seed", otherSeed.started.token, otherSeed.replay, Verdict::WrongSeed},
+        {"a token for another level", otherLevel.started.token, otherLevel.replay, Verdict::WrongLevel},
+        {"submitted sooner than its play time allows", rushed.started.token, rushed.replay, Verdict::TooFast},
+        {"an unknown rules version", forged[2].started.token,
+         Edited(forged[2].replay, [](Replay& r) { r.rulesVersion += 1; }), Verdict::UnknownRules},
+        {"a truncated replay", forged[3].started.token,
+         Bytes(forged[3].replay.begin(),
+               forged[3].replay.begin() + static_cast<std::ptrdiff_t>(forged[3].replay.size() / 2)),
+         Verdict::Unreadable},
+        {"random bytes", forged[4].started.token, Bytes(3000, 0x5A), Verdict::Unreadable},
+        {"a token altered", badToken, forged[0].replay, Verdict::BadToken},
+    };
+    for (const Case& c : cases)
+    {
+        const auto answer = SubmitGame(*client, c.token, c.replay);
+        ASSERT_TRUE(answer.has_value()) << c.what << ": no verdict (connection lost?)";
+        EXPECT_EQ(answer->verdict, c.verdict) << c.what;
+        EXPECT_EQ(answer->rank, 0) << c.what;
+        EXPECT_EQ(answer->reason, VerdictReason(c.verdict)) << c.what;
+    }
+    const auto tooLarge = SendForVerdict(*client, oversized);
+    ASSERT_TRUE(tooLarge.has_value()) << "an oversized game is answered, not cut off";
+    EXPECT_EQ(tooLarge->verdict, Verdict::TooLarge);
+
+    // The honest game, once its play time has passed on the wall clock: ranked once.
+    WaitForPlayTime(honest);
+    const auto ranked = SubmitGame(*client, honest.started.token, honest.replay);
+    ASSERT_TRUE(ranked.has_value());
+    EXPECT_EQ(ranked->verdict, Verdict::Ranked) << ranked->reason;
+    EXPECT_EQ(ranked->rank, 1);
+    Replay recorded;
+    std::string error;
+    ASSERT_TRUE(Replay::Decode(std::string(honest.replay.begin(), honest.replay.end()), recorded, error));
+    EXPECT_EQ(ranked->score, recorded.result.finalScore);
+    const auto again = SubmitGame(*client, honest.started.token, honest.replay);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+
+    // Tokens outlive their lifetime on the strict server (same key: the signature is good).
+    auto strictClient = Connect(*strict);
+    const auto expired = SubmitGame(*strictClient, forged[5].started.token, forged[5].replay);
+    ASSERT_TRUE(expired.has_value());
+    EXPECT_EQ(expired->verdict, Verdict::TokenExpired);
+
+    // Nothing but the honest game was stored, anywhere.
+    EXPECT_EQ(client->Count(), 0);
+    EXPECT_EQ(LevelCount(*client, 4), 1);
+    EXPECT_EQ(LevelCount(*client, 2), 0);
+    EXPECT_EQ(LevelCount(*client, 3), 0);
+    EXPECT_EQ(LevelCount(*strictClient, 4), 0);
+    const auto page = FetchLevelPage(*client, 4, 1, 10);
+    ASSERT_TRUE(page.has_value());
+    ASSERT_EQ(page->records.size(), 1u);
+    EXPECT_EQ(NameFromField(page->records[0].name), "Honest");
+    EXPECT_EQ(page->records[0].score, recorded.result.finalScore);
+    EXPECT_TRUE(page->records[0].hasReplay);
+
+    // The best game's replay comes back whole and plays to its score.
+    const auto replay = FetchReplay(*client, 4, 1);
+    ASSERT_TRUE(replay.has_value());
+    EXPECT_EQ(*replay, honest.replay);
+    const ReplayVerdict played = GameRulesVerifier::Verify(*replay);
+    EXPECT_TRUE(played.matches);
+    EXPECT_EQ(played.score, recorded.result.finalScore);
+    EXPECT_FALSE(FetchReplay(*client, 4, 2).has_value()) << "no game at rank 2";
+}
+
+TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
+{
+    PostgresCluster cluster;
+    std::string error;
+    ASSERT_TRUE(cluster.Start(error)) << error;
+    auto first = StartServer(cluster.ConnectionString());
+    auto second = StartServer(cluster.ConnectionString());
+    auto one = Connect(*first);
+    auto two = Connect(*second);
+
+    // Tokens of one server are good on the other; a token used on one is used on both.
+    const PlayedGame hard = Play(*one, 4, "Ann");
+    const PlayedGame easy = Play(*two, 2, "Bob");
+    const PlayedGame easyToo = Play(*one, 2, "Cid");
+    for (const PlayedGame* game : {&hard, &easy, &easyToo})
+        WaitForPlayTime(*game);
+
+    const auto hardRank = SubmitGame(*two, hard.started.token, hard.replay);
+    ASSERT_TRUE(hardRank.has_value());
+    EXPECT_EQ(hardRank->verdict, Verdict::Ranked) << hardRank->reason;
+    const auto reused = SubmitGame(*one, hard.started.token, hard.replay);
+    ASSERT_TRUE(reused.has_value());
+    EXPECT_EQ(reused->verdict, Verdict::TokenUsed);
+
+    const auto easyRank = SubmitGame(*one, easy.started.token, easy.replay);
+    const auto easyTooRank = SubmitGame(*two, easyToo.started.token, easyToo.replay);
+    ASSERT_TRUE(easyRank.has_value() && easyTooRank.has_value());
+    EXPECT_EQ(easyRank->verdict, Verdict::Ranked) << easyRank->reason;
+    EXPECT_EQ(easyTooRank->verdict, Verdict::Ranked) << easyTooRank->reason;
+
+    // Both servers come to the same counts, pages and replays.
+    const auto agreed = [&](TestClient& client)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            if (LevelCount(client, 2) == 2 && LevelCount(client, 4) == 1)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    };
+    ASSERT_TRUE(agreed(*one));
+    ASSERT_TRUE(agreed(*two));
+    EXPECT_EQ(LevelCount(*one, 3), 0);
+    const auto pageOne = FetchLevelPage(*one, 2, 1, 10);
+    const auto pageTwo = FetchLevelPage(*two, 2, 1, 10);
+    ASSERT_TRUE(pageOne.has_value() && pageTwo.has_value());
+    ASSERT_EQ(pageOne->records.size(), 2u);
+    ASSERT_EQ(pageTwo->records.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(pageOne->records[i].score, pageTwo->records[i].score);
+        EXPECT_EQ(pageOne->records[i].name, pageTwo->records[i].name);
+        EXPECT_TRUE(pageOne->records[i].hasReplay && pageTwo->records[i].hasReplay);
+    }
+    EXPECT_GE(pageOne->records[0].score, pageOne->records[1].score);
+    EXPECT_EQ(FetchReplay(*one, 4, 1), hard.replay) << "a replay stored by the other server";
+    EXPECT_EQ(FetchReplay(*two, 4, 1), hard.replay);
+}

@@ -4,7 +4,11 @@
 #   appendfsync always, both answering only once the score is on disk;
 # - a page of 10 (ranks 1 to 10) against ZREVRANGE 0 9;
 # - the same two loads on two servers sharing one PostgreSQL database (a private cluster with
-#   fsync on), when Debian's PostgreSQL server is installed.
+#   fsync on), when Debian's PostgreSQL server is installed;
+# - verified games (a token, a real game from its seed, the server playing it again) per second at
+#   1, 16 and 256 connections, with the latency of page requests answered meanwhile (Redis has
+#   nothing like it: this table is the server's alone).
+# The bare submissions measured against ZADD are taken with --accept-unverified.
 # The per-address limits stay on, raised for the load tool's address (127.0.0.1).
 #
 # Usage: bash bench/compare_redis.sh [BUILD_DIR] [SECONDS_PER_MEASUREMENT] [ROUNDS]
@@ -19,7 +23,8 @@ concurrencies=(1 16 256)
 here=$(cd "$(dirname "$0")/.." && pwd)
 server="$here/$build/bin/greatgulp-server"
 loadgen="$here/$build/bin/greatgulp-loadgen"
-for binary in "$server" "$loadgen"; do
+verified_load="$here/$build/bin/greatgulp-verified-load"
+for binary in "$server" "$loadgen" "$verified_load"; do
   [ -x "$binary" ] || { echo "missing $binary: build first (make build)" >&2; exit 1; }
 done
 
@@ -57,9 +62,9 @@ wait_for_port() {
   return 1
 }
 
-start_score_server() { # PORT DB LOGNAME
+start_score_server() { # PORT DB LOGNAME [OPTION...]
   "$server" --bind 127.0.0.1 --port "$1" --db "$2" --max-connections 2048 \
-    --raise-limits-for 127.0.0.1 >/dev/null 2>"$work/$3.log" &
+    --raise-limits-for 127.0.0.1 "${@:4}" >/dev/null 2>"$work/$3.log" &
   pids+=($!)
   wait_for_port "$1"
 }
@@ -93,7 +98,7 @@ pids+=($!)
 wait_for_port "$redis_port"
 
 sqlite_port=$(free_port)
-start_score_server "$sqlite_port" "$work/scores.db" sqlite
+start_score_server "$sqlite_port" "$work/scores.db" sqlite --accept-unverified
 
 # --- PostgreSQL: a private cluster (owned by "nobody" under root) and two servers on it.
 pg_ports=
@@ -113,9 +118,9 @@ if [ -n "$pg_bin" ] && [ -x "$pg_bin/postgres" ]; then
   sleep 0.5
   connection="postgresql://greatgulp@127.0.0.1:$pg_port/postgres"
   first=$(free_port)
-  start_score_server "$first" "$connection" pg1
+  start_score_server "$first" "$connection" pg1 --accept-unverified
   second=$(free_port)
-  start_score_server "$second" "$connection" pg2
+  start_score_server "$second" "$connection" pg2 --accept-unverified
   pg_ports="$first,$second"
 fi
 
@@ -150,3 +155,10 @@ echo "|---|---|---|---|---|---|---|---|---|"
 for c in "${concurrencies[@]}"; do
   echo "| $c | ${result[ours-submit-$c]} | ${result[redis-submit-$c]} | $(ratio "${result[ours-submit-$c]}" "${result[redis-submit-$c]}") | ${result[pg-submit-$c]} | ${result[ours-page-$c]} | ${result[redis-page-$c]} | $(ratio "${result[ours-page-$c]}" "${result[redis-page-$c]}") | ${result[pg-page-$c]} |"
 done
+
+# --- Verified games: a server of its own (only verified games ranked, as by default).
+verified_port=$(free_port)
+start_score_server "$verified_port" "$work/verified.db" verified
+echo
+echo "Verified games on SQLite (each a real game of about 30 s of play, prepared beforehand):"
+"$verified_load" --port "$verified_port" --connections "$(IFS=,; echo "${concurrencies[*]}")" --games 300

@@ -1,5 +1,9 @@
 #include "server/VerifierPool.hpp"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <exception>
 
 #include <asio/post.hpp>
@@ -54,6 +58,9 @@ void VerifierPool::Stop()
 
 void VerifierPool::Run()
 {
+    // Playing games again may take every core it is given; pages and counts, answered on the
+    // network thread, must not wait for it. On Linux a thread has a nice value of its own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kVerifierNice);
     for (;;)
     {
         Job job;

@@ -67,6 +67,9 @@ private:
 
     void Run();
 
+    /// How much lower than the network thread's the verifier threads' priority is.
+    static constexpr int kVerifierNice = 10;
+
     asio::io_context& m_io;
     ReplayJudge m_verify;
     const std::size_t m_maxInFlight;

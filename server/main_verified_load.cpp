@@ -1,0 +1,311 @@
+// greatgulp-verified-load: measures how many verified games a local score server takes a second,
+// and how its page requests fare meanwhile.
+//
+// Each game is real: the tool asks the server for a token, plays a game from the token's seed
+// with the game's own rules (a player who does nothing, until the angry warriors end it), and
+// submits its replay once the wall clock allows a game that long. All games are prepared first;
+// then, for each number of connections, the clients submit as fast as the answers come, while one
+// more client asks for the first page of a level table and times each answer. A "busy" verdict is
+// retried after a short pause. Loopback only.
+//
+//   greatgulp-verified-load --port N [--connections 1,16,256] [--games N] [--media DIR]
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/GameManager.hpp"
+#include "game/Replay.hpp"
+#include "server/GameMessages.hpp"
+#include "server/LoadGenerator.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
+
+using namespace scoreserver;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace
+{
+
+/// A blocking loopback connection that sends whole frames and reads whole answers.
+class Link
+{
+public:
+    ~Link()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+
+    bool Connect(std::uint16_t port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    /// The payload of the answer to `request` when it has type `answerId`.
+    std::optional<Bytes> Exchange(const Bytes& request, GameMessageId answerId)
+    {
+        if (send(m_fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return std::nullopt;
+        std::uint8_t prefix[4];
+        if (!Read(prefix, 4))
+            return std::nullopt;
+        const std::uint32_t length =
+            static_cast<std::uint32_t>(prefix[0]) << 24 | prefix[1] << 16 | prefix[2] << 8 | prefix[3];
+        Bytes body(length);
+        if (length < 4 || !Read(body.data(), length) || ReadInt32LE(body.data()) != static_cast<std::int32_t>(answerId))
+            return std::nullopt;
+        return Bytes(body.begin() + 4, body.end());
+    }
+
+private:
+    bool Read(std::uint8_t* data, std::size_t size)
+    {
+        while (size > 0)
+        {
+            pollfd waiting{m_fd, POLLIN, 0};
+            if (poll(&waiting, 1, 30000) <= 0)
+                return false;
+            const ssize_t got = recv(m_fd, data, size, 0);
+            if (got <= 0)
+                return false;
+            data += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    int m_fd = -1;
+};
+
+struct PreparedGame
+{
+    Bytes token;
+    Bytes replay;
+    Clock::time_point submittable;
+};
+
+/// A game at `level` from `seed` in which the player never moves: the angry warriors end it.
+Bytes PlayIdleGame(int level, std::uint64_t seed, double& playSeconds)
+{
+    GameManager& game = GameManager::Instance();
+    game.SetPlayerName("Load");
+    game.StartHeadlessGame(level, seed, true);
+    const PlayInput idle;
+    for (std::uint32_t step = 0; step < Replay::MaxSteps && game.GetState() == GameManager::Play; ++step)
+        game.RunPlayStep(idle);
+    const std::shared_ptr<const Replay> replay = game.GetLastReplay();
+    game.EndHeadlessGame();
+    if (!replay)
+        return {};
+    playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
+    const std::string bytes = replay->Encode();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+bool PrepareGames(std::uint16_t port, int count, std::vector<PreparedGame>& games, double& longest)
+{
+    Link link;
+    if (!link.Connect(port))
+        return false;
+    for (int i = 0; i < count; ++i)
+    {
+        const std::int32_t level = 2 + i % 3;
+        const auto answer = link.Exchange(EncodeStartRequest(level), GameMessageId::StartAnswer);
+        if (!answer || answer->size() != 12 + kGameTokenSize || ReadInt32LE(answer->data()) != 0)
+            return false;
+        const Clock::time_point issued = Clock::now();
+        std::uint64_t seed = 0;
+        for (int b = 7; b >= 0; --b)
+            seed = seed << 8 | (*answer)[4 + static_cast<std::size_t>(b)];
+        double seconds = 0;
+        PreparedGame game;
+        game.token.assign(answer->begin() + 12, answer->end());
+        game.replay = PlayIdleGame(level, seed, seconds);
+        game.submittable = issued + std::chrono::milliseconds(static_cast<int>(seconds * 1000) + 100);
+        longest = std::max(longest, seconds);
+        if (game.replay.empty())
+            return false;
+        games.push_back(std::move(game));
+    }
+    return true;
+}
+
+struct PhaseResult
+{
+    std::size_t ranked = 0;
+    std::size_t busy = 0;
+    std::size_t refused = 0;
+    double seconds = 0;
+    std::vector<double> pageMicros;
+};
+
+/// Asks for the first page of the hard table until `stop`, timing each answer.
+void ProbePages(std::uint16_t port, const std::atomic<bool>& stop, std::vector<double>& micros)
+{
+    Link link;
+    if (!link.Connect(port))
+        return;
+    const Bytes request = EncodeLevelPageRequest(4, 1, 10);
+    while (!stop.load())
+    {
+        const auto start = Clock::now();
+        if (!link.Exchange(request, GameMessageId::LevelPageAnswer))
+            return;
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+PhaseResult SubmitAll(std::uint16_t port, int connections, std::vector<PreparedGame> games)
+{
+    PhaseResult result;
+    std::atomic<std::size_t> next{0};
+    std::mutex counting;
+    std::atomic<bool> stopProbe{false};
+    std::thread probe(ProbePages, port, std::cref(stopProbe), std::ref(result.pageMicros));
+    const auto start = Clock::now();
+    std::vector<std::thread> clients;
+    clients.reserve(static_cast<std::size_t>(connections));
+    for (int c = 0; c < connections; ++c)
+        clients.emplace_back(
+            [&]
+            {
+                Link link;
+                if (!link.Connect(port))
+                    return;
+                for (std::size_t i = next++; i < games.size(); i = next++)
+                {
+                    std::this_thread::sleep_until(games[i].submittable);
+                    for (;;)
+                    {
+                        const auto answer =
+                            link.Exchange(EncodeSubmitGame(games[i].token, games[i].replay), GameMessageId::Verdict);
+                        const auto verdict = answer && answer->size() >= 13
+                                                 ? static_cast<Verdict>(ReadInt32LE(answer->data() + 4))
+                                                 : Verdict::Unavailable;
+                        const std::lock_guard<std::mutex> lock(counting);
+                        if (verdict == Verdict::Busy)
+                        {
+                            ++result.busy;
+                            continue;
+                        }
+                        ++(verdict == Verdict::Ranked ? result.ranked : result.refused);
+                        break;
+                    }
+                }
+            });
+    for (std::thread& client : clients)
+        client.join();
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    stopProbe = true;
+    probe.join();
+    return result;
+}
+
+std::vector<int> ParseList(const std::string& text)
+{
+    std::vector<int> values;
+    for (std::size_t at = 0; at <= text.size();)
+    {
+        const std::size_t comma = std::min(text.find(',', at), text.size());
+        values.push_back(std::atoi(text.substr(at, comma - at).c_str()));
+        at = comma + 1;
+    }
+    return values;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::uint16_t port = 0;
+    std::vector<int> connections = {1, 16, 256};
+    int games = 300;
+    std::string media;
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--port")
+            port = static_cast<std::uint16_t>(std::atoi(value.c_str()));
+        else if (option == "--connections")
+            connections = ParseList(value);
+        else if (option == "--games")
+            games = std::atoi(value.c_str());
+        else if (option == "--media")
+            media = value;
+    }
+    if (port == 0 || games < 1)
+    {
+        std::fprintf(stderr, "usage: greatgulp-verified-load --port N [--connections 1,16,256] [--games N] "
+                             "[--media DIR]\n");
+        return 2;
+    }
+    std::string error;
+    if (!GameRulesVerifier::Prepare(media, error))
+    {
+        std::fprintf(stderr, "greatgulp-verified-load: %s\n", error.c_str());
+        return 2;
+    }
+
+    // Page latency with nothing else going on, for comparison.
+    std::vector<double> quiet;
+    {
+        std::atomic<bool> stop{false};
+        std::thread probe(ProbePages, port, std::cref(stop), std::ref(quiet));
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        stop = true;
+        probe.join();
+    }
+    std::vector<std::vector<PreparedGame>> rounds(connections.size());
+    double longest = 0;
+    const auto preparing = Clock::now();
+    for (auto& round : rounds)
+        if (!PrepareGames(port, games, round, longest))
+        {
+            std::fprintf(stderr, "greatgulp-verified-load: no token or no game (is the server up, with its limits "
+                                 "raised for 127.0.0.1?)\n");
+            return 1;
+        }
+    std::printf("prepared %zu x %d games in %.1f s (longest %.1f s of play); page p50 %.0f us, p99 %.0f us "
+                "without verification load (%zu requests)\n",
+                rounds.size(), games, std::chrono::duration<double>(Clock::now() - preparing).count(), longest,
+                Percentile(quiet, 50), Percentile(quiet, 99), quiet.size());
+    std::printf("| connections | verified games/s | busy answers | refused | page p50 (us) | page p99 (us) |\n");
+    std::printf("|---|---|---|---|---|---|\n");
+    int failures = 0;
+    for (std::size_t r = 0; r < rounds.size(); ++r)
+    {
+        // Every game of the round may be submitted from the start: the rate is the server's.
+        for (const PreparedGame& game : rounds[r])
+            std::this_thread::sleep_until(game.submittable);
+        PhaseResult result = SubmitAll(port, connections[r], std::move(rounds[r]));
+        std::printf("| %d | %.1f | %zu | %zu | %.0f | %.0f |\n", connections[r],
+                    static_cast<double>(result.ranked) / result.seconds, result.busy, result.refused,
+                    Percentile(result.pageMicros, 50), Percentile(result.pageMicros, 99));
+        std::fflush(stdout);
+        failures += result.refused > 0 ? 1 : 0;
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -16,6 +16,7 @@
 #include "game/PlayHelpers.hpp"
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PlayLog.hpp"
 #include "game/PressTarget.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
@@ -209,6 +210,7 @@ void GameManager::RunPlayStep(const PlayInput& input)
         }
         UpdateCreatures(PlayStep);
         RemoveFinishedCreatures();
+        PlayLog::Creatures(m_steps, m_littles, m_agas);
         m_feedback.Update(PlayStep);
     }
     StepSprites();
@@ -251,7 +253,9 @@ void GameManager::HandleStepButton(const PlayInput& input)
     m_stepDown = down;
     if (pressed)
     {
-        if (CPhysic_Object* body = PressedSensor(m_stepPointer))
+        CPhysic_Object* body = PressedSensor(m_stepPointer);
+        PlayLog::Press(m_steps, m_stepPointer, body);
+        if (body != nullptr)
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
     else if (input.button == PlayInput::LetGo && m_grabbed != nullptr)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays The Great Gulp from the outside, as a player would: main menu, solo, easy, a pause in the
-# middle of the game, the game left to run until it is lost, the cause of the game over, the name
+# middle of the game, a press on two overlapping creatures (which must lift the one in front, as the
+# game's play log tells), the game played until it is lost, the cause of the game over, the name
 # typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
 # must still be muted, and whose score server takes the connection and never answers: the window
 # must go on drawing while it waits, and Esc and Back must give up at once. The replay the game
@@ -29,6 +30,7 @@ done
 game=${GREATGULP_E2E_GAME:-$build/bin/greatgulp}
 media=${GREATGULP_E2E_MEDIA:-$build/media}
 run=$(mktemp -d /tmp/greatgulp-e2e.XXXXXX)
+here=$(cd "$(dirname "$0")" && pwd)
 highscore="$run/home/.local/share/greatgulp/highscore"
 game_pid=""
 server_pid=""
@@ -168,6 +170,66 @@ grab_and_serve() {
   xdotool mouseup 1
   sleep 0.06
 }
+# ---- what play says (the game's play log) ------------------------------------------------------
+
+# Where the game writes what play does (GREATGULP_PLAY_LOG): creatures and presses.
+play_log="$run/play.log"
+# The creature lines of the last step the play log lists.
+last_creatures() {
+  local step
+  step=$(awk '$3 == "creature" { s = $2 } END { print s }' "$play_log")
+  [ -n "$step" ] && awk -v s="$step" '$2 == s && $3 == "creature"' "$play_log"
+}
+
+# Pressing where two creatures overlap lifts the one drawn in front. The field rarely holds an
+# overlapping pair by itself, so one is made: a warrior in the middle of the field is carried onto
+# another and let go of there. Then the press goes to a point inside both colour sensors, and the
+# play log says what it took.
+press_on_overlapping_pair() {
+  local deadline=$((SECONDS + 25)) pair="" a b
+  while [ -z "$pair" ] && [ $SECONDS -lt $deadline ]; do
+    # Two warriors well inside the field, away from the eaters' mouths.
+    mapfile -t middle < <(last_creatures | awk '$5 == "warrior" && $7 > 250 && $7 < 550 && $8 > 150 && $8 < 450')
+    if [ "${#middle[@]}" -ge 2 ]; then
+      read -r _ _ _ _ _ _ ax ay _ <<<"${middle[0]}"
+      read -r _ _ _ _ _ _ bx by _ <<<"${middle[1]}"
+      xdotool mousemove --window "$wid" "${ax%.*}" "${ay%.*}"
+      sleep 0.1
+      xdotool mousedown 1
+      sleep 0.1
+      xdotool mousemove --window "$wid" "${bx%.*}" "${by%.*}"
+      sleep 0.2
+      xdotool mouseup 1
+      sleep 0.4
+      pair=$(last_creatures | awk -v minslack=6 -f "$here/overlap.awk")
+    else
+      sleep 0.3
+    fi
+  done
+  if [ -z "$pair" ]; then
+    fail "press on an overlapping pair: no two creatures overlapped within 25 seconds"
+    return
+  fi
+  read -r px py front back <<<"$pair"
+  local before
+  before=$(grep -c ' press ' "$play_log" || true)
+  xdotool mousemove --window "$wid" "$px" "$py"
+  sleep 0.1
+  xdotool mousedown 1
+  sleep 0.2
+  local press
+  press=$(grep ' press ' "$play_log" | tail -n +"$((before + 1))" | head -n 1)
+  xdotool mouseup 1
+  sleep 0.2
+  # "step S press X Y under N lifted ID"
+  read -r _ _ _ _ _ _ under _ lifted <<<"$press"
+  if [ -n "$press" ] && [ "${under:-0}" -ge 2 ] && [ "$lifted" = "$front" ]; then
+    pass "a press on an overlapping pair, nearer the back one's centre, lifts the creature in front ($under under the pointer at $px,$py)"
+  else
+    fail "a press on an overlapping pair at $px,$py: front $front, back $back; the game: ${press:-no press}"
+  fi
+}
+
 # Presses a key in the game window.
 press() {
   xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -344,7 +406,8 @@ start_score_server
 game_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_game() {
   (cd "$run/cwd" && exec env -u XDG_DATA_HOME -u GREATGULP_DATA HOME="$run/home" ALSOFT_DRIVERS=null \
-    ASAN_OPTIONS="$game_asan_options" GREATGULP_SERVER="${score_server:-127.0.0.1:9}" "$game" \
+    ASAN_OPTIONS="$game_asan_options" GREATGULP_SERVER="${score_server:-127.0.0.1:9}" \
+    GREATGULP_PLAY_LOG="$play_log" "$game" \
     >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
   game_pid=$!
 }
@@ -419,6 +482,8 @@ play_a_game_and_visit_the_menus() {
   else
     pass "resumed: play goes on"
   fi
+
+  press_on_overlapping_pair
 
   # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
   # on the game-over screen's buttons.

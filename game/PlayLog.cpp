@@ -1,0 +1,83 @@
+#include "game/PlayLog.hpp"
+
+#include "engine/Entity.hpp"
+#include "game/CAga.hpp"
+#include "game/CLittle.hpp"
+#include "game/GameOverCause.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CSensor_Object.hpp"
+#include "physics/PhysicsCodes.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+/// The log file, opened at the first use when the variable names one.
+std::FILE* LogFile()
+{
+    static std::FILE* const file = []() -> std::FILE*
+    {
+        const char* path = std::getenv("GREATGULP_PLAY_LOG");
+        return path != nullptr && path[0] != '\0' ? std::fopen(path, "a") : nullptr;
+    }();
+    return file;
+}
+
+/// A creature's name in the log: its address, stable while it lives.
+const void* IdOf(const CPhysic_Object* sensor)
+{
+    const auto* colourSensor = dynamic_cast<const CSensor_Object*>(sensor);
+    return colourSensor != nullptr && colourSensor->owner != nullptr ? static_cast<const void*>(colourSensor->owner)
+                                                                     : static_cast<const void*>(sensor);
+}
+
+void WriteCreature(std::FILE* file, std::uint32_t step, const char* kind, int colour, const CPhysic_Object& sensor,
+                   const vorn::Sprite* picture)
+{
+    if (picture == nullptr)
+        return;
+    const sf::Vector2f at = sensor.GetPosition();
+    std::fprintf(file, "step %u creature %p %s %s %.1f %.1f %.1f %.2f\n", step, IdOf(&sensor), kind,
+                 ColourWord(colour).c_str(), at.x, at.y, sensor.GetRadius(),
+                 picture->getPosition().y + picture->anchor.y);
+}
+} // namespace
+
+namespace PlayLog
+{
+
+bool Enabled()
+{
+    return LogFile() != nullptr;
+}
+
+void Creatures(std::uint32_t step, const std::vector<std::unique_ptr<CLittle>>& warriors,
+               const std::vector<std::unique_ptr<CAga>>& agas)
+{
+    std::FILE* file = LogFile();
+    if (file == nullptr || step % CreatureSteps != 0)
+        return;
+    for (const auto& warrior : warriors)
+        if (!warrior->IsHeld() && !warrior->IsDead() && !warrior->IsBeingEaten())
+            WriteCreature(file, step, "warrior", warrior->GetColour(), warrior->GetSensor(), warrior->GetEntity());
+    for (const auto& aga : agas)
+        if (!aga->IsHeld() && !aga->IsDead() && !aga->IsToBeEaten())
+            WriteCreature(file, step, "aga", aga->GetColour(), aga->GetSensor(), aga->GetEntity());
+    std::fflush(file);
+}
+
+void Press(std::uint32_t step, sf::Vector2f at, const CPhysic_Object* taken)
+{
+    std::FILE* file = LogFile();
+    if (file == nullptr)
+        return;
+    const std::size_t under = CPhysics_Datas_Mgr::Instance().FindBodiesAt(CATEGORY_COLOR_SENSOR, at.x, at.y).size();
+    if (taken != nullptr)
+        std::fprintf(file, "step %u press %.0f %.0f under %zu lifted %p\n", step, at.x, at.y, under, IdOf(taken));
+    else
+        std::fprintf(file, "step %u press %.0f %.0f under %zu lifted none\n", step, at.x, at.y, under);
+    std::fflush(file);
+}
+
+} // namespace PlayLog

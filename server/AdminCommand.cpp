@@ -24,6 +24,37 @@ std::string OperatorName()
     return user ? user->pw_name : "uid " + std::to_string(geteuid());
 }
 
+/// The table a level word names: "bare" (scores submitted without a game, the default), "easy",
+/// "medium" or "hard"; -1 for anything else.
+int LevelOf(const std::string& word)
+{
+    if (word == "bare")
+        return 0;
+    if (word == "easy")
+        return 2;
+    if (word == "medium")
+        return 3;
+    if (word == "hard")
+        return 4;
+    return -1;
+}
+
+/// Takes a trailing level word off `args`; the level of the table (0 when none was given).
+int TakeLevel(std::vector<std::string>& args)
+{
+    if (args.empty() || LevelOf(args.back()) < 0)
+        return 0;
+    const int level = LevelOf(args.back());
+    args.pop_back();
+    return level;
+}
+
+/// The condition that keeps the rows of one table. The level is one of LevelOf's numbers.
+std::string InTable(int level)
+{
+    return " AND coalesce((SELECT level FROM games WHERE games.score_id = scores.id), 0) = " + std::to_string(level);
+}
+
 bool IsNumber(const std::string& text)
 {
     return !text.empty() && text.size() <= 18 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -69,13 +100,15 @@ struct Selection
     std::string what; ///< for the messages: "id 5", "rank 3", "name Bob"
 };
 
-/// The entries a `hide` or `unhide` names: `id ID`, `rank RANK` (of the visible table) or `name NAME`.
-bool Select(ScoreStore& store, const std::vector<std::string>& args, bool hidden, Selection& selection,
-            std::string& error)
+/// The entries a `hide` or `unhide` names: `id ID`, `rank RANK [LEVEL]` (of the visible table of that
+/// level) or `name NAME`.
+bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selection& selection, std::string& error)
 {
+    const int level = args.size() == 3 && args[0] == "rank" ? TakeLevel(args) : 0;
     if (args.size() != 2 || (args[0] != "id" && args[0] != "name" && (args[0] != "rank" || hidden)))
     {
-        error = hidden ? "unhide needs: id ID | name NAME" : "hide needs: id ID | rank RANK | name NAME";
+        error = hidden ? "unhide needs: id ID | name NAME"
+                       : "hide needs: id ID | rank RANK [bare|easy|medium|hard] | name NAME";
         return false;
     }
     const std::string& key = args[0];
@@ -100,7 +133,8 @@ bool Select(ScoreStore& store, const std::vector<std::string>& args, bool hidden
         sql = "SELECT id FROM scores WHERE name = $1 AND " + state + " ORDER BY id";
     else
     {
-        sql = "SELECT id FROM scores WHERE " + state + " ORDER BY score DESC, id LIMIT 1 OFFSET CAST($1 AS BIGINT)";
+        sql = "SELECT id FROM scores WHERE " + state + InTable(level)
+              + " ORDER BY score DESC, id LIMIT 1 OFFSET CAST($1 AS BIGINT)";
         params[0] = std::to_string(std::atoll(value.c_str()) - 1);
     }
     QueryRows rows;
@@ -136,19 +170,21 @@ std::string Join(const std::vector<std::string>& ids)
     return text;
 }
 
-int List(ScoreStore& store, const std::vector<std::string>& args)
+int List(ScoreStore& store, std::vector<std::string> args)
 {
+    const int level = TakeLevel(args);
     const std::string first = args.size() > 0 ? args[0] : "1";
     const std::string last = args.size() > 1 ? args[1] : std::to_string(std::atoll(first.c_str()) + 19);
     if (args.size() > 2 || !IsNumber(first) || !IsNumber(last) || std::atoll(first.c_str()) < 1
         || std::atoll(last.c_str()) < std::atoll(first.c_str()))
     {
-        std::fprintf(stderr, "greatgulp-server admin: list needs [FIRST [LAST]], ranks from 1 up\n");
+        std::fprintf(stderr, "greatgulp-server admin: list needs [FIRST [LAST]] [bare|easy|medium|hard], ranks "
+                             "from 1 up\n");
         return 2;
     }
     QueryRows rows;
     std::string error;
-    const std::string sql = std::string("SELECT id, score, name FROM scores WHERE ") + kVisible
+    const std::string sql = std::string("SELECT id, score, name FROM scores WHERE ") + kVisible + InTable(level)
                             + " ORDER BY score DESC, id LIMIT CAST($2 AS BIGINT) OFFSET CAST($1 AS BIGINT)";
     const long long from = std::atoll(first.c_str());
     if (!store.Query(sql, {std::to_string(from - 1), std::to_string(std::atoll(last.c_str()) - from + 1)}, rows, error))
@@ -282,9 +318,11 @@ std::string AdminUsageText()
            "Moderates the score table while the servers run; each server applies a change within a second.\n"
            "\n"
            "  setup                        create the tables (once, with the database owner's role)\n"
-           "  list [FIRST [LAST]]          the visible entries of ranks FIRST to LAST (default 1 to 20)\n"
+           "  list [FIRST [LAST]] [LEVEL]  the visible entries of ranks FIRST to LAST (default 1 to 20) of\n"
+           "                               the table of LEVEL: bare (scores without a game: the default),\n"
+           "                               easy, medium or hard\n"
            "  hidden                       the hidden entries and the banned names\n"
-           "  hide id ID | rank RANK | name NAME\n"
+           "  hide id ID | rank RANK [LEVEL] | name NAME\n"
            "                               take entries out of the table (kept in the database)\n"
            "  unhide id ID | name NAME     show hidden entries again\n"
            "  ban NAME                     refuse new scores under NAME, and hide its entries\n"

@@ -22,20 +22,6 @@ namespace
 
 using Entries = std::vector<std::pair<std::int32_t, std::string>>;
 
-/// Runs `greatgulp-server admin --db DB ARGS...`; its standard output and error go to `output`.
-int RunAdmin(const TemporaryFolder& folder, const std::string& db, const std::string& args, std::string& output)
-{
-    const std::string outputFile = folder.File("admin.out");
-    const std::string command =
-        std::string(GREATGULP_SERVER_BINARY) + " admin --db '" + db + "' " + args + " >'" + outputFile + "' 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream file(outputFile);
-    std::stringstream text;
-    text << file.rdbuf();
-    output = text.str();
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 Entries TableOf(std::uint16_t port)
 {
     TestClient client;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -180,4 +181,17 @@ TemporaryFolder::~TemporaryFolder()
     std::error_code ignored;
     if (!m_path.empty())
         std::filesystem::remove_all(m_path, ignored);
+}
+
+int RunAdmin(const TemporaryFolder& folder, const std::string& db, const std::string& args, std::string& output)
+{
+    const std::string outputFile = folder.File("admin.out");
+    const std::string command =
+        std::string(GREATGULP_SERVER_BINARY) + " admin --db '" + db + "' " + args + " >'" + outputFile + "' 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream file(outputFile);
+    std::stringstream text;
+    text << file.rdbuf();
+    output = text.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -72,4 +72,8 @@ private:
     std::string m_path;
 };
 
+/// Runs `greatgulp-server admin --db DB ARGS...` to its end; its standard output and error go to
+/// `output` (through a file in `folder`). Returns its exit status.
+int RunAdmin(const TemporaryFolder& folder, const std::string& db, const std::string& args, std::string& output);
+
 #endif // GREATGULP_TESTS_SERVER_SERVERPROCESS_HPP

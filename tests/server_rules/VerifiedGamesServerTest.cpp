@@ -281,4 +281,20 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     EXPECT_GE(pageOne->records[0].score, pageOne->records[1].score);
     EXPECT_EQ(FetchReplay(*one, 4, 1), hard.replay) << "a replay stored by the other server";
     EXPECT_EQ(FetchReplay(*two, 4, 1), hard.replay);
+
+    // The operator lists and moderates a level's table: the hidden game leaves both servers.
+    std::string output;
+    ASSERT_EQ(RunAdmin(m_folder, cluster.ConnectionString(), "list 1 10 easy", output), 0) << output;
+    EXPECT_NE(output.find("Bob"), std::string::npos) << output;
+    EXPECT_NE(output.find("Cid"), std::string::npos) << output;
+    EXPECT_EQ(output.find("Ann"), std::string::npos) << "a hard game in the easy list: " << output;
+    ASSERT_EQ(RunAdmin(m_folder, cluster.ConnectionString(), "hide rank 1 easy", output), 0) << output;
+    const auto hidden = [&](TestClient& client)
+    {
+        for (int attempt = 0; attempt < 100 && LevelCount(client, 2) != 1; ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return LevelCount(client, 2) == 1 && LevelCount(client, 4) == 1;
+    };
+    EXPECT_TRUE(hidden(*one));
+    EXPECT_TRUE(hidden(*two));
 }

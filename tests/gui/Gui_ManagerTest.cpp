@@ -719,6 +719,54 @@ TEST_F(GuiManagerTest, AWorldReplayIsFetchedWatchedAndLeadsBackToItsPage)
     Hangup();
 }
 
+TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
+{
+    struct Case
+    {
+        int startDelayMs;
+        bool pressEsc;
+        bool online;
+    };
+    // An answer in time; a server too slow for the bound; a wait the player skips with Esc.
+    const std::vector<Case> cases = {{0, false, true}, {3000, false, false}, {3000, true, false}};
+    for (const Case& c : cases)
+    {
+        FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+        ASSERT_TRUE(server.IsListening());
+        server.SetStartDelay(c.startDelayMs);
+        gui.PerformAction(MenuId::Solo);
+        const sf::Clock clock;
+        gui.PerformAction(MenuId::Hard);
+        sf::Time longestFrame;
+        int frames = 0;
+        while (game.GetPreviousState() != GameManager::Play && clock.getElapsedTime() < sf::seconds(5))
+        {
+            if (c.pressEsc && frames == 60)
+                vorn::EventManager::Instance()->PushEvent(Key(sf::Keyboard::Escape));
+            const sf::Clock frame;
+            game.Update(0.016f);
+            vorn::EventManager::Instance()->ClearFrameEvents();
+            longestFrame = std::max(longestFrame, frame.getElapsedTime());
+            ++frames;
+            sf::sleep(sf::milliseconds(4));
+        }
+        const sf::Time waited = clock.getElapsedTime();
+        ASSERT_EQ(game.GetPreviousState(), GameManager::Play);
+        EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
+        EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs;
+        EXPECT_EQ(game.GetGameSeed() == FakeScoreServer::Seed, c.online) << c.startDelayMs;
+        EXPECT_LT(waited, sf::seconds(1.5f)) << "play starts within the bound whatever the server does";
+        if (c.pressEsc)
+        {
+            EXPECT_LT(frames, 75) << "Esc ends the wait at once";
+        }
+        EXPECT_LT(longestFrame, sf::milliseconds(100)) << "no frame waits for the server";
+        game.SetState(GameManager::MainMenu);
+        game.Update(0.016f);
+        Hangup();
+    }
+}
+
 TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);

@@ -952,6 +952,7 @@ TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
 {
     auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 7);
     ASSERT_TRUE(server->IsListening());
+    PlayedAt(MenuId::Medium);
     HighscoreTable& table = game.GetHighscores();
     gui.PerformAction(MenuId::Highscores);
     Ask(MenuId::InternetScores);

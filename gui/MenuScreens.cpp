@@ -345,12 +345,12 @@ void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
 
 void MenuScreens::AddLevelTabs(int shownLevel)
 {
-    // Between the caption and the first row of the table, centred on the window.
+    // On the caption's line, above the left panel: the column headings below stay clear.
     const char* const names[] = {"Easy", "Medium", "Hard"};
     for (int level = 2; level <= 4; ++level)
     {
-        const float x = 400.0f + static_cast<float>(level - 3) * 110.0f;
-        Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 126, 0, 0, false);
+        const float x = 80.0f + static_cast<float>(level - 2) * 85.0f;
+        Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
         tab->caption = names[level - 2];
         tab->selected = level == shownLevel;
     }

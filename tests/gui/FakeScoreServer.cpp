@@ -118,6 +118,12 @@ void FakeScoreServer::SetVerdict(int verdict, const std::string& reason)
     m_reason = reason;
 }
 
+void FakeScoreServer::SetStartPayload(const std::string& payload)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_startPayload = payload;
+}
+
 void FakeScoreServer::SetReplay(const std::string& bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -211,6 +217,11 @@ bool FakeScoreServer::ServeGame(sf::TcpSocket& client, std::int32_t id, const st
             m_startRequests.push_back(GetLittleEndian(fields));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(m_startDelayMs.load()));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_startPayload.empty())
+                return SendMessage(client, 8, std::vector<char>(m_startPayload.begin(), m_startPayload.end()));
+        }
         PutLittleEndian(payload, 0);
         for (int shift = 0; shift < 64; shift += 8)
             payload.push_back(static_cast<char>((Seed >> shift) & 0xFF));

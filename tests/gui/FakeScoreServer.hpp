@@ -44,6 +44,9 @@ public:
 
     /// Set before the first request: starts are answered only after this delay.
     void SetStartDelay(int milliseconds) { m_startDelayMs = milliseconds; }
+    /// Set before the first request: starts are answered with a start answer of this payload
+    /// instead (for answers that are not what they should be).
+    void SetStartPayload(const std::string& payload);
     /// Set before the first request: the verdict code and reason of every submitted game.
     void SetVerdict(int verdict, const std::string& reason);
     /// Set before the first request: the bytes served as the replay of every kept rank.
@@ -72,6 +75,7 @@ private:
     int m_verdict = 0;
     std::string m_reason = "ranked";
     std::string m_replay;
+    std::string m_startPayload;
     std::thread m_thread;
 };
 

@@ -726,14 +726,21 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         int startDelayMs;
         bool pressEsc;
         bool online;
+        std::string startPayload;
     };
-    // An answer in time; a server too slow for the bound; a wait the player skips with Esc.
-    const std::vector<Case> cases = {{0, false, true}, {3000, false, false}, {3000, true, false}};
+    // An answer in time; a server too slow for the bound; a wait the player skips with Esc; a start
+    // answer whose token is cut short, and one saying busy.
+    const std::vector<Case> cases = {{0, false, true, ""},
+                                     {3000, false, false, ""},
+                                     {3000, true, false, ""},
+                                     {0, false, false, std::string(4 + 8 + 10, '\0')},
+                                     {0, false, false, std::string("\x01\0\0\0", 4)}};
     for (const Case& c : cases)
     {
         FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
         ASSERT_TRUE(server.IsListening());
         server.SetStartDelay(c.startDelayMs);
+        server.SetStartPayload(c.startPayload);
         gui.PerformAction(MenuId::Solo);
         const sf::Clock clock;
         gui.PerformAction(MenuId::Hard);
@@ -753,7 +760,7 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         const sf::Time waited = clock.getElapsedTime();
         ASSERT_EQ(game.GetPreviousState(), GameManager::Play);
         EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
-        EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs;
+        EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs << " " << c.startPayload.size();
         EXPECT_EQ(game.GetGameSeed() == FakeScoreServer::Seed, c.online) << c.startDelayMs;
         EXPECT_LT(waited, sf::seconds(1.5f)) << "play starts within the bound whatever the server does";
         if (c.pressEsc)

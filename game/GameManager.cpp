@@ -23,8 +23,8 @@
 
 #include <cmath>
 #include <iostream>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 namespace
 {

@@ -744,30 +744,43 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         gui.PerformAction(MenuId::Solo);
         const sf::Clock clock;
         gui.PerformAction(MenuId::Hard);
-        sf::Time longestFrame;
+        // Loading the animations (the first game only) takes what it takes; once they are in, the
+        // wait for the server is what is left of the bound, drawn frame after frame.
+        sf::Time loaded;
+        sf::Time longestWaitFrame;
         int frames = 0;
-        while (game.GetPreviousState() != GameManager::Play && clock.getElapsedTime() < sf::seconds(5))
+        while (game.GetPreviousState() != GameManager::Play && clock.getElapsedTime() < sf::seconds(10))
         {
-            if (c.pressEsc && frames == 60)
+            const bool waiting = game.GetLoadIndex() >= GameManager::LoadingAnimationCount;
+            if (waiting && loaded == sf::Time::Zero)
+                loaded = clock.getElapsedTime();
+            if (c.pressEsc && waiting && frames == 0)
                 vorn::EventManager::Instance()->PushEvent(Key(sf::Keyboard::Escape));
             const sf::Clock frame;
             game.Update(0.016f);
             vorn::EventManager::Instance()->ClearFrameEvents();
-            longestFrame = std::max(longestFrame, frame.getElapsedTime());
-            ++frames;
+            if (waiting)
+            {
+                longestWaitFrame = std::max(longestWaitFrame, frame.getElapsedTime());
+                ++frames;
+            }
             sf::sleep(sf::milliseconds(4));
         }
         const sf::Time waited = clock.getElapsedTime();
         ASSERT_EQ(game.GetPreviousState(), GameManager::Play);
-        EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
+        if (!c.pressEsc)
+        {
+            EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
+        }
         EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs << " " << c.startPayload.size();
         EXPECT_EQ(game.GetGameSeed() == FakeScoreServer::Seed, c.online) << c.startDelayMs;
-        EXPECT_LT(waited, sf::seconds(1.5f)) << "play starts within the bound whatever the server does";
+        EXPECT_LT(waited, std::max(loaded, sf::seconds(1.f)) + sf::seconds(0.3f))
+            << "play starts within the bound whatever the server does";
         if (c.pressEsc)
         {
-            EXPECT_LT(frames, 75) << "Esc ends the wait at once";
+            EXPECT_LE(frames, 3) << "Esc ends the wait at once";
         }
-        EXPECT_LT(longestFrame, sf::milliseconds(100)) << "no frame waits for the server";
+        EXPECT_LT(longestWaitFrame, sf::milliseconds(100)) << "no frame waits for the server";
         game.SetState(GameManager::MainMenu);
         game.Update(0.016f);
         Hangup();

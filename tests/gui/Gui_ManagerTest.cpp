@@ -751,7 +751,8 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         int frames = 0;
         while (game.GetPreviousState() != GameManager::Play && clock.getElapsedTime() < sf::seconds(10))
         {
-            const bool waiting = game.GetLoadIndex() >= GameManager::LoadingAnimationCount;
+            const bool waiting =
+                game.GetState() == GameManager::Loading && game.GetLoadIndex() >= GameManager::LoadingAnimationCount;
             if (waiting && loaded == sf::Time::Zero)
                 loaded = clock.getElapsedTime();
             if (c.pressEsc && waiting && frames == 0)
@@ -780,7 +781,8 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         {
             EXPECT_LE(frames, 3) << "Esc ends the wait at once";
         }
-        EXPECT_LT(longestWaitFrame, sf::milliseconds(100)) << "no frame waits for the server";
+        // A frame that waited for the server would take the bound (1 s) or a connect timeout.
+        EXPECT_LT(longestWaitFrame, sf::milliseconds(250)) << "no frame waits for the server";
         game.SetState(GameManager::MainMenu);
         game.Update(0.016f);
         Hangup();

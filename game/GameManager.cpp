@@ -17,10 +17,14 @@
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
 #include <SFML/Audio/Sound.hpp>
+#include <SFML/Graphics/RectangleShape.hpp>
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Text.hpp>
 
 #include <cmath>
 #include <iostream>
 #include <iterator>
+#include <optional>
 
 namespace
 {
@@ -167,6 +171,8 @@ void GameManager::EnterMainMenu()
     // Back from a replay watched from the scores: the table again.
     if (m_watchReturnScreen == Gui_Manager::LocalScoresScreen)
         Gui_Manager::Instance().PerformAction(MenuId::LocalScores);
+    else if (m_watchReturnScreen == Gui_Manager::OnlineScoresScreen)
+        Gui_Manager::Instance().ReturnToWorldTable();
     m_watchReturnScreen = 0;
 }
 
@@ -196,6 +202,8 @@ void GameManager::LoadingStep()
     const int index = m_loadIndex++;
     if (index >= LoadingAnimationCount)
     {
+        if (!StartSettled())
+            return;
         SetState(Play);
         return;
     }
@@ -215,6 +223,42 @@ void GameManager::LoadingStep()
                                   static_cast<float>(render->GetHeight()) - ProgressRowLift);
     if (sf::RenderWindow* window = render->GetWindow())
         window->draw(*m_progressSprite);
+}
+
+bool GameManager::StartSettled()
+{
+    // Someone else's game keeps the seed it was recorded with.
+    if (m_watched)
+        return true;
+    OnlineScores& online = Gui_Manager::Instance().GetOnlineScores();
+    if (!online.SettleStart(false))
+    {
+        DrawStartWait();
+        return false;
+    }
+    if (const std::optional<std::uint64_t> seed = online.BeginGame())
+        SetNextSeed(*seed);
+    return true;
+}
+
+void GameManager::DrawStartWait()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    // The loading screen is not cleared between frames: the plate is drawn over the same spot
+    // each frame, opaque, so the line stays as crisp as in the first.
+    sf::Text text(OnlineScores::ConnectingMessage, *vorn::DataManager::Instance()->GetFont("DefaultFont"), 22);
+    const sf::FloatRect bounds = text.getLocalBounds();
+    sf::RectangleShape plate(sf::Vector2f(bounds.width + 24.f, bounds.height + 18.f));
+    plate.setOrigin(plate.getSize() * 0.5f);
+    const sf::Vector2f centre = ViewCentre();
+    plate.setPosition(centre);
+    plate.setFillColor(sf::Color(20, 14, 30));
+    window->draw(plate);
+    text.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
+    text.setPosition(centre);
+    window->draw(text);
 }
 
 void GameManager::ExitLoading()

@@ -314,6 +314,10 @@ private:
     void EnterLoading();
     void LoadingStep();
     void ExitLoading();
+    /// The end of loading for the player's game: true once its seed is settled (from the score
+    /// server when it answered in time, local otherwise); meanwhile "Connecting..." is drawn.
+    bool StartSettled();
+    void DrawStartWait();
     void ExitPlay();
     void EnterGameOver();
     void GameOverFrame();

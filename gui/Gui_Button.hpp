@@ -39,6 +39,8 @@ struct Gui_Button
     float y = 0.0f;
     /// A text button (no images): this text (UTF-8) drawn on a dark plate, lit while hovered.
     std::string caption;
+    /// A text button that stands for what is shown (the level of the world table): drawn lit.
+    bool selected = false;
 };
 
 #endif

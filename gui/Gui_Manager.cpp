@@ -6,6 +6,7 @@
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/ReplayStore.hpp"
+#include "game/RulesVersion.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -77,9 +78,14 @@ constexpr unsigned ScoresMessageSize = 22;
 constexpr float NoticeBandHeight = 28.0f;
 constexpr unsigned NoticeSize = 18;
 
-bool UsesScoreServer(int id)
+bool IsLevelTab(int id)
 {
-    return id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage || id == MenuId::InternetScores;
+    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+}
+
+bool IsWatchButton(int id)
+{
+    return id >= MenuId::WatchEntry && id < MenuId::WatchEntry + 10;
 }
 
 } // namespace
@@ -251,7 +257,13 @@ void Gui_Manager::OnEvent(const sf::Event& event)
     }
     if (event.key.code == sf::Keyboard::Escape)
     {
-        // Esc first gives up waiting for the score server, and only that.
+        // Esc first gives up waiting for the score server, and only that: a game about to start
+        // is then played offline.
+        if (GameManager::Instance().GetState() == GameManager::Loading && m_online.IsStartPending())
+        {
+            m_online.SettleStart(true);
+            return;
+        }
         if (m_online.IsWaiting())
         {
             m_online.Abandon();
@@ -301,6 +313,15 @@ char Gui_Manager::CharacterForKey(int keyCode, bool shift)
     return 0;
 }
 
+bool Gui_Manager::UsesScoreServer(int id) const
+{
+    if (id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage || id == MenuId::InternetScores
+        || IsLevelTab(id))
+        return true;
+    // The world table's watch buttons fetch the replay; the local table's read a file.
+    return IsWatchButton(id) && m_currentScreen == OnlineScoresScreen;
+}
+
 void Gui_Manager::PerformAction(int id)
 {
     // One request at a time: the score server's buttons wait for the answer; any other button
@@ -341,6 +362,7 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::Medium:
     case MenuId::Hard:
         game.SetLevel(id - 66);
+        m_lastPlayedLevel = id - 66;
         m_screens.ClearScreen();
         game.SetState(GameManager::Loading);
         break;
@@ -358,7 +380,7 @@ void Gui_Manager::PerformScreenAction(int id)
             m_screens.ClearScreen();
         break;
     default:
-        if (id >= MenuId::WatchEntry && id < MenuId::WatchEntry + 10)
+        if (IsWatchButton(id) && m_currentScreen != OnlineScoresScreen)
             WatchEntry(static_cast<std::size_t>(id - MenuId::WatchEntry));
         // Submit, paging and internet scores act through the score server only.
         break;
@@ -412,6 +434,9 @@ void Gui_Manager::PerformNetworkAction(int id)
     HighscoreTable& table = GameManager::Instance().GetHighscores();
     if (!UsesScoreServer(id))
     {
+        // A game about to start asks for its seed while it loads.
+        if (id == MenuId::Easy || id == MenuId::Medium || id == MenuId::Hard)
+            m_online.AskForStart(id - 66);
         m_online.Disconnect();
         if (table.HoldsOnlinePage())
             table.Load();
@@ -424,24 +449,31 @@ void Gui_Manager::PerformNetworkAction(int id)
     case MenuId::InternetScores:
         if (m_currentScreen == OnlineScoresScreen)
             return;
-        started = m_online.OpenTable();
+        // The table of the level last played; Medium before any game.
+        started = m_online.OpenTable(m_lastPlayedLevel != 0 ? m_lastPlayedLevel : 3);
         break;
     case MenuId::NextPage:
     case MenuId::PreviousPage:
         started = m_online.TurnPage(table, id == MenuId::NextPage);
         break;
     case MenuId::Submit:
-    {
-        if (m_online.IsSubmitted())
-        {
-            ShowMessage(m_online.SubmittedMessage(), SubmitMessageY, SubmitMessageSize);
-            return;
-        }
-        const GameManager& game = GameManager::Instance();
-        started = m_online.Submit(game.FinalScore(), game.GetPlayerName());
+        started = SubmitLastGame();
         break;
-    }
     default:
+        if (IsLevelTab(id))
+        {
+            const int level = id - MenuId::WorldLevel + 2;
+            if (level == m_online.ShownLevel())
+                return;
+            started = m_online.OpenTable(level);
+        }
+        else if (IsWatchButton(id))
+        {
+            const auto row = static_cast<std::size_t>(id - MenuId::WatchEntry);
+            const std::vector<OnlineScores::WorldRow>& rows = m_online.WorldRows();
+            if (row < rows.size() && rows[row].hasReplay)
+                started = m_online.FetchReplay(rows[row].rank);
+        }
         break;
     }
     if (!started)
@@ -452,28 +484,81 @@ void Gui_Manager::PerformNetworkAction(int id)
         ShowMessage(OnlineScores::ConnectingMessage, ScoresMessageY, ScoresMessageSize);
 }
 
+bool Gui_Manager::SubmitLastGame()
+{
+    if (m_online.IsSubmitted())
+    {
+        ShowMessage(m_online.SubmittedMessage(), SubmitMessageY, SubmitMessageSize);
+        return false;
+    }
+    const GameManager& game = GameManager::Instance();
+    const std::shared_ptr<const Replay> replay = game.GetLastReplay();
+    // Only a game played from the server's seed can be checked by the server: nothing is sent.
+    if (!m_online.HasGameToken() || !replay)
+    {
+        ShowMessage(OFFLINE_GAME_MESSAGE, SubmitMessageY, SubmitMessageSize);
+        return false;
+    }
+    return m_online.SubmitGame(*replay, game.GetPlayerName());
+}
+
+void Gui_Manager::AddWorldButtons()
+{
+    m_screens.AddLevelTabs(m_online.ShownLevel());
+    std::vector<bool> hasReplay;
+    for (const OnlineScores::WorldRow& row : m_online.WorldRows())
+        hasReplay.push_back(row.hasReplay);
+    m_screens.AddWatchButtons(hasReplay);
+}
+
+void Gui_Manager::ReturnToWorldTable()
+{
+    PerformAction(MenuId::Highscores);
+    if (m_online.OpenTable(m_online.ShownLevel(), m_worldReturnPage))
+        ShowMessage(OnlineScores::ConnectingMessage, ScoresMessageY, ScoresMessageSize);
+}
+
 void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
 {
     switch (outcome.request)
     {
     case OnlineScores::Request::OpenTable:
+    case OnlineScores::Request::TurnPage:
         if (!outcome.succeeded)
         {
             ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
             return;
         }
+        // The screen is built again for the page in: its level's tab lit, its kept replays' buttons.
         m_currentScreen = OnlineScoresScreen;
         m_screens.ShowScoresMenu(false);
-        break;
-    case OnlineScores::Request::TurnPage:
-        if (outcome.succeeded)
-            m_screens.ClearLabels();
-        else
-            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
+        AddWorldButtons();
         break;
     case OnlineScores::Request::Submit:
         ShowMessage(outcome.message, SubmitMessageY, SubmitMessageSize);
         break;
+    case OnlineScores::Request::FetchReplay:
+    {
+        if (!outcome.succeeded)
+        {
+            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
+            return;
+        }
+        if (outcome.replay->rulesVersion != RulesVersion)
+        {
+            ShowMessage("This replay was made by another version of the game", ScoresMessageY, ScoresMessageSize);
+            return;
+        }
+        HighscoreTable& table = GameManager::Instance().GetHighscores();
+        const int page = table.GetCurrentPage();
+        // The local entries come back while the replay plays; the world page is fetched again after.
+        table.Load();
+        GameManager::Instance().WatchFrom(outcome.replay, OnlineScoresScreen);
+        m_worldReturnPage = page;
+        m_online.Disconnect();
+        m_screens.ClearScreen();
+        break;
+    }
     }
 }
 

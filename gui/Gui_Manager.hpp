@@ -77,6 +77,12 @@ public:
     /// The score server's side of the menus (tests wait on it).
     OnlineScores& GetOnlineScores() { return m_online; }
 
+    /// Back from a replay watched from the world table: the table of the same level and page.
+    void ReturnToWorldTable();
+
+    /// The level of the game last started (2 easy, 3 medium, 4 hard), 0 before the first.
+    int GetLastPlayedLevel() const { return m_lastPlayedLevel; }
+
     int GetCurrentScreen() const { return m_currentScreen; }
     MenuScreens& GetMenuScreens() { return m_screens; }
     bool AreImagesLoaded() const { return m_imagesLoaded; }
@@ -93,6 +99,12 @@ private:
     void BackToMainMenu();
     /// The watch buttons of the local table's rows that have a kept replay.
     void AddWatchButtons();
+    /// The level tabs and the watch buttons of the world page shown.
+    void AddWorldButtons();
+    /// True for the buttons that act through the score server on the current screen.
+    bool UsesScoreServer(int id) const;
+    /// Submits the game just ended, or says why it can't go into the world table.
+    bool SubmitLastGame();
     /// Watches the replay of a row of the local table (from the scores screen, back to it).
     void WatchEntry(std::size_t row);
     /// Keeps the name typed in the name box in the settings file.
@@ -111,6 +123,9 @@ private:
     int m_keyAction = 0;
     /// The replay file of each row of the local table shown (empty: none).
     std::vector<std::filesystem::path> m_entryReplays;
+    int m_lastPlayedLevel = 0;
+    /// The world page a replay was watched from.
+    int m_worldReturnPage = 1;
 };
 
 #endif

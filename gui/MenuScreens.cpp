@@ -312,7 +312,7 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     sf::RectangleShape plate(sf::Vector2f(bounds.width + 12.0f, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);
-    const bool lit = button.state == Gui_Button::Hovered;
+    const bool lit = button.state == Gui_Button::Hovered || button.selected;
     plate.setFillColor(lit ? sf::Color(240, 190, 60, 235) : sf::Color(20, 14, 30, 200));
     plate.setOutlineColor(sf::Color(240, 190, 60));
     plate.setOutlineThickness(1.0f);
@@ -324,7 +324,8 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
-    return button.id == MenuId::WatchAgain ? 18u : 16u;
+    const bool tab = button.id >= MenuId::WorldLevel && button.id < MenuId::WorldLevel + 3;
+    return button.id == MenuId::WatchAgain || tab ? 18u : 16u;
 }
 
 void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
@@ -339,6 +340,19 @@ void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
         const float y = static_cast<float>(row % 5) * 45.0f + 172.0f;
         Gui_Button* button = AddButton(MenuId::WatchEntry + static_cast<int>(row), 14, "", "", x, y, 0, 0, false);
         button->caption = "\xE2\x96\xB6"; // a play triangle
+    }
+}
+
+void MenuScreens::AddLevelTabs(int shownLevel)
+{
+    // On the caption's line, above the left panel: the column headings below stay clear.
+    const char* const names[] = {"Easy", "Medium", "Hard"};
+    for (int level = 2; level <= 4; ++level)
+    {
+        const float x = 80.0f + static_cast<float>(level - 2) * 85.0f;
+        Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
+        tab->caption = names[level - 2];
+        tab->selected = level == shownLevel;
     }
 }
 

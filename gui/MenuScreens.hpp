@@ -37,6 +37,8 @@ constexpr int NameBox = 77;
 constexpr int WatchAgain = 78;
 /// The watch buttons of the local table's rows: WatchEntry + row (0 to 9).
 constexpr int WatchEntry = 80;
+/// The level tabs of the world table: WorldLevel + level - 2 (easy, medium, hard).
+constexpr int WorldLevel = 90;
 } // namespace MenuId
 
 /// What the current menu screen shows: a full-window background, image buttons, edit boxes and
@@ -110,6 +112,8 @@ public:
     /// A small play button beside each row of the local table for which `hasReplay`
     /// is true (rows in table order, at most ten).
     void AddWatchButtons(const std::vector<bool>& hasReplay);
+    /// The Easy, Medium and Hard tabs of the world table above it, the one of `shownLevel` lit.
+    void AddLevelTabs(int shownLevel);
 
     /// The button pressed in this frame (not owned), or nullptr.
     Gui_Button* GetPressedButton() const { return m_pressedButton; }

@@ -1,8 +1,10 @@
 #include "gui/OnlineScores.hpp"
 
+#include "game/Replay.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "net/SessionClient.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -13,10 +15,13 @@ struct OnlineScores::Exchange
     std::atomic<bool> done{false};
     // Written by the worker thread before `done`, read by the frame loop after it.
     sf::Socket::Status connectStatus = sf::Socket::NotReady;
-    std::optional<sf::Int32> count;
-    std::optional<std::vector<ScoreRecord>> records;
+    int level = 3;
     int page = 1;
-    ScoreSubmission submission;
+    std::optional<sf::Int32> count;
+    std::optional<LevelPage> levelPage;
+    std::optional<GameStart> start;
+    std::optional<GameVerdict> verdict;
+    std::optional<ReplayDownload> download;
 };
 
 namespace
@@ -30,6 +35,13 @@ bool Ask(SessionClient& client, BasicPacket& packet, OnlineScores::Exchange& exc
     if (exchange.connectStatus == sf::Socket::Done)
         exchange.connectStatus = client.Exchange(packet);
     return exchange.connectStatus == sf::Socket::Done;
+}
+
+/// The line for a request that came to nothing: no connection, or no whole answer of its kind.
+std::string FailureMessage(const OnlineScores::Exchange& exchange)
+{
+    return exchange.connectStatus != sf::Socket::Done ? OnlineScores::UnreachableMessage
+                                                      : OnlineScores::NoAnswerMessage;
 }
 
 } // namespace
@@ -60,6 +72,59 @@ bool OnlineScores::IsWorkerBusy() const
     return m_worker && m_worker->IsBusy();
 }
 
+void OnlineScores::AskForStart(int level)
+{
+    if (m_start)
+        Worker().Abandon();
+    m_token.clear();
+    m_seed.reset();
+    m_verdictMessage.reset();
+    auto exchange = std::make_shared<Exchange>();
+    exchange->level = level;
+    m_start = exchange;
+    m_startClock.restart();
+    m_mayBeConnected = true;
+    const bool posted = Worker().Post(
+        [exchange, level](SessionClient& client)
+        {
+            BasicPacket request = MakeStartRequest(level);
+            if (Ask(client, request, *exchange))
+                exchange->start = ReadStartAnswer(request);
+            exchange->done = true;
+        });
+    if (!posted)
+        exchange->done = true;
+}
+
+bool OnlineScores::SettleStart(bool giveUp)
+{
+    if (!m_start)
+        return true;
+    if (!m_start->done && !giveUp && m_startClock.getElapsedTime() < sf::seconds(StartWaitSeconds))
+        return false;
+    const std::shared_ptr<Exchange> exchange = std::exchange(m_start, nullptr);
+    m_lastStartWait = m_startClock.getElapsedTime();
+    if (!exchange->done)
+    {
+        // Too late for this game: whatever the server answers now is thrown away, token included.
+        Worker().Abandon();
+        return true;
+    }
+    if (exchange->start && exchange->start->status == GAME_STATUS_OK)
+    {
+        m_token = exchange->start->token;
+        m_seed = exchange->start->seed;
+    }
+    return true;
+}
+
+std::optional<std::uint64_t> OnlineScores::BeginGame()
+{
+    if (!m_seed)
+        m_token.clear();
+    return std::exchange(m_seed, std::nullopt);
+}
+
 bool OnlineScores::Start(Request request, ScoreRequestWorker::Job job, const std::shared_ptr<Exchange>& exchange)
 {
     if (m_pending)
@@ -75,20 +140,22 @@ bool OnlineScores::Start(Request request, ScoreRequestWorker::Job job, const std
     return true;
 }
 
-bool OnlineScores::OpenTable()
+bool OnlineScores::OpenTable(int level, int page)
 {
     auto exchange = std::make_shared<Exchange>();
+    exchange->level = level;
+    exchange->page = page;
     return Start(
         Request::OpenTable,
-        [exchange](SessionClient& client)
+        [exchange, level, page](SessionClient& client)
         {
-            BasicPacket count = MakeCountRequest();
+            BasicPacket count = MakeLevelCountRequest(level);
             if (Ask(client, count, *exchange))
             {
-                exchange->count = ReadAnswerValue(count, PACKET_COUNT_ANSWER);
-                BasicPacket page = MakePageRequest(1);
-                if (Ask(client, page, *exchange))
-                    exchange->records = ReadPageAnswer(page);
+                exchange->count = ReadLevelCountAnswer(count, level);
+                BasicPacket request = MakeLevelPageRequest(level, page);
+                if (Ask(client, request, *exchange))
+                    exchange->levelPage = ReadLevelPageAnswer(request, level);
             }
             exchange->done = true;
         },
@@ -104,32 +171,56 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
     const int page = forwards ? table.NextPage() : table.PreviousPage();
     table.SetCurrentPage(shown);
     auto exchange = std::make_shared<Exchange>();
+    const int level = m_shownLevel;
+    exchange->level = level;
     exchange->page = page;
     return Start(
         Request::TurnPage,
-        [exchange, page](SessionClient& client)
+        [exchange, level, page](SessionClient& client)
         {
-            BasicPacket request = MakePageRequest(page);
+            BasicPacket request = MakeLevelPageRequest(level, page);
             if (Ask(client, request, *exchange))
-                exchange->records = ReadPageAnswer(request);
+                exchange->levelPage = ReadLevelPageAnswer(request, level);
             exchange->done = true;
         },
         exchange);
 }
 
-bool OnlineScores::Submit(int finalScore, const std::string& typedName)
+bool OnlineScores::SubmitGame(const Replay& replay, const std::string& typedName)
 {
-    // A rank answer means the server has stored the score: sending it again would list it twice.
-    if (m_rankMessage)
+    // A verdict means the token is spent (or the game stored): sending it again would be refused.
+    if (m_verdictMessage || m_token.empty())
         return false;
-    const std::string name = HighscoreTable::RecordedName(typedName);
+    // The server ranks the game under the name its replay carries: the name the local table records.
+    Replay named = replay;
+    named.player = HighscoreTable::RecordedName(typedName).substr(0, Replay::MaxNameBytes);
+    const std::string bytes = named.Encode();
     auto exchange = std::make_shared<Exchange>();
+    const std::vector<char> token = m_token;
     return Start(
         Request::Submit,
-        [exchange, finalScore, name](SessionClient& client)
+        [exchange, token, bytes](SessionClient& client)
         {
-            exchange->connectStatus = client.Connect();
-            exchange->submission = client.SubmitScore(exchange->connectStatus, finalScore, name);
+            BasicPacket request = MakeGameSubmission(token, bytes);
+            if (Ask(client, request, *exchange))
+                exchange->verdict = ReadVerdict(request);
+            exchange->done = true;
+        },
+        exchange);
+}
+
+bool OnlineScores::FetchReplay(int rank)
+{
+    auto exchange = std::make_shared<Exchange>();
+    const int level = m_shownLevel;
+    exchange->level = level;
+    return Start(
+        Request::FetchReplay,
+        [exchange, level, rank](SessionClient& client)
+        {
+            BasicPacket request = MakeReplayRequest(level, rank);
+            if (Ask(client, request, *exchange))
+                exchange->download = ReadReplayAnswer(request);
             exchange->done = true;
         },
         exchange);
@@ -142,22 +233,55 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
     const std::shared_ptr<Exchange> exchange = std::exchange(m_pending, nullptr);
     Outcome outcome;
     outcome.request = exchange->request;
-    if (exchange->request == Request::Submit)
+    switch (exchange->request)
     {
-        outcome.message = SubmissionMessage(exchange->submission);
-        outcome.succeeded = exchange->submission.rank.has_value();
-        if (outcome.succeeded)
-            m_rankMessage = outcome.message;
+    case Request::Submit:
+        if (!exchange->verdict)
+        {
+            outcome.message = FailureMessage(*exchange);
+            return outcome;
+        }
+        outcome.message = VerdictMessage(*exchange->verdict);
+        // Busy stores nothing and spends nothing: the player may try again.
+        outcome.succeeded = exchange->verdict->verdict == VERDICT_RANKED;
+        if (exchange->verdict->verdict != VERDICT_BUSY)
+            m_verdictMessage = outcome.message;
+        return outcome;
+    case Request::FetchReplay:
+    {
+        if (!exchange->download)
+        {
+            outcome.message = FailureMessage(*exchange);
+            return outcome;
+        }
+        if (exchange->download->status == GAME_STATUS_BUSY)
+        {
+            outcome.message = BUSY_MESSAGE;
+            return outcome;
+        }
+        if (exchange->download->status != GAME_STATUS_OK)
+        {
+            outcome.message = ReplayGoneMessage;
+            return outcome;
+        }
+        auto replay = std::make_shared<Replay>();
+        std::string error;
+        if (!Replay::Decode(exchange->download->bytes, *replay, error))
+        {
+            outcome.message = DamagedReplayPrefix + error;
+            return outcome;
+        }
+        outcome.replay = std::move(replay);
+        outcome.succeeded = true;
         return outcome;
     }
-    if (exchange->connectStatus != sf::Socket::Done)
-    {
-        outcome.message = UnreachableMessage;
-        return outcome;
+    case Request::OpenTable:
+    case Request::TurnPage:
+        break;
     }
-    if (!exchange->records)
+    if (!exchange->levelPage)
     {
-        outcome.message = NoAnswerMessage;
+        outcome.message = FailureMessage(*exchange);
         return outcome;
     }
     if (exchange->request == Request::OpenTable)
@@ -167,11 +291,38 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
         // The online entries are about to replace the table's contents: the local ones go to the
         // file first, and the file is left alone until they are read back.
         table.Save();
+        m_shownLevel = exchange->level;
     }
     table.SetCurrentPage(exchange->page);
-    table.PutOnlinePage(*exchange->records);
+    PutWorldPage(table, *exchange->levelPage);
     outcome.succeeded = true;
     return outcome;
+}
+
+void OnlineScores::PutWorldPage(HighscoreTable& table, const LevelPage& page)
+{
+    // The table draws its entries highest first; the rows keep each entry's rank on the server
+    // (the order it was sent in) beside it, so that a watch button asks for the right replay.
+    struct Ranked
+    {
+        LevelRecord record;
+        int rank;
+    };
+    std::vector<Ranked> ranked;
+    for (std::size_t i = 0; i < page.records.size(); ++i)
+        ranked.push_back({page.records[i], page.firstRank + static_cast<int>(i)});
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.record.score > b.record.score; });
+    if (ranked.size() > static_cast<std::size_t>(HighscoreTable::DefaultPageSize))
+        ranked.resize(HighscoreTable::DefaultPageSize);
+    std::vector<ScoreRecord> records;
+    m_worldRows.clear();
+    for (const Ranked& entry : ranked)
+    {
+        records.push_back({entry.record.score, entry.record.name});
+        m_worldRows.push_back({entry.rank, entry.record.hasReplay});
+    }
+    table.PutOnlinePage(records);
 }
 
 void OnlineScores::Abandon()

@@ -1,21 +1,29 @@
 #ifndef GREATGULP_ONLINESCORES_HPP
 #define GREATGULP_ONLINESCORES_HPP
 
+#include "net/GameMessages.hpp"
 #include "net/ScoreMessages.hpp"
 #include "net/ScoreRequestWorker.hpp"
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Time.hpp>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class HighscoreTable;
 class SessionClient;
+struct Replay;
 
-/// The menus' side of the score server: opens the online table in the highscore table, steps
-/// through its pages, and submits a finished game's score at most once. The exchanges run on the
-/// score client's worker thread, one request at a time: the menus start one, go on drawing and
-/// answering the player, and pick the answer up in a later frame with `Poll`, or abandon it. Every
-/// request connects first when the client is not connected; a failure leaves the table as it was.
+/// The menus' side of the score server: asks for the seed and token of a game about to start,
+/// submits a finished game's replay at most once, and shows the world table of each level page by
+/// page with the replays the server kept. The exchanges run on the score client's worker thread:
+/// the game goes on drawing and answering the player, and picks the answer up in a later frame
+/// with `Poll` (or `SettleStart`), or abandons it. Every request connects first when the client is
+/// not connected; a failure leaves the table as it was.
 class OnlineScores
 {
 public:
@@ -25,12 +33,21 @@ public:
     static constexpr const char* UnreachableMessage = UNREACHABLE_MESSAGE;
     /// Shown when a request went out and nothing whole came back in time.
     static constexpr const char* NoAnswerMessage = NO_ANSWER_MESSAGE;
+    /// Shown when the server no longer has a replay it listed.
+    static constexpr const char* ReplayGoneMessage = "The score server no longer keeps this replay";
+    /// Before a fetched replay's one-line fault.
+    static constexpr const char* DamagedReplayPrefix = "This replay can't be read: ";
+
+    /// The longest a game waits for its seed after the level was picked, loading included: a
+    /// server that is down, slow or hostile costs no more than this before the first play step.
+    static constexpr float StartWaitSeconds = 1.0f;
 
     enum class Request
     {
         OpenTable,
         TurnPage,
-        Submit
+        Submit,
+        FetchReplay
     };
 
     /// What a request came to, once its answer is in (the table already updated).
@@ -38,8 +55,17 @@ public:
     {
         Request request = Request::OpenTable;
         bool succeeded = false;
-        /// The line to show: a failure, or the rank of a submission; empty otherwise.
+        /// The line to show: a failure, or the verdict of a submission; empty otherwise.
         std::string message;
+        /// FetchReplay: the replay, decoded, when it succeeded.
+        std::shared_ptr<const Replay> replay;
+    };
+
+    /// One row of the world page shown: the server's rank of the entry and whether its replay is kept.
+    struct WorldRow
+    {
+        int rank = 0;
+        bool hasReplay = false;
     };
 
     /// The game's client (SessionClient::Instance()) on a worker of its own, both made at the first
@@ -51,39 +77,76 @@ public:
     OnlineScores(const OnlineScores&) = delete;
     OnlineScores& operator=(const OnlineScores&) = delete;
 
-    /// A game has just ended: its score has not been submitted yet.
-    void NewGame() { m_rankMessage.reset(); }
+    /// A game has just ended: its replay has not been submitted yet.
+    void NewGame() { m_verdictMessage.reset(); }
 
-    /// True from the start of a request until its outcome is polled or it is abandoned.
+    /// True from the start of a menu request until its outcome is polled or it is abandoned.
     bool IsWaiting() const { return m_pending != nullptr; }
 
-    /// Asks for the online entry count and page 1. Nothing starts (false) while a request is out.
-    bool OpenTable();
+    // ---- The start of a game -------------------------------------------------------------------
 
-    /// Asks for the next (`forwards`) or previous page of the online table shown in `table`,
+    /// A game at `level` is about to start: asks the server for its seed and token, and forgets
+    /// the token of the last game. Gives up the start asked for before, if any.
+    void AskForStart(int level);
+
+    /// True while the start asked for has no answer yet.
+    bool IsStartPending() const { return m_start != nullptr; }
+
+    /// Called until it returns true, before the first play step: true once the start is settled,
+    /// that is its answer is in, StartWaitSeconds have passed since AskForStart, or `giveUp`.
+    /// A start settled without a good answer is abandoned, and the game is played offline.
+    bool SettleStart(bool giveUp);
+
+    /// The player's game starts (its start settled): the seed to play it from when the server
+    /// handed one out for it, the game then being an online one. Otherwise nothing, and the game
+    /// is an offline one (a token of an earlier game is forgotten).
+    std::optional<std::uint64_t> BeginGame();
+
+    /// True when the game being played or just ended was started from the server's seed.
+    bool HasGameToken() const { return !m_token.empty(); }
+
+    /// The time the last start took to settle.
+    sf::Time LastStartWait() const { return m_lastStartWait; }
+
+    // ---- Menu requests ---------------------------------------------------------------------------
+
+    /// Asks for the count of `level`'s world table and its page `page`. Nothing starts (false)
+    /// while a request is out.
+    bool OpenTable(int level, int page = 1);
+
+    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`,
     /// wrapping around. Nothing starts (false) while a request is out.
     bool TurnPage(HighscoreTable& table, bool forwards);
 
-    /// Submits `finalScore` under the name recorded for `typedName`. Nothing starts (false) while a
-    /// request is out or once the score has been answered with a rank (see SubmittedMessage).
-    bool Submit(int finalScore, const std::string& typedName);
+    /// Submits the finished game `replay` under the name recorded for `typedName` (the replay's
+    /// header carries that name, as the local table does). Nothing starts (false) while a request
+    /// is out, without a token (see HasGameToken) or once the game has had its verdict.
+    bool SubmitGame(const Replay& replay, const std::string& typedName);
+
+    /// Asks for the replay of the entry at `rank` of the level's table shown.
+    bool FetchReplay(int rank);
 
     /// The outcome of the request out, once its answer is in (or it failed), applied to `table`:
-    /// page 1 of a table just opened replaces the local entries (saved first), a page turned to
+    /// the page of a table just opened replaces the local entries (saved first), a page turned to
     /// replaces the one shown. Nothing while the request is still out, or when there is none.
     std::optional<Outcome> Poll(HighscoreTable& table);
 
-    /// Gives up the request out: its answer, whenever it comes, is thrown away, and the table stays
-    /// as it was. The connection is closed.
+    /// Gives up the menu request out: its answer, whenever it comes, is thrown away, and the table
+    /// stays as it was. The connection is closed.
     void Abandon();
 
     /// Closes the connection (after whatever request is still winding down).
     void Disconnect();
 
-    /// True once this game's score has been answered with a rank.
-    bool IsSubmitted() const { return m_rankMessage.has_value(); }
-    /// The line of that answer ("" before it).
-    std::string SubmittedMessage() const { return m_rankMessage.value_or(""); }
+    /// True once this game has had its verdict (ranked or refused for good).
+    bool IsSubmitted() const { return m_verdictMessage.has_value(); }
+    /// The line of that verdict ("" before it).
+    std::string SubmittedMessage() const { return m_verdictMessage.value_or(""); }
+
+    /// The level whose world table is shown or was shown last (2 easy, 3 medium, 4 hard).
+    int ShownLevel() const { return m_shownLevel; }
+    /// The rows of the world page shown, in the order the table draws them.
+    const std::vector<WorldRow>& WorldRows() const { return m_worldRows; }
 
     /// The client's worker is busy (also with an abandoned request winding down).
     bool IsWorkerBusy() const;
@@ -94,13 +157,24 @@ public:
 private:
     bool Start(Request request, ScoreRequestWorker::Job job, const std::shared_ptr<Exchange>& exchange);
     ScoreRequestWorker& Worker();
+    /// A page as the table takes it: at most a page of entries, highest first, with their rows.
+    void PutWorldPage(HighscoreTable& table, const LevelPage& page);
 
     SessionClient* m_client = nullptr;
     std::unique_ptr<ScoreRequestWorker> m_worker;
     std::shared_ptr<Exchange> m_pending;
-    std::optional<std::string> m_rankMessage;
+    std::optional<std::string> m_verdictMessage;
     /// A request went out since the connection was last closed: it may be open.
     bool m_mayBeConnected = false;
+
+    std::shared_ptr<Exchange> m_start;
+    sf::Clock m_startClock;
+    sf::Time m_lastStartWait;
+    std::vector<char> m_token;
+    std::optional<std::uint64_t> m_seed;
+
+    int m_shownLevel = 3;
+    std::vector<WorldRow> m_worldRows;
 };
 
 #endif

@@ -296,18 +296,19 @@ start_score_server() {
   pass "score server on $score_server"
 }
 
-# The number of entries of the world table, asked over the game's own protocol: a count request
-# (length 8, id 3, the value 1) answered by length 8, id 4 and the count, all in 12 bytes.
+# The number of entries of the easy world table (the level the run plays), asked over the game's
+# own protocol: a level count request (length 8, id 11, level 2) answered by length 12, id 12, the
+# level and the count, all in 16 bytes.
 world_entry_count() {
   local port=${score_server##*:} bytes
   exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
-  printf '\x00\x00\x00\x08\x03\x00\x00\x00\x01\x00\x00\x00' >&3
-  bytes=$(timeout 5 head -c 12 <&3 | od -An -v -tu1 | tr -s ' \n' ' ')
+  printf '\x00\x00\x00\x08\x0b\x00\x00\x00\x02\x00\x00\x00' >&3
+  bytes=$(timeout 5 head -c 16 <&3 | od -An -v -tu1 | tr -s ' \n' ' ')
   exec 3<&-
   # shellcheck disable=SC2086
   set -- $bytes
-  [ $# -eq 12 ] && [ "$5" -eq 4 ] || return 1
-  echo $(($9 + (${10} << 8) + (${11} << 16) + (${12} << 24)))
+  [ $# -eq 16 ] && [ "$5" -eq 12 ] && [ "$9" -eq 2 ] || return 1
+  echo $((${13} + (${14} << 8) + (${15} << 16) + (${16} << 24)))
 }
 
 # On the main menu: a tap on the credits button opens the credits, a tap on back returns.

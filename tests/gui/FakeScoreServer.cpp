@@ -4,6 +4,7 @@
 #include <SFML/Network/TcpSocket.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -86,6 +87,49 @@ std::vector<std::pair<int, std::string>> FakeScoreServer::Submissions() const
     return m_submissions;
 }
 
+std::vector<int> FakeScoreServer::StartRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_startRequests;
+}
+
+std::vector<std::pair<std::string, std::string>> FakeScoreServer::GamesSubmitted() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_games;
+}
+
+std::vector<std::vector<int>> FakeScoreServer::LevelPageRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_levelPageRequests;
+}
+
+std::vector<std::pair<int, int>> FakeScoreServer::ReplayRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_replayRequests;
+}
+
+void FakeScoreServer::SetVerdict(int verdict, const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_verdict = verdict;
+    m_reason = reason;
+}
+
+void FakeScoreServer::SetStartPayload(const std::string& payload)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_startPayload = payload;
+}
+
+void FakeScoreServer::SetReplay(const std::string& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_replay = bytes;
+}
+
 void FakeScoreServer::Serve()
 {
     sf::SocketSelector selector;
@@ -115,7 +159,7 @@ bool FakeScoreServer::ServeOne(sf::TcpSocket& client)
                                  | (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[1])) << 16)
                                  | (static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[2])) << 8)
                                  | static_cast<std::uint32_t>(static_cast<unsigned char>(lengthBytes[3]));
-    if (length < 4 || length > 4096)
+    if (length < 4 || length > 64 * 1024)
         return false;
     std::vector<char> body(length);
     if (!ReadExactly(client, body.data(), body.size()))
@@ -157,6 +201,83 @@ bool FakeScoreServer::ServeOne(sf::TcpSocket& client)
         }
         PutLittleEndian(payload, m_rank);
         return SendMessage(client, 6, payload);
+    }
+    return ServeGame(client, id, body);
+}
+
+bool FakeScoreServer::ServeGame(sf::TcpSocket& client, std::int32_t id, const std::vector<char>& body)
+{
+    std::vector<char> payload;
+    const char* fields = body.data() + 4;
+    const std::size_t size = body.size() - 4;
+    if (id == 7 && size == 4)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_startRequests.push_back(GetLittleEndian(fields));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_startDelayMs.load()));
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_startPayload.empty())
+                return SendMessage(client, 8, std::vector<char>(m_startPayload.begin(), m_startPayload.end()));
+        }
+        PutLittleEndian(payload, 0);
+        for (int shift = 0; shift < 64; shift += 8)
+            payload.push_back(static_cast<char>((Seed >> shift) & 0xFF));
+        payload.insert(payload.end(), 66, 'T');
+        return SendMessage(client, 8, payload);
+    }
+    if (id == 9 && size > 66)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_games.emplace_back(std::string(fields, 66), std::string(fields + 66, size - 66));
+        PutLittleEndian(payload, m_verdict == 0 ? m_rank : 0);
+        PutLittleEndian(payload, m_verdict);
+        PutLittleEndian(payload, 0);
+        payload.insert(payload.end(), m_reason.begin(), m_reason.end());
+        payload.push_back('\0');
+        return SendMessage(client, 10, payload);
+    }
+    if (id == 11 && size == 4)
+    {
+        PutLittleEndian(payload, GetLittleEndian(fields));
+        PutLittleEndian(payload, m_entryCount);
+        return SendMessage(client, 12, payload);
+    }
+    if (id == 13 && size == 12)
+    {
+        const int level = GetLittleEndian(fields);
+        const int first = GetLittleEndian(fields + 4);
+        const int last = GetLittleEndian(fields + 8);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_levelPageRequests.push_back({level, first, last});
+        }
+        const char* prefix = level == 2 ? "easy" : level == 4 ? "hard" : "online";
+        PutLittleEndian(payload, level);
+        PutLittleEndian(payload, std::max(first, 1));
+        for (int r = std::max(first, 1); r <= last && r <= m_entryCount; ++r)
+        {
+            PutLittleEndian(payload, 10000 - r);
+            char name[20] = {};
+            const std::string text = prefix + std::to_string(r);
+            std::memcpy(name, text.data(), std::min<std::size_t>(text.size(), sizeof name));
+            payload.insert(payload.end(), name, name + sizeof name);
+            PutLittleEndian(payload, (r - 1) % 10 < 3 ? 1 : 0);
+        }
+        return SendMessage(client, 14, payload);
+    }
+    if (id == 15 && size == 8)
+    {
+        const int rank = GetLittleEndian(fields + 4);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replayRequests.emplace_back(GetLittleEndian(fields), rank);
+        const bool kept = rank >= 1 && (rank - 1) % 10 < 3 && rank <= m_entryCount;
+        PutLittleEndian(payload, kept ? 0 : 2);
+        if (kept)
+            payload.insert(payload.end(), m_replay.begin(), m_replay.end());
+        return SendMessage(client, 16, payload);
     }
     return false;
 }

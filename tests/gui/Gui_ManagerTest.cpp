@@ -4,6 +4,8 @@
 #include "engine/EventManager.hpp"
 #include "engine/InputManager.hpp"
 #include "game/GameManager.hpp"
+#include "game/PlayInput.hpp"
+#include "game/Replay.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +128,9 @@ protected:
             sf::sleep(sf::milliseconds(2));
         if (SessionClient::Instance()->IsConnected())
             SessionClient::Instance()->Disconnect();
+        // The next screens see no last game (a headless start forgets it).
+        game.StartHeadlessGame(2, 1, false);
+        game.EndHeadlessGame();
     }
 
     /// Runs frames until the request to the score server that is out has been answered.
@@ -154,6 +160,50 @@ protected:
     {
         gui.GetOnlineScores().Disconnect();
         WaitForWorker();
+    }
+
+    /// A game started from the score server's seed has just ended: the client holds its token and
+    /// the game its replay (a few steps of play). A server must be listening.
+    void EndOnlineGame(int level = 3)
+    {
+        OnlineScores& online = gui.GetOnlineScores();
+        online.AskForStart(level);
+        const sf::Clock clock;
+        while (!online.SettleStart(false))
+            sf::sleep(sf::milliseconds(2));
+        const std::optional<std::uint64_t> seed = online.BeginGame();
+        ASSERT_TRUE(seed) << "the server's start came in time";
+        game.StartHeadlessGame(level, *seed, true);
+        for (int i = 0; i < 30; ++i)
+            game.RunPlayStep(PlayInput());
+        ASSERT_TRUE(game.CutRecording());
+        game.EndHeadlessGame();
+        ASSERT_TRUE(online.HasGameToken());
+    }
+
+    /// The replay of the only game the server received.
+    static Replay SubmittedReplay(const FakeScoreServer& server)
+    {
+        Replay replay;
+        std::string error;
+        const auto games = server.GamesSubmitted();
+        EXPECT_EQ(games.size(), 1u);
+        if (!games.empty())
+        {
+            EXPECT_TRUE(Replay::Decode(games.front().second, replay, error)) << error;
+        }
+        return replay;
+    }
+
+    /// The player picked the level of this button, then came back to the main menu.
+    void PlayedAt(int levelButton)
+    {
+        gui.PerformAction(MenuId::Solo);
+        gui.PerformAction(levelButton);
+        ASSERT_EQ(game.GetState(), GameManager::Loading);
+        game.Update(0.016f);
+        game.SetState(GameManager::MainMenu);
+        game.Update(0.016f);
     }
 
     /// A button of the score server, and the frames until its answer is in.
@@ -321,14 +371,27 @@ TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
     EXPECT_FALSE(game.GetHighscores().HoldsOnlinePage());
 }
 
-TEST_F(GuiManagerTest, SubmitWithoutServerShowsTheFailure)
+TEST_F(GuiManagerTest, AGameStartedOfflineIsNotSubmitted)
 {
+    // Started while the server was away: the start settles without a token.
+    OnlineScores& online = gui.GetOnlineScores();
+    online.AskForStart(3);
+    while (!online.SettleStart(false))
+        sf::sleep(sf::milliseconds(2));
+    EXPECT_FALSE(online.BeginGame());
+    EXPECT_FALSE(online.HasGameToken());
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
     gui.ShowScreen(Gui_Manager::GameOverScreen);
     ASSERT_TRUE(gui.GetMenuScreens().HasNameBox());
-    Ask(MenuId::Submit);
-    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
-    Ask(MenuId::Submit);
+    gui.PerformAction(MenuId::Submit);
+    EXPECT_FALSE(gui.IsWaitingForScoreServer());
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()),
+              (std::vector<std::string>{"Only games started online can enter the world table"}));
+    gui.PerformAction(MenuId::Submit);
     EXPECT_EQ(gui.GetMenuScreens().GetLabels().size(), 1u) << "the new message replaces the old one";
+    WaitForWorker();
+    EXPECT_EQ(server.Connections(), 0) << "nothing is sent, not even the bare score";
 }
 
 TEST_F(GuiManagerTest, NameBoxTakesTypedLettersAndDigitsOnly)
@@ -459,27 +522,31 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
     ASSERT_TRUE(server.IsListening());
+    PlayedAt(MenuId::Medium);
     HighscoreTable& table = game.GetHighscores();
     table.Insert(30, "mine");
 
     gui.PerformAction(MenuId::Highscores);
     Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76}));
+    // The level tabs, then a watch button beside each of the three entries whose replay is kept.
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
     EXPECT_EQ(table.GetOnlineEntryCount(), 25);
     ASSERT_EQ(table.GetEntries().size(), 10u);
     EXPECT_EQ(table.GetEntries().begin()->second, "online1");
 
     Ask(MenuId::InternetScores);
-    EXPECT_EQ(server.PageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
+    EXPECT_EQ(server.LevelPageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
 
     Ask(MenuId::PreviousPage);
     EXPECT_EQ(table.GetCurrentPage(), 3);
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
     Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 1);
-    EXPECT_EQ(server.PageRequests(), (std::vector<std::pair<int, int>>{{1, 10}, {21, 30}, {1, 10}}));
+    EXPECT_EQ(server.LevelPageRequests(), (std::vector<std::vector<int>>{{3, 1, 10}, {3, 21, 30}, {3, 1, 10}}))
+        << "the level last played";
+    EXPECT_TRUE(server.PageRequests().empty());
 
     // Saving while the online page is shown (closing the window) leaves the file alone.
     EXPECT_TRUE(table.Save());
@@ -491,32 +558,46 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     EXPECT_FALSE(SessionClient::Instance()->IsConnected()) << "leaving the online table closes the connection";
     ASSERT_EQ(table.GetEntries().size(), 1u);
     EXPECT_EQ(table.GetEntries().begin()->second, "mine");
-    EXPECT_EQ(server.Connections(), 1);
+    EXPECT_EQ(server.Connections(), 2) << "one for the start of the game, one for the table";
 }
 
 TEST_F(GuiManagerTest, SubmitShowsTheWorldRank)
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
     ASSERT_TRUE(server.IsListening());
+    EndOnlineGame(4);
     game.SetPlayerName("zed");
     gui.ShowScreen(Gui_Manager::GameOverScreen);
     Ask(MenuId::Submit);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 7"}));
     Ask(MenuId::Submit);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 7"})) << "the rank received";
-    EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "zed"}}))
-        << "a game's score is submitted once";
+    // The game went once, with the token of its start and its whole replay under the typed name.
+    EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
+    ASSERT_EQ(server.GamesSubmitted().size(), 1u);
+    EXPECT_EQ(server.GamesSubmitted().front().first, std::string(66, 'T'));
+    const Replay sent = SubmittedReplay(server);
+    EXPECT_EQ(sent.player, "zed");
+    EXPECT_EQ(sent.seed, FakeScoreServer::Seed);
+    EXPECT_EQ(sent.level, 4);
+    EXPECT_EQ(sent.result, game.GetLastReplay()->result);
+    EXPECT_TRUE(server.Submissions().empty()) << "no bare score";
 
-    // The next game's score is a new one.
+    // The next game is a new one.
+    EndOnlineGame(4);
     gui.ShowScreen(Gui_Manager::GameOverScreen);
     Ask(MenuId::Submit);
-    EXPECT_EQ(server.Submissions().size(), 2u);
-    EXPECT_EQ(server.Connections(), 1) << "both submissions over one connection";
+    EXPECT_EQ(server.GamesSubmitted().size(), 2u);
     Hangup();
 }
 
 TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
 {
+    auto first = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(first->IsListening());
+    EndOnlineGame();
+    Hangup();
+    first.reset();
     gui.ShowScreen(Gui_Manager::GameOverScreen);
     Ask(MenuId::Submit);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
@@ -525,14 +606,194 @@ TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
     ASSERT_TRUE(server.IsListening());
     Ask(MenuId::Submit);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 3"}));
-    EXPECT_EQ(server.Submissions().size(), 1u);
+    EXPECT_EQ(server.GamesSubmitted().size(), 1u);
     Hangup();
+}
+
+TEST_F(GuiManagerTest, VerdictsAreShownInWords)
+{
+    struct Case
+    {
+        int verdict;
+        std::string reason;
+        std::string shown;
+        bool mayTryAgain;
+    };
+    const std::vector<Case> cases = {
+        {1, "busy", "The score server is busy: try again later", true},
+        {9, "its replay does not play to the score it claims",
+         "This game could not be verified: its replay does not play to the score it claims", false},
+        {3, "it was already \x01submitted\n", "This game could not be verified: it was already submitted", false},
+    };
+    for (const Case& c : cases)
+    {
+        FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+        ASSERT_TRUE(server.IsListening());
+        server.SetVerdict(c.verdict, c.reason);
+        EndOnlineGame();
+        gui.ShowScreen(Gui_Manager::GameOverScreen);
+        Ask(MenuId::Submit);
+        EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), std::vector<std::string>{c.shown});
+        Ask(MenuId::Submit);
+        EXPECT_EQ(server.GamesSubmitted().size(), c.mayTryAgain ? 2u : 1u) << c.shown;
+        Hangup();
+    }
+}
+
+TEST_F(GuiManagerTest, TheWorldTableHasATabPerLevelAndOpensOnTheLevelLastPlayed)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    HighscoreTable& table = game.GetHighscores();
+    PlayedAt(MenuId::Hard);
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::InternetScores);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(table.GetEntries().begin()->second, "hard1");
+    const auto selectedTabs = [this]
+    {
+        std::vector<int> ids;
+        for (const auto& button : gui.GetMenuScreens().GetButtons())
+            if (button->selected)
+                ids.push_back(button->id);
+        return ids;
+    };
+    EXPECT_EQ(selectedTabs(), std::vector<int>{MenuId::WorldLevel + 2});
+
+    Ask(MenuId::NextPage);
+    Ask(MenuId::WorldLevel);
+    EXPECT_EQ(table.GetEntries().begin()->second, "easy1") << "a tab opens its level at page 1";
+    EXPECT_EQ(table.Caption(), "World - page 1 of 3");
+    EXPECT_EQ(selectedTabs(), std::vector<int>{MenuId::WorldLevel});
+    Ask(MenuId::NextPage);
+    EXPECT_EQ(table.GetEntries().begin()->second, "easy11") << "pages turn within the level shown";
+    Ask(MenuId::WorldLevel);
+    EXPECT_EQ(table.GetEntries().begin()->second, "easy11") << "the tab of the level shown does nothing";
+    EXPECT_EQ(server.LevelPageRequests(),
+              (std::vector<std::vector<int>>{{4, 1, 10}, {4, 11, 20}, {2, 1, 10}, {2, 11, 20}}));
+    gui.PerformAction(MenuId::Back);
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, AWorldReplayIsFetchedWatchedAndLeadsBackToItsPage)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    EndOnlineGame(3);
+    const std::shared_ptr<const Replay> recorded = game.GetLastReplay();
+    server.SetReplay(recorded->Encode());
+    PlayedAt(MenuId::Medium);
+    HighscoreTable& table = game.GetHighscores();
+    table.Insert(30, "mine");
+    table.Save();
+
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::InternetScores);
+    Ask(MenuId::NextPage);
+    ASSERT_EQ(table.GetCurrentPage(), 2);
+    Ask(MenuId::WatchEntry + 1);
+    EXPECT_EQ(server.ReplayRequests(), (std::vector<std::pair<int, int>>{{3, 12}}));
+    ASSERT_TRUE(game.IsWatching());
+    EXPECT_EQ(game.GetWatchedReplay()->result, recorded->result);
+    EXPECT_EQ(game.GetState(), GameManager::Loading);
+    EXPECT_FALSE(table.HoldsOnlinePage()) << "the local entries are back while the replay plays";
+
+    game.Update(0.016f);
+    game.LeaveWatching();
+    game.Update(0.016f);
+    Settle();
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(table.Caption(), "World - page 2 of 3");
+    EXPECT_EQ(table.GetEntries().begin()->second, "online11");
+
+    // A replay that does not read is refused in one line, and the table stays.
+    server.SetReplay("GGRP and then nothing of a replay");
+    Ask(MenuId::WatchEntry);
+    EXPECT_FALSE(game.IsWatching());
+    const std::vector<std::string> labels = LabelTexts(gui.GetMenuScreens());
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0].rfind("This replay can't be read: ", 0), 0u) << labels[0];
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    gui.PerformAction(MenuId::Back);
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30");
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
+{
+    struct Case
+    {
+        int startDelayMs;
+        bool pressEsc;
+        bool online;
+        std::string startPayload;
+    };
+    // An answer in time; a server too slow for the bound; a wait the player skips with Esc; a start
+    // answer whose token is cut short, and one saying busy.
+    const std::vector<Case> cases = {{0, false, true, ""},
+                                     {3000, false, false, ""},
+                                     {3000, true, false, ""},
+                                     {0, false, false, std::string(4 + 8 + 10, '\0')},
+                                     {0, false, false, std::string("\x01\0\0\0", 4)}};
+    for (const Case& c : cases)
+    {
+        FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+        ASSERT_TRUE(server.IsListening());
+        server.SetStartDelay(c.startDelayMs);
+        server.SetStartPayload(c.startPayload);
+        gui.PerformAction(MenuId::Solo);
+        const sf::Clock clock;
+        gui.PerformAction(MenuId::Hard);
+        // Loading the animations (the first game only) takes what it takes; once they are in, the
+        // wait for the server is what is left of the bound, drawn frame after frame.
+        sf::Time loaded;
+        sf::Time longestWaitFrame;
+        int frames = 0;
+        while (game.GetPreviousState() != GameManager::Play && clock.getElapsedTime() < sf::seconds(10))
+        {
+            const bool waiting =
+                game.GetState() == GameManager::Loading && game.GetLoadIndex() >= GameManager::LoadingAnimationCount;
+            if (waiting && loaded == sf::Time::Zero)
+                loaded = clock.getElapsedTime();
+            if (c.pressEsc && waiting && frames == 0)
+                vorn::EventManager::Instance()->PushEvent(Key(sf::Keyboard::Escape));
+            const sf::Clock frame;
+            game.Update(0.016f);
+            vorn::EventManager::Instance()->ClearFrameEvents();
+            if (waiting)
+            {
+                longestWaitFrame = std::max(longestWaitFrame, frame.getElapsedTime());
+                ++frames;
+            }
+            sf::sleep(sf::milliseconds(4));
+        }
+        const sf::Time waited = clock.getElapsedTime();
+        ASSERT_EQ(game.GetPreviousState(), GameManager::Play);
+        if (!c.pressEsc)
+        {
+            EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
+        }
+        EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs << " " << c.startPayload.size();
+        EXPECT_EQ(game.GetGameSeed() == FakeScoreServer::Seed, c.online) << c.startDelayMs;
+        EXPECT_LT(waited, std::max(loaded, sf::seconds(1.f)) + sf::seconds(0.3f))
+            << "play starts within the bound whatever the server does";
+        if (c.pressEsc)
+        {
+            EXPECT_LE(frames, 3) << "Esc ends the wait at once";
+        }
+        // A frame that waited for the server would take the bound (1 s) or a connect timeout.
+        EXPECT_LT(longestWaitFrame, sf::milliseconds(250)) << "no frame waits for the server";
+        game.SetState(GameManager::MainMenu);
+        game.Update(0.016f);
+        Hangup();
+    }
 }
 
 TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
     ASSERT_TRUE(server.IsListening());
+    EndOnlineGame();
     game.SetState(GameManager::GameOver);
     game.Update(0.016f);
     Click(300, 550);
@@ -541,7 +802,7 @@ TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
 
     Click(500, 550);
     Settle();
-    EXPECT_EQ(server.Submissions(), (std::vector<std::pair<int, std::string>>{{game.FinalScore(), "Player1"}}));
+    EXPECT_EQ(SubmittedReplay(server).player, "Player1");
     Click(740, 75);
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0");
     game.Update(0.016f);
@@ -552,6 +813,7 @@ TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBackEverywhereButTheM
 {
     FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 4);
     ASSERT_TRUE(server.IsListening());
+    EndOnlineGame();
     game.SetState(GameManager::GameOver);
     game.Update(0.016f);
     // The box has the focus from the start; without it, Enter does nothing.
@@ -561,7 +823,7 @@ TEST_F(GuiManagerTest, EnterSubmitsFromTheNameBoxAndEscGoesBackEverywhereButTheM
     Click(300, 550);
     Type({sf::Keyboard::Return});
     Settle();
-    EXPECT_EQ(server.Submissions().size(), 1u);
+    EXPECT_EQ(server.GamesSubmitted().size(), 1u);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 4"}));
     Type({sf::Keyboard::Escape});
     game.Update(0.016f);
@@ -621,6 +883,11 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
 
 TEST_F(GuiManagerTest, ASilentServerLeavesTheMenusLiveAndEscGivesUp)
 {
+    auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(server->IsListening());
+    EndOnlineGame();
+    Hangup();
+    server.reset();
     // Accepts connections (the system does, for the backlog) and never answers.
     sf::TcpListener silent;
     ASSERT_EQ(silent.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
@@ -707,6 +974,7 @@ TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
 {
     auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 7);
     ASSERT_TRUE(server->IsListening());
+    PlayedAt(MenuId::Medium);
     HighscoreTable& table = game.GetHighscores();
     gui.PerformAction(MenuId::Highscores);
     Ask(MenuId::InternetScores);

@@ -127,7 +127,7 @@ void Gui_Manager::ShowScreen(int screen)
     else if (screen == GameOverScreen)
     {
         m_currentScreen = GameOverScreen;
-        m_screens.ShowGameOver();
+        m_screens.ShowGameOver(m_online.HasGameToken());
         m_online.NewGame();
     }
     m_keyAction = 0;

@@ -454,7 +454,7 @@ void MenuScreens::ShowCredits()
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 150, 575, 0, 0, false);
 }
 
-void MenuScreens::ShowGameOver()
+void MenuScreens::ShowGameOver(bool startedOnline)
 {
     ClearScreen();
     SetBackground("bgGameoverMenu");
@@ -465,7 +465,8 @@ void MenuScreens::ShowGameOver()
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
     if (game.GetLastReplay())
         AddButton(MenuId::WatchAgain, 22, "", "", 730, 130, 0, 0, false)->caption = "Watch again";
-    if (!game.GetHighscores().Qualifies(game.FinalScore()))
+    // A game started online may enter its level's world table whatever the local table holds.
+    if (!game.GetHighscores().Qualifies(game.FinalScore()) && !startedOnline)
         return;
     // The name last typed, ready to be kept or typed over; none yet shows what an empty box records.
     Gui_EditBox* box = AddEditBox(60, game.GetSettings().playerName, "playernameGameoverEditBoxBack", 300, 550, 0, 0);

@@ -107,8 +107,8 @@ public:
     void ShowScoresMenu(bool withoutPaging);
     void ShowCredits();
     /// Replays at the level just played; the name box and submit button only for a score that
-    /// enters the local table.
-    void ShowGameOver();
+    /// enters the local table, or for a game started online (which may enter the world table).
+    void ShowGameOver(bool startedOnline);
     /// A small play button beside each row of the local table for which `hasReplay`
     /// is true (rows in table order, at most ten).
     void AddWatchButtons(const std::vector<bool>& hasReplay);

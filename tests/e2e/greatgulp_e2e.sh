@@ -280,7 +280,7 @@ start_score_server() {
     fail "no score server at $binary"
     return
   fi
-  "$binary" --bind 127.0.0.1 --port 0 --accept-unverified --db "$run/scores.db" 2>"$run/server.log" &
+  "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" 2>"$run/server.log" &
   server_pid=$!
   local port=""
   for _ in $(seq 1 100); do
@@ -330,9 +330,9 @@ submit_twice() {
   local count
   count=$(world_entry_count) || count="no answer"
   if [ "$count" = 1 ]; then
-    pass "submit pressed twice stores the game once"
+    pass "submit pressed twice: the server played the game again and ranked it once in the easy table"
   else
-    fail "submit pressed twice: the world table holds $count entries, not 1"
+    fail "submit pressed twice: the easy world table holds $count entries, not 1 ($(cat "$run/server.log"))"
   fi
 }
 

@@ -125,7 +125,7 @@ TEST_F(MenuScreensTest, ScreensHaveTheirButtonsInPlace)
     EXPECT_EQ(screens.GetBackground(), nullptr);
 }
 
-TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScore)
+TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScoreOrAGameStartedOnline)
 {
     GameManager& game = GameManager::Instance();
     HighscoreTable& table = game.GetHighscores();
@@ -133,7 +133,7 @@ TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScore)
     game.SetLevel(4);
     game.GetSettings().playerName = "zoe";
 
-    screens.ShowGameOver();
+    screens.ShowGameOver(false);
     ExpectButtons(screens, {{70, 740, 25, 740, 25, 40}, {71, 740, 75, 740, 75, 40}, {72, 500, 550, 500, 550, 50}});
     ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
     const Gui_EditBox& box = *screens.GetEditBoxes()[0];
@@ -150,7 +150,7 @@ TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScore)
 
     // No name typed yet: the box is empty and shows what an empty box records.
     game.GetSettings().playerName.clear();
-    screens.ShowGameOver();
+    screens.ShowGameOver(false);
     ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
     EXPECT_EQ(screens.GetEditBoxes()[0]->text, "");
     EXPECT_FALSE(screens.GetEditBoxes()[0]->allSelected);
@@ -162,11 +162,15 @@ TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScore)
         full += "\np" + std::to_string(i) + " " + std::to_string(i);
     table.LoadFromBytes(full);
     game.SetLevel(2);
-    screens.ShowGameOver();
+    screens.ShowGameOver(false);
     ExpectButtons(screens, {{68, 740, 25, 740, 25, 40}, {71, 740, 75, 740, 75, 40}});
     EXPECT_TRUE(screens.GetEditBoxes().empty());
     EXPECT_FALSE(screens.HasNameBox());
     EXPECT_EQ(screens.NameBoxText(), "");
+    // The same game started online may still enter its level's world table.
+    screens.ShowGameOver(true);
+    ExpectButtons(screens, {{68, 740, 25, 740, 25, 40}, {71, 740, 75, 740, 75, 40}, {72, 500, 550, 500, 550, 50}});
+    EXPECT_TRUE(screens.HasNameBox());
     table.LoadFromBytes("");
     game.SetPlayerName("Player1");
 }

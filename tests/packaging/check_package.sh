@@ -25,11 +25,11 @@ for needed in fonts-dejavu-core libsfml-graphics libsfml-audio libc6; do
   [[ $depends == *"$needed"* ]] && pass "greatgulp depends on $needed" || fail "greatgulp does not depend on $needed: $depends"
 done
 depends=$(dpkg-deb -f "$server" Depends)
-for needed in libsqlite3 libc6; do
+# The server plays submitted games again with the game's rules, reading the game's media tree.
+for needed in libsqlite3 libc6 libsodium "greatgulp (= "; do
   [[ $depends == *"$needed"* ]] && pass "greatgulp-server depends on $needed" \
     || fail "greatgulp-server does not depend on $needed: $depends"
 done
-[[ $depends != *sfml* ]] && pass "the server needs no SFML" || fail "the server depends on SFML: $depends"
 
 contents=$(dpkg-deb -c "$game")
 for path in ./usr/games/greatgulp ./usr/share/games/greatgulp/media/sounds/menu.ogg \

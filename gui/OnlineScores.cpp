@@ -174,13 +174,20 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
     const int level = m_shownLevel;
     exchange->level = level;
     exchange->page = page;
+    return StartOne(Request::TurnPage, exchange, MakeLevelPageRequest(level, page),
+                    [level](const BasicPacket& answer, Exchange& into)
+                    { into.levelPage = ReadLevelPageAnswer(answer, level); });
+}
+
+bool OnlineScores::StartOne(Request kind, const std::shared_ptr<Exchange>& exchange, BasicPacket request,
+                            std::function<void(const BasicPacket& answer, Exchange& into)> read)
+{
     return Start(
-        Request::TurnPage,
-        [exchange, level, page](SessionClient& client)
+        kind,
+        [exchange, request, read](SessionClient& client) mutable
         {
-            BasicPacket request = MakeLevelPageRequest(level, page);
             if (Ask(client, request, *exchange))
-                exchange->levelPage = ReadLevelPageAnswer(request, level);
+                read(request, *exchange);
             exchange->done = true;
         },
         exchange);
@@ -197,16 +204,8 @@ bool OnlineScores::SubmitGame(const Replay& replay, const std::string& typedName
     const std::string bytes = named.Encode();
     auto exchange = std::make_shared<Exchange>();
     const std::vector<char> token = m_token;
-    return Start(
-        Request::Submit,
-        [exchange, token, bytes](SessionClient& client)
-        {
-            BasicPacket request = MakeGameSubmission(token, bytes);
-            if (Ask(client, request, *exchange))
-                exchange->verdict = ReadVerdict(request);
-            exchange->done = true;
-        },
-        exchange);
+    return StartOne(Request::Submit, exchange, MakeGameSubmission(token, bytes),
+                    [](const BasicPacket& answer, Exchange& into) { into.verdict = ReadVerdict(answer); });
 }
 
 bool OnlineScores::FetchReplay(int rank)
@@ -214,16 +213,8 @@ bool OnlineScores::FetchReplay(int rank)
     auto exchange = std::make_shared<Exchange>();
     const int level = m_shownLevel;
     exchange->level = level;
-    return Start(
-        Request::FetchReplay,
-        [exchange, level, rank](SessionClient& client)
-        {
-            BasicPacket request = MakeReplayRequest(level, rank);
-            if (Ask(client, request, *exchange))
-                exchange->download = ReadReplayAnswer(request);
-            exchange->done = true;
-        },
-        exchange);
+    return StartOne(Request::FetchReplay, exchange, MakeReplayRequest(level, rank),
+                    [](const BasicPacket& answer, Exchange& into) { into.download = ReadReplayAnswer(answer); });
 }
 
 std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)

@@ -187,7 +187,7 @@ void Connection::ServeBuffered()
     if (request.kind == Request::Kind::Submit)
         Serve(request);
     else
-        ServeWhenReadAllowed(request);
+        WhenReadAllowed([this, request] { Serve(request); });
 }
 
 void Connection::ServeGame(const Frame& frame)
@@ -216,38 +216,25 @@ void Connection::ServeGame(const Frame& frame)
     case GameRequest::Kind::LevelCount:
     case GameRequest::Kind::LevelPage:
     case GameRequest::Kind::Replay:
-        ServeGameReadWhenAllowed(std::make_shared<const GameRequest>(std::move(request)));
+    {
+        auto read = std::make_shared<const GameRequest>(std::move(request));
+        WhenReadAllowed([this, read] { ServeGameRead(*read); });
         return;
+    }
     case GameRequest::Kind::Invalid:
         return;
     }
 }
 
-void Connection::ServeGameReadWhenAllowed(const std::shared_ptr<const GameRequest>& request)
+void Connection::ServeGameRead(const GameRequest& request)
 {
-    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
-    if (wait != std::chrono::steady_clock::duration::zero())
-    {
-        m_throttled = true;
-        m_throttleTimer.expires_after(wait);
-        auto self = shared_from_this();
-        m_throttleTimer.async_wait(
-            [this, self, request](const asio::error_code& error)
-            {
-                if (!error && !m_closed)
-                    ServeGameReadWhenAllowed(request);
-            });
-        ReadMore();
-        return;
-    }
-    m_throttled = false;
     const VerifiedGames& games = *m_server.Games();
-    if (request->kind == GameRequest::Kind::LevelCount)
-        Send(games.CountAnswer(request->level));
-    else if (request->kind == GameRequest::Kind::LevelPage)
-        Send(games.PageAnswer(request->level, request->firstRank, request->lastRank));
+    if (request.kind == GameRequest::Kind::LevelCount)
+        Send(games.CountAnswer(request.level));
+    else if (request.kind == GameRequest::Kind::LevelPage)
+        Send(games.PageAnswer(request.level, request.firstRank, request.lastRank));
     else
-        Send(games.ReplayAnswer(request->level, request->rank));
+        Send(games.ReplayAnswer(request.level, request.rank));
 }
 
 void Connection::SubmitGame(VerifiedGames& games, const GameRequest& request)
@@ -270,23 +257,23 @@ void Connection::SubmitGame(VerifiedGames& games, const GameRequest& request)
         ReadMore();
 }
 
-void Connection::ServeWhenReadAllowed(const Request& request)
+void Connection::WhenReadAllowed(std::function<void()> serve)
 {
     const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
     if (wait == std::chrono::steady_clock::duration::zero())
     {
         m_throttled = false;
-        Serve(request);
+        serve();
         return;
     }
     m_throttled = true;
     m_throttleTimer.expires_after(wait);
     auto self = shared_from_this();
     m_throttleTimer.async_wait(
-        [this, self, request](const asio::error_code& error)
+        [this, self, serve = std::move(serve)](const asio::error_code& error) mutable
         {
             if (!error && !m_closed)
-                ServeWhenReadAllowed(request);
+                WhenReadAllowed(std::move(serve));
         });
     ReadMore();
 }

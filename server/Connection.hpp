@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,12 +56,12 @@ private:
     void WaitForStorageDeadline();
     void ServeBuffered();
     void Serve(const Request& request);
-    /// Count and page requests draw on the address's read budget: over it, the answer waits.
-    void ServeWhenReadAllowed(const Request& request);
+    /// Count, page and replay requests draw on the address's read budget: over it, `serve` waits.
+    void WhenReadAllowed(std::function<void()> serve);
     void Submit(const Request& request);
     /// The requests of verified games.
     void ServeGame(const Frame& frame);
-    void ServeGameReadWhenAllowed(const std::shared_ptr<const GameRequest>& request);
+    void ServeGameRead(const GameRequest& request);
     void SubmitGame(VerifiedGames& games, const GameRequest& request);
     void Send(std::vector<std::uint8_t> frame);
     /// Moves the idle deadline on (the timer itself is armed once and follows the deadline).

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
 #include "game/Replay.hpp"
 #include "server/GameMessages.hpp"
 #include "server/LoadGenerator.hpp"
@@ -108,14 +109,8 @@ struct PreparedGame
 /// A game at `level` from `seed` in which the player never moves: the angry warriors end it.
 Bytes PlayIdleGame(int level, std::uint64_t seed, double& playSeconds)
 {
-    GameManager& game = GameManager::Instance();
-    game.SetPlayerName("Load");
-    game.StartHeadlessGame(level, seed, true);
-    const PlayInput idle;
-    for (std::uint32_t step = 0; step < Replay::MaxSteps && game.GetState() == GameManager::Play; ++step)
-        game.RunPlayStep(idle);
-    const std::shared_ptr<const Replay> replay = game.GetLastReplay();
-    game.EndHeadlessGame();
+    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
+        level, seed, "Load", [](GameManager& game) { game.RunPlayStep(PlayInput()); }, Replay::MaxSteps);
     if (!replay)
         return {};
     playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);

@@ -1,6 +1,8 @@
 #include "VerifiedGameClient.hpp"
 
 #include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
+#include "game/Replay.hpp"
 #include "soak/ScriptedPlayer.hpp"
 
 using namespace scoreserver;
@@ -97,15 +99,10 @@ Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string&
 {
     ScriptedPlayer::Skill skill;
     skill.mistakeFromMove = mistakeFromMove;
-    GameManager& game = GameManager::Instance();
-    game.SetPlayerName(name);
-    game.StartHeadlessGame(level, seed, true);
     ScriptedPlayer player(skill);
     player.Reset();
-    for (int frame = 0; frame < 60 * 300 && game.GetState() == GameManager::Play; ++frame)
-        player.PlayHeadlessFrame(game);
-    const std::shared_ptr<const Replay> replay = game.GetLastReplay();
-    game.EndHeadlessGame();
+    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
+        level, seed, name, [&player](GameManager& game) { player.PlayHeadlessFrame(game); }, 60 * 300);
     if (!replay)
         return {};
     playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);

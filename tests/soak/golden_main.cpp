@@ -10,6 +10,7 @@
 
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
 
 #include <cstdio>
@@ -51,15 +52,10 @@ std::vector<Plan> Plans()
 /// One game; the replay when it ended with the wanted cause within ten minutes.
 std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& plan)
 {
-    GameManager& game = GameManager::Instance();
-    game.SetPlayerName("Scripted");
-    game.StartHeadlessGame(level, seed, true);
     ScriptedPlayer player(plan.skill);
     player.Reset();
-    for (int frame = 0; frame < 60 * 600 && game.GetState() == GameManager::Play; ++frame)
-        player.PlayHeadlessFrame(game);
-    std::shared_ptr<const Replay> replay = game.GetLastReplay();
-    game.EndHeadlessGame();
+    std::shared_ptr<const Replay> replay = RecordHeadlessGame(
+        level, seed, "Scripted", [&player](GameManager& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
     if (replay && replay->result.cause == plan.cause)
         return replay;
     return nullptr;

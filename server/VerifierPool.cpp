@@ -1,5 +1,7 @@
 #include "server/VerifierPool.hpp"
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -59,8 +61,11 @@ void VerifierPool::Stop()
 void VerifierPool::Run()
 {
     // Playing games again may take every core it is given; pages and counts, answered on the
-    // network thread, must not wait for it. On Linux a thread has a nice value of its own.
-    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kVerifierNice);
+    // network thread, must not wait for it: the verifier threads run only on a core that nothing
+    // else wants (Linux's idle scheduling class), or failing that at a lower priority.
+    const sched_param idle{};
+    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kVerifierNice);
     for (;;)
     {
         Job job;

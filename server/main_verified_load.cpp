@@ -6,7 +6,7 @@
 // submits its replay once the wall clock allows a game that long. All games are prepared first;
 // then, for each number of connections, the clients submit as fast as the answers come, while one
 // more client asks for the first page of a level table and times each answer. A "busy" verdict is
-// retried after a short pause. Loopback only.
+// retried after 0.1 s. Loopback only.
 //
 //   greatgulp-verified-load --port N [--connections 1,16,256] [--games N] [--media DIR]
 #include <arpa/inet.h>
@@ -98,6 +98,9 @@ private:
 
     int m_fd = -1;
 };
+
+/// How long a client told "busy" waits before it submits again.
+constexpr std::chrono::milliseconds kBusyPause(100);
 
 struct PreparedGame
 {
@@ -199,14 +202,16 @@ PhaseResult SubmitAll(std::uint16_t port, int connections, std::vector<PreparedG
                         const auto verdict = answer && answer->size() >= 13
                                                  ? static_cast<Verdict>(ReadInt32LE(answer->data() + 4))
                                                  : Verdict::Unavailable;
-                        const std::lock_guard<std::mutex> lock(counting);
-                        if (verdict == Verdict::Busy)
                         {
-                            ++result.busy;
-                            continue;
+                            const std::lock_guard<std::mutex> lock(counting);
+                            ++(verdict == Verdict::Busy     ? result.busy
+                               : verdict == Verdict::Ranked ? result.ranked
+                                                            : result.refused);
                         }
-                        ++(verdict == Verdict::Ranked ? result.ranked : result.refused);
-                        break;
+                        if (verdict != Verdict::Busy)
+                            break;
+                        // As the game would: try again a little later, not at once.
+                        std::this_thread::sleep_for(kBusyPause);
                     }
                 }
             });

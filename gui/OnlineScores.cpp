@@ -180,7 +180,7 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
 }
 
 bool OnlineScores::StartOne(Request kind, const std::shared_ptr<Exchange>& exchange, BasicPacket request,
-                            std::function<void(const BasicPacket& answer, Exchange& into)> read)
+                            const std::function<void(const BasicPacket& answer, Exchange& into)>& read)
 {
     return Start(
         kind,

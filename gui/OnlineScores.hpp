@@ -159,7 +159,7 @@ private:
     bool Start(Request request, ScoreRequestWorker::Job job, const std::shared_ptr<Exchange>& exchange);
     /// Start with a job of one request: its answer (in place of the request) goes to `read`.
     bool StartOne(Request kind, const std::shared_ptr<Exchange>& exchange, BasicPacket request,
-                  std::function<void(const BasicPacket& answer, Exchange& into)> read);
+                  const std::function<void(const BasicPacket& answer, Exchange& into)>& read);
     ScoreRequestWorker& Worker();
     /// A page as the table takes it: at most a page of entries, highest first, with their rows.
     void PutWorldPage(HighscoreTable& table, const LevelPage& page);

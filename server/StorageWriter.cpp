@@ -272,22 +272,22 @@ void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vec
                    std::unordered_map<std::int64_t, LevelTables::ReplayBytes> others;
                    for (StoredReplay& replay : work->replays)
                        others[replay.id] = std::make_shared<const std::vector<std::uint8_t>>(std::move(replay.bytes));
-                   std::unordered_map<std::int64_t, std::size_t> own; // stored id -> place in the batch
-                   for (std::size_t i = 0; i < work->ids.size(); ++i)
-                       if (work->ids[i] > 0)
-                           own[work->ids[i]] = i;
                    std::vector<std::int64_t> ranks(work->batch.size(), 0);
                    for (std::size_t i = 0; i < work->ids.size() && i < ranks.size(); ++i)
                        if (work->ids[i] == ScoreStore::kNonceTaken)
                            ranks[i] = kTokenUsed;
+                   // The batch's stored ids ascend in its order, as the rows do: one pass matches them.
+                   std::size_t next = 0;
                    for (const StoredScore& row : work->rows)
                    {
                        const std::int64_t rank = m_tables.Add(row);
-                       const auto mine = own.find(row.id);
-                       if (mine != own.end())
+                       while (next < work->ids.size() && work->ids[next] <= 0)
+                           ++next;
+                       if (next < work->ids.size() && work->ids[next] == row.id)
                        {
-                           ranks[mine->second] = rank;
-                           m_tables.KeepReplay(row.level, row.id, work->batch[mine->second].score.replay);
+                           ranks[next] = rank;
+                           m_tables.KeepReplay(row.level, row.id, work->batch[next].score.replay);
+                           ++next;
                        }
                        else if (const auto other = others.find(row.id); other != others.end())
                            m_tables.KeepReplay(row.level, row.id, other->second);

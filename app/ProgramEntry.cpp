@@ -4,10 +4,13 @@
 #include "app/MediaLocator.hpp"
 #include "engine/DataManager.hpp"
 #include "engine/MediaRoot.hpp"
+#include "game/GameManager.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "gui/PlayerFiles.hpp"
 
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -51,8 +54,26 @@ std::string UsageText()
            "Environment:\n"
            "  GREATGULP_DATA    a folder holding the media tree (media/), looked at first\n"
            "  GREATGULP_SERVER  the online score server, host[:port] (127.0.0.1:4567 when unset)\n"
+           "  GREATGULP_TEST_SEED  every game started offline plays this seed (for tests: a known\n"
+           "                    field); games the score server seeds never do\n"
            "  XDG_DATA_HOME     the scores and settings are kept in $XDG_DATA_HOME/greatgulp/\n"
            "                    (~/.local/share/greatgulp/ when unset)\n";
+}
+
+std::optional<std::uint64_t> ReadOfflineSeed(const char* text, std::ostream& err)
+{
+    if (text == nullptr || text[0] == '\0')
+        return std::nullopt;
+    std::uint64_t seed = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, seed);
+    if (error != std::errc() || stop != end)
+    {
+        err << OfflineSeedVariable << " is not a seed (a whole number from 0 to 2^64-1): \"" << text
+            << "\"; offline games take fresh seeds" << std::endl;
+        return std::nullopt;
+    }
+    return seed;
 }
 
 bool PrepareToPlay(std::ostream& out, std::ostream& err)
@@ -137,5 +158,13 @@ int RunGreatGulp(int argc, char** argv)
     }
     if (!PrepareToPlay(std::cout, std::cerr))
         return 1;
-    return RunProgram([] { Game::Instance()->Run(); }, std::cout);
+    const std::optional<std::uint64_t> offlineSeed = ReadOfflineSeed(std::getenv(OfflineSeedVariable), std::cerr);
+    return RunProgram(
+        [offlineSeed]
+        {
+            Game* game = Game::Instance();
+            GameManager::Instance().SetOfflineSeed(offlineSeed);
+            game->Run();
+        },
+        std::cout);
 }

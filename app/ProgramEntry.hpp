@@ -1,8 +1,10 @@
 #ifndef GREATGULP_PROGRAMENTRY_HPP
 #define GREATGULP_PROGRAMENTRY_HPP
 
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);
 
 /// The text of --help.
 std::string UsageText();
+
+/// The variable that gives offline games a known seed (GameManager::SetOfflineSeed).
+constexpr const char* OfflineSeedVariable = "GREATGULP_TEST_SEED";
+/// The seed the variable's text names (decimal); none when it is unset or empty, and none with a
+/// line on err when it is not a whole number that fits 64 bits.
+std::optional<std::uint64_t> ReadOfflineSeed(const char* text, std::ostream& err);
 
 /// Before the window opens: finds the media tree (MediaLocator) and points the resource registry at
 /// it, then makes the player's folder and brings in a "highscore" of an earlier build. False, with

@@ -238,6 +238,8 @@ bool GameManager::StartSettled()
     }
     if (const std::optional<std::uint64_t> seed = online.BeginGame())
         SetNextSeed(*seed);
+    else if (m_offlineSeed)
+        SetNextSeed(*m_offlineSeed);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,10 @@ public:
     std::shared_ptr<const Replay> CutRecording();
     /// Starts the next game with this seed instead of a fresh one (tests, watching).
     void SetNextSeed(std::uint64_t seed);
+    /// The seed every game started offline plays from now on (window tests, which need a known
+    /// field), or none for fresh seeds. A game the score server seeds never takes it, so it cannot
+    /// bring a practised field into the world table.
+    void SetOfflineSeed(std::optional<std::uint64_t> seed) { m_offlineSeed = seed; }
 
     // ---- Watching on screen (game/GameManagerWatch.cpp) ----------------------------------------
 
@@ -432,6 +437,7 @@ private:
     std::uint64_t m_gameSeed = 0;
     bool m_haveNextSeed = false;
     std::uint64_t m_nextSeed = 0;
+    std::optional<std::uint64_t> m_offlineSeed;
     ReplayRecorder m_recorder;
     std::shared_ptr<Replay> m_lastReplay;
     /// The last replay is of a game of the player's that has not been written yet.

@@ -33,14 +33,18 @@ const void* IdOf(const CPhysic_Object* sensor)
 }
 
 void WriteCreature(std::FILE* file, std::uint32_t step, const char* kind, int colour, const CPhysic_Object& sensor,
-                   const vorn::Sprite* picture)
+                   const vorn::Sprite* picture, const CLittle* standsOn)
 {
     if (picture == nullptr)
         return;
     const sf::Vector2f at = sensor.GetPosition();
-    std::fprintf(file, "step %u creature %p %s %s %.1f %.1f %.1f %.2f\n", step, IdOf(&sensor), kind,
+    std::fprintf(file, "step %u creature %p %s %s %.1f %.1f %.1f %.2f ", step, IdOf(&sensor), kind,
                  ColourWord(colour).c_str(), at.x, at.y, sensor.GetRadius(),
                  picture->getPosition().y + picture->anchor.y);
+    if (standsOn != nullptr)
+        std::fprintf(file, "%p\n", static_cast<const void*>(static_cast<const CPhysic_Object*>(standsOn)));
+    else
+        std::fprintf(file, "-\n");
 }
 } // namespace
 
@@ -60,10 +64,11 @@ void Creatures(std::uint32_t step, const std::vector<std::unique_ptr<CLittle>>& 
         return;
     for (const auto& warrior : warriors)
         if (!warrior->IsHeld() && !warrior->IsDead() && !warrior->IsBeingEaten())
-            WriteCreature(file, step, "warrior", warrior->GetColour(), warrior->GetSensor(), warrior->GetEntity());
+            WriteCreature(file, step, "warrior", warrior->GetColour(), warrior->GetSensor(), warrior->GetEntity(),
+                          warrior->IsRiding() ? warrior->GetBelow() : nullptr);
     for (const auto& aga : agas)
         if (!aga->IsHeld() && !aga->IsDead() && !aga->IsToBeEaten())
-            WriteCreature(file, step, "aga", aga->GetColour(), aga->GetSensor(), aga->GetEntity());
+            WriteCreature(file, step, "aga", aga->GetColour(), aga->GetSensor(), aga->GetEntity(), nullptr);
     std::fflush(file);
 }
 

@@ -16,9 +16,11 @@ class CPhysic_Object;
 /// GREATGULP_PLAY_LOG names a file (appended to, each line flushed); play never reads it, so it
 /// changes nothing in a game or its replay.
 ///
-///     step S creature ID KIND COLOUR X Y RADIUS DEPTH   a takeable creature: its colour sensor's
+///     step S creature ID KIND COLOUR X Y RADIUS DEPTH ON
+///                                                       a takeable creature: its colour sensor's
 ///                                                       centre and radius, its depth key (the
-///                                                       larger is drawn in front)
+///                                                       larger is drawn in front), and the ID of
+///                                                       the warrior it stands on, or "-"
 ///     step S press X Y under N lifted ID|none          a press, the sensors under it, what it took
 namespace PlayLog
 {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -38,6 +39,38 @@ TEST(ProgramEntry, TheGameIsTakenDownAfterAnException)
         out);
     EXPECT_FALSE(Game::Exists());
     EXPECT_EQ(out.str(), " Error was occured, exception catched : mid-frame\n");
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(ProgramEntry, OfflineSeedVariableIsReadAsADecimalSeed)
+{
+    struct Case
+    {
+        const char* text;
+        std::optional<std::uint64_t> seed;
+        bool complains;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt, false},
+        {"", std::nullopt, false},
+        {"0", 0u, false},
+        {"424242", 424242u, false},
+        {"18446744073709551615", 18446744073709551615u, false},
+        {"18446744073709551616", std::nullopt, true},
+        {"-3", std::nullopt, true},
+        {"12abc", std::nullopt, true},
+        {" 12", std::nullopt, true},
+    };
+    for (const Case& c : cases)
+    {
+        std::ostringstream err;
+        EXPECT_EQ(c.seed, ReadOfflineSeed(c.text, err)) << (c.text ? c.text : "(unset)");
+        EXPECT_EQ(c.complains, !err.str().empty()) << err.str();
+    }
 }
 
 } // namespace

@@ -181,33 +181,74 @@ last_creatures() {
   [ -n "$step" ] && awk -v s="$step" '$2 == s && $3 == "creature"' "$play_log"
 }
 
+# The line of one creature in the last step the play log lists (empty when it is not takeable).
+creature_line() {
+  last_creatures | awk -v id="$1" '$4 == id'
+}
+
+# Waits until the play log shows a press after the first `before` press lines; prints it.
+next_press() {
+  local before=$1 press=""
+  for _ in $(seq 1 30); do
+    press=$(grep ' press ' "$play_log" | tail -n +"$((before + 1))" | head -n 1) || true
+    [ -n "$press" ] && break
+    sleep 0.05
+  done
+  echo "$press"
+}
+
 # Pressing where two creatures overlap lifts the one drawn in front. The field rarely holds an
-# overlapping pair by itself, so one is made: a warrior in the middle of the field is carried onto
-# another and let go of there. Then the press goes to a point inside both colour sensors, and the
-# play log says what it took.
+# overlapping pair by itself, so one is built from a known arrangement: a warrior carried onto
+# another and let go of there stands on it, 35 pixels above its centre and drawn behind it. Each
+# move is checked in the play log (the press took the warrior meant, the drop made it a rider) and
+# tried again when a warrior walked off meanwhile. Then the press goes to a point inside both
+# colour sensors, and the play log says what it took.
 press_on_overlapping_pair() {
-  local deadline=$((SECONDS + 25)) pair="" a b
+  local deadline=$((SECONDS + 60)) pair="" tries=0 carried target press before lifted line
   while [ -z "$pair" ] && [ $SECONDS -lt $deadline ]; do
-    # Two warriors well inside the field, away from the eaters' mouths.
-    mapfile -t middle < <(last_creatures | awk '$5 == "warrior" && $7 > 250 && $7 < 550 && $8 > 150 && $8 < 450')
-    if [ "${#middle[@]}" -ge 2 ]; then
-      read -r _ _ _ _ _ _ ax ay _ <<<"${middle[0]}"
-      read -r _ _ _ _ _ _ bx by _ <<<"${middle[1]}"
-      xdotool mousemove --window "$wid" "${ax%.*}" "${ay%.*}"
-      sleep 0.1
-      xdotool mousedown 1
-      sleep 0.1
-      xdotool mousemove --window "$wid" "${bx%.*}" "${by%.*}"
-      sleep 0.2
-      xdotool mouseup 1
-      sleep 0.4
-      pair=$(last_creatures | awk -v minslack=6 -f "$here/overlap.awk")
-    else
+    # The two nearest calm warriors standing alone well inside the field, away from the mouths.
+    read -r carried target < <(last_creatures | awk '$5 == "warrior" && $11 == "-" && $7 > 220 && $7 < 580 &&
+      $8 > 130 && $8 < 470 { n++; id[n] = $4; x[n] = $7; y[n] = $8 }
+      END { best = -1; for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) {
+              d = (x[i] - x[j]) ^ 2 + (y[i] - y[j]) ^ 2; if (best < 0 || d < best) { best = d; a = id[i]; b = id[j] } }
+            if (best >= 0) print a, b }') || true
+    if [ -z "${target:-}" ]; then
       sleep 0.3
+      continue
+    fi
+    tries=$((tries + 1))
+    line=$(creature_line "$carried") || true
+    [ -n "$line" ] || continue
+    read -r _ _ _ _ _ _ ax ay _ <<<"$line"
+    before=$(grep -c ' press ' "$play_log" || true)
+    xdotool mousemove --window "$wid" "${ax%.*}" "${ay%.*}"
+    sleep 0.05
+    xdotool mousedown 1
+    press=$(next_press "$before")
+    read -r _ _ _ _ _ _ _ _ lifted <<<"$press"
+    if [ "${lifted:-none}" != "$carried" ]; then
+      # The warrior walked off the pointer, or another stood in front: put down what was taken
+      # where it is and try again.
+      xdotool mouseup 1
+      sleep 0.3
+      continue
+    fi
+    # Carried onto the target where it stands now, followed once more in case it walked on.
+    for _ in 1 2; do
+      line=$(creature_line "$target") || true
+      [ -n "$line" ] || break
+      read -r _ _ _ _ _ _ bx by _ <<<"$line"
+      xdotool mousemove --window "$wid" "${bx%.*}" "${by%.*}"
+      sleep 0.25
+    done
+    xdotool mouseup 1
+    sleep 0.4
+    if [ "$(creature_line "$carried" | awk '{ print $11 }')" = "$target" ]; then
+      pair=$(last_creatures | awk -v minslack=6 -f "$here/overlap.awk") || true
     fi
   done
   if [ -z "$pair" ]; then
-    fail "press on an overlapping pair: no two creatures overlapped within 25 seconds"
+    fail "press on an overlapping pair: no warrior could be stood on another in $tries tries"
     return
   fi
   read -r px py front back <<<"$pair"
@@ -408,7 +449,7 @@ game_asan_options="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 start_game() {
   (cd "$run/cwd" && exec env -u XDG_DATA_HOME -u GREATGULP_DATA HOME="$run/home" ALSOFT_DRIVERS=null \
     ASAN_OPTIONS="$game_asan_options" GREATGULP_SERVER="${score_server:-127.0.0.1:9}" \
-    GREATGULP_PLAY_LOG="$play_log" "$game" \
+    GREATGULP_PLAY_LOG="$play_log" GREATGULP_TEST_SEED=20261216 "$game" \
     >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
   game_pid=$!
 }

@@ -719,8 +719,11 @@ TEST_F(GuiManagerTest, AWorldReplayIsFetchedWatchedAndLeadsBackToItsPage)
     Hangup();
 }
 
+// An offline game plays the window tests' seed when one is set; a game the server seeds never does.
 TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
 {
+    constexpr std::uint64_t OfflineSeed = 777;
+    game.SetOfflineSeed(OfflineSeed);
     struct Case
     {
         int startDelayMs;
@@ -774,7 +777,7 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
             EXPECT_EQ(server.StartRequests(), std::vector<int>{4});
         }
         EXPECT_EQ(gui.GetOnlineScores().HasGameToken(), c.online) << c.startDelayMs << " " << c.startPayload.size();
-        EXPECT_EQ(game.GetGameSeed() == FakeScoreServer::Seed, c.online) << c.startDelayMs;
+        EXPECT_EQ(game.GetGameSeed(), c.online ? FakeScoreServer::Seed : OfflineSeed) << c.startDelayMs;
         EXPECT_LT(waited, std::max(loaded, sf::seconds(1.f)) + sf::seconds(0.3f))
             << "play starts within the bound whatever the server does";
         if (c.pressEsc)
@@ -787,6 +790,7 @@ TEST_F(GuiManagerTest, AGameIsSeededByTheServerWhenItsStartComesInTime)
         game.Update(0.016f);
         Hangup();
     }
+    game.SetOfflineSeed(std::nullopt);
 }
 
 TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)

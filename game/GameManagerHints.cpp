@@ -15,6 +15,13 @@ constexpr float NoticeFor = 2.5f;
 
 void GameManager::StartHints()
 {
+    // Watching (a replay, "Watch again", the demo) is not playing: it neither shows the hints, whose
+    // advice no hand follows, nor uses up one of the player's hinted games.
+    if (IsWatching())
+    {
+        m_hints.StartGame(false);
+        return;
+    }
     m_hints.StartGame(m_settings.games < FirstGameHints::HintedGames);
     ++m_settings.games;
     m_settings.Save();
@@ -24,7 +31,7 @@ void GameManager::ShowHintsAgain()
 {
     m_settings.games = 0;
     m_settings.Save();
-    if (m_state == Play)
+    if (m_state == Play && !IsWatching())
         m_hints.TurnOn();
     m_hintsNoticeUntil = vorn::SFMLManager::Instance()->GetElapsedTime() + NoticeFor;
 }

@@ -90,6 +90,30 @@ TEST_F(WatchTest, EscLeavesAWatchedGameAtOnce)
     EXPECT_EQ(Gui_Manager::LocalScoresScreen, Gui_Manager::Instance().GetCurrentScreen());
 }
 
+// Watching is not playing: a watched game shows no hints and leaves the count of the player's
+// games (which decides the first-game hints) as it was; the player's own next game counts.
+TEST_F(WatchTest, WatchingLeavesTheCountOfGamesAlone)
+{
+    game.ShowHintsAgain();
+    const auto replay = RecordedGame();
+    const int played = game.GetSettings().games;
+    ASSERT_EQ(1, played);
+    for (int watch = 0; watch < 2; ++watch)
+    {
+        ASSERT_TRUE(game.WatchFrom(replay, Gui_Manager::LocalScoresScreen));
+        ASSERT_GT(
+            RunUntil([&] { return game.GetPreviousState() == GameManager::Play && game.GetStepCount() > 50; }, 400), 0);
+        EXPECT_FALSE(game.GetHints().IsOn());
+        Push(KeyEvent(sf::Keyboard::Escape));
+        Frames(2);
+        ASSERT_FALSE(game.IsWatching());
+    }
+    EXPECT_EQ(played, game.GetSettings().games);
+    StartGame(2);
+    EXPECT_TRUE(game.GetHints().IsOn());
+    EXPECT_EQ(played + 1, game.GetSettings().games);
+}
+
 // Only the rows of the local table whose game is kept get a watch button.
 TEST_F(WatchTest, ScoresScreenOffersWatchOnlyForKeptReplays)
 {
@@ -128,6 +152,7 @@ TEST_F(WatchTest, DemoStartsOnAnIdleMenuAndAnyInputEndsIt)
     const auto demo = RecordedGame();
     std::string error;
     ASSERT_TRUE(ReplayStore(ReplayStore::DefaultFolder()).Save(*demo, game.GetHighscores(), error)) << error;
+    const int gamesBefore = game.GetSettings().games;
     for (const sf::Event& input : {KeyEvent(sf::Keyboard::A), click})
     {
         ASSERT_EQ(GameManager::MainMenu, game.GetState());
@@ -149,5 +174,6 @@ TEST_F(WatchTest, DemoStartsOnAnIdleMenuAndAnyInputEndsIt)
         EXPECT_FALSE(game.IsDemo());
         EXPECT_EQ(Gui_Manager::MainMenuScreen, Gui_Manager::Instance().GetCurrentScreen());
         EXPECT_EQ(1u, ReplayStore(ReplayStore::DefaultFolder()).List().size());
+        EXPECT_EQ(gamesBefore, game.GetSettings().games) << "the demo is not one of the player's games";
     }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -19,6 +20,10 @@ bool IsKeptName(const std::string& name)
     return !name.empty() && name.size() <= 20
            && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
+
+/// The words of the levels a game can be played at (2 easy, 3 medium, 4 hard), as the file says them.
+const char* const LevelWords[] = {"easy", "medium", "hard"};
+constexpr int FirstLevel = 2;
 
 } // namespace
 
@@ -106,6 +111,16 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.games = std::stoi(value);
         }
+        else if (key == "level")
+        {
+            const auto word = std::find(std::begin(LevelWords), std::end(LevelWords), value);
+            if (word == std::end(LevelWords))
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+            read.lastLevel = FirstLevel + static_cast<int>(word - std::begin(LevelWords));
+        }
     }
     *this = read;
     return true;
@@ -119,6 +134,8 @@ std::string SettingsFile::ToBytes() const
     // Only what differs from the default, as older games wrote it.
     if (fullscreen)
         bytes += "fullscreen 1\n";
+    if (lastLevel >= FirstLevel && lastLevel < FirstLevel + static_cast<int>(std::size(LevelWords)))
+        bytes += std::string("level ") + LevelWords[lastLevel - FirstLevel] + "\n";
     return bytes;
 }
 

@@ -11,6 +11,7 @@
 ///     name Alice
 ///     fullscreen 1
 ///     games 2
+///     level hard
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.
@@ -43,6 +44,9 @@ public:
     /// Games started since the first run, or since the player asked for the first-game hints again
     /// (they show in the first few).
     int games = 0;
+    /// The level of the game last started (2 easy, 3 medium, 4 hard; 0 before any): the world
+    /// table opens on it.
+    int lastLevel = 0;
 
 private:
     std::string m_path;

@@ -362,7 +362,8 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::Medium:
     case MenuId::Hard:
         game.SetLevel(id - 66);
-        m_lastPlayedLevel = id - 66;
+        game.GetSettings().lastLevel = id - 66;
+        game.GetSettings().Save();
         m_screens.ClearScreen();
         game.SetState(GameManager::Loading);
         break;
@@ -449,9 +450,12 @@ void Gui_Manager::PerformNetworkAction(int id)
     case MenuId::InternetScores:
         if (m_currentScreen == OnlineScoresScreen)
             return;
-        // The table of the level last played; Medium before any game.
-        started = m_online.OpenTable(m_lastPlayedLevel != 0 ? m_lastPlayedLevel : 3);
-        break;
+        {
+            // The table of the level last played (kept from run to run); Medium before any game.
+            const int lastLevel = GameManager::Instance().GetSettings().lastLevel;
+            started = m_online.OpenTable(lastLevel != 0 ? lastLevel : 3);
+            break;
+        }
     case MenuId::NextPage:
     case MenuId::PreviousPage:
         started = m_online.TurnPage(table, id == MenuId::NextPage);

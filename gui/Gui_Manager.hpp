@@ -81,7 +81,6 @@ public:
     void ReturnToWorldTable();
 
     /// The level of the game last started (2 easy, 3 medium, 4 hard), 0 before the first.
-    int GetLastPlayedLevel() const { return m_lastPlayedLevel; }
 
     int GetCurrentScreen() const { return m_currentScreen; }
     MenuScreens& GetMenuScreens() { return m_screens; }
@@ -123,7 +122,6 @@ private:
     int m_keyAction = 0;
     /// The replay file of each row of the local table shown (empty: none).
     std::vector<std::filesystem::path> m_entryReplays;
-    int m_lastPlayedLevel = 0;
     /// The world page a replay was watched from.
     int m_worldReturnPage = 1;
 };

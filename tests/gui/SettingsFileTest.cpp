@@ -14,7 +14,8 @@ TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
     settings.muted = true;
     settings.playerName = "Alice42";
     settings.fullscreen = true;
-    EXPECT_EQ(settings.ToBytes(), "muted 1\ngames 0\nname Alice42\nfullscreen 1\n");
+    settings.lastLevel = 4;
+    EXPECT_EQ(settings.ToBytes(), "muted 1\ngames 0\nname Alice42\nfullscreen 1\nlevel hard\n");
     ASSERT_TRUE(settings.Save());
 
     SettingsFile read(file.string());
@@ -22,14 +23,19 @@ TEST(SettingsFileNameAndWindow, KeepsTheNameAndTheFullScreenChoice)
     EXPECT_TRUE(read.muted);
     EXPECT_EQ(read.playerName, "Alice42");
     EXPECT_TRUE(read.fullscreen);
+    EXPECT_EQ(read.lastLevel, 4);
 
     // No name, a window: no lines for them, and a file of an older game reads with the defaults.
     read.playerName.clear();
     read.fullscreen = false;
+    read.lastLevel = 0;
     EXPECT_EQ(read.ToBytes(), "muted 1\ngames 0\n");
     ASSERT_TRUE(read.LoadFromBytes("muted 0\n"));
     EXPECT_EQ(read.playerName, "");
     EXPECT_FALSE(read.fullscreen);
+    EXPECT_EQ(read.lastLevel, 0);
+    ASSERT_TRUE(read.LoadFromBytes("level easy\n"));
+    EXPECT_EQ(read.lastLevel, 2);
     std::filesystem::remove(file);
 }
 
@@ -43,6 +49,8 @@ TEST(SettingsFileNameAndWindow, ANameOrChoiceThatCannotBeRightIsADamagedFile)
         "fullscreen yes\n",
         "fullscreen 2\n",
         "fullscreen\n",
+        "level 3\n",
+        "level Hard\n",
     };
     for (const char* bytes : damaged)
     {

@@ -52,12 +52,23 @@ void SFMLManager::SetFullscreen(bool fullscreen)
 
     if (!m_window)
         m_window = std::make_unique<sf::RenderWindow>();
+    // Full screen and back gives the player the window as they had shaped and placed it.
+    if (fullscreen && !m_fullscreen && m_window->isOpen())
+    {
+        m_windowedSize = m_window->getSize();
+        m_windowedPosition = m_window->getPosition();
+    }
+    const bool restoring = !fullscreen && m_fullscreen && m_windowedSize.x > 0 && m_windowedSize.y > 0;
     m_fullscreen = fullscreen;
     if (fullscreen)
         m_window->create(sf::VideoMode::getDesktopMode(), m_title, sf::Style::Fullscreen, settings);
+    else if (restoring)
+        m_window->create(sf::VideoMode(m_windowedSize.x, m_windowedSize.y, 32), m_title, sf::Style::Default, settings);
     else
         m_window->create(sf::VideoMode(static_cast<unsigned int>(m_width), static_cast<unsigned int>(m_height), 32),
                          m_title, sf::Style::Default, settings);
+    if (restoring)
+        m_window->setPosition(m_windowedPosition);
     m_window->setFramerateLimit(static_cast<unsigned int>(m_frameRateLimit));
     FitView();
 }

@@ -40,7 +40,8 @@ public:
     /// screen window at the desktop's resolution. Called once, at start-up.
     void CreateWindow(bool fullscreen = false);
 
-    /// Opens the window anew, full screen at the desktop's resolution or back at 800x600. The
+    /// Opens the window anew, full screen at the desktop's resolution or back at the size and place
+    /// the window had before it went full screen (800x600 when it started full screen). The
     /// window object stays the same; its icon has to be given again.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return m_fullscreen; }
@@ -104,6 +105,9 @@ private:
     float m_frameDelta = 0.f;
     int m_frameRateLimit = 60;
     bool m_fullscreen = false;
+    /// The window's size and place when it last went full screen (no size before that).
+    sf::Vector2u m_windowedSize;
+    sf::Vector2i m_windowedPosition;
     bool m_clockFrozen = false;
     float m_frozenTime = 0.f;
 };

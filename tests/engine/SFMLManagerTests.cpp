@@ -111,6 +111,30 @@ TEST_F(SFMLManagerTest, AWideWindowIsLetterboxedAndThePointerMapsThroughTheBars)
     EXPECT_EQ(corner.x - origin.x, corner.y - origin.y);
 }
 
+// Full screen and back returns the window at the size the player had given it.
+TEST_F(SFMLManagerTest, LeavingFullScreenRestoresTheWindowsSize)
+{
+    render->CreateWindow();
+    sf::RenderWindow* window = render->GetWindow();
+    const sf::Vector2u shaped(1000, 640);
+    window->setSize(shaped);
+    for (int i = 0; i < 50 && window->getSize() != shaped; ++i)
+    {
+        sf::Event event;
+        while (window->pollEvent(event))
+        {
+        }
+        sf::sleep(sf::milliseconds(20));
+    }
+    ASSERT_EQ(window->getSize(), shaped);
+    render->SetFullscreen(true);
+    EXPECT_TRUE(render->IsFullscreen());
+    render->SetFullscreen(false);
+    EXPECT_FALSE(render->IsFullscreen());
+    EXPECT_EQ(window->getSize(), shaped);
+    EXPECT_EQ(window->getViewport(window->getView()), sf::IntRect(73, 0, 853, 640)) << "letterboxed at its size";
+}
+
 TEST_F(SFMLManagerTest, FrameTimesFollowTheClock)
 {
     render->FreezeClock(2.f);

@@ -71,9 +71,10 @@ public:
 
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;
-    /// True: each draw advances the sprite (menus). False: its owner advances it with Step and a
-    /// draw only shows it (play, which advances in fixed steps whatever the display does).
-    bool advanceOnDraw = true;
+    /// False (the default): its owner advances it with Step and a draw only shows it, so a sprite
+    /// can never tie what it shows to the frame rate unasked (play advances in fixed steps whatever
+    /// the display does). True: each draw advances it (menus, which opt in).
+    bool advanceOnDraw = false;
     /// Offset of the anchor point from the position, in pixels (creatures: their feet).
     sf::Vector2f anchor;
 

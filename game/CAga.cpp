@@ -33,8 +33,6 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     // Its feet: what the depth sort orders by.
     sprite->anchor = sf::Vector2f(static_cast<float>(WholeHalf(size.x)), size.y);
     m_entity.reset(vorn::Entity::ToEntity(sprite));
-    // Play advances it step by step (GameManager::StepSprites); drawing only shows it.
-    m_entity->advanceOnDraw = false;
     Map::Instance()->Add(m_entity.get());
 
     m_sensor.position = position;

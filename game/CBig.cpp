@@ -36,8 +36,6 @@ CBig::CBig(int eaterColour, float x, float y)
     PlaceCentred(*m_sprite, sf::Vector2f(x, y));
     const sf::Vector2f size = ImageSize(*m_sprite);
     m_sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
-    // Play advances it step by step (GameManager::StepSprites); drawing only shows it.
-    m_sprite->advanceOnDraw = false;
     Map::Instance()->Add(m_sprite.get());
 
     position = sf::Vector2f(x, y);

@@ -1,6 +1,7 @@
 #include "game/CLittle.hpp"
 
 #include "engine/Animation.hpp"
+#include "engine/DepthSort.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Random.hpp"
 #include "engine/SFMLManager.hpp"
@@ -51,8 +52,6 @@ CLittle::CLittle(int colour, float x, float y)
     const sf::Vector2f size = ImageSize(*sprite);
     sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
     m_entity.reset(vorn::Entity::ToEntity(sprite));
-    // Play advances it step by step (GameManager::StepSprites); drawing only shows it.
-    m_entity->advanceOnDraw = false;
     m_entity->AddBehavior(new vorn::Wander(2.5f, 10.f), 1.f);
     Map::Instance()->Add(m_entity.get());
 
@@ -75,15 +74,7 @@ void CLittle::HandleEvent(CPhysic_Object* other, int code)
     if (other != nullptr)
     {
         if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE && other->GetTypeName() == "Little")
-        {
-            const sf::Vector2f d = other->position - position;
-            const float distance = vorn::Length(d);
-            if (m_contact == nullptr || distance < m_contactDistance)
-            {
-                m_contact = static_cast<CLittle*>(other);
-                m_contactDistance = distance;
-            }
-        }
+            NoteContact(static_cast<CLittle*>(other));
         return;
     }
     if (code == EVENT_GRAB)
@@ -326,7 +317,6 @@ void CLittle::ShowAnger()
     DeleteAngerMark();
     m_angerSprite = std::make_unique<vorn::Sprite>(FindAnimation("colere_debut"));
     m_angerSprite->setScale(0.1f, 0.1f);
-    m_angerSprite->advanceOnDraw = false;
     Map::Instance()->Add(m_angerSprite.get());
     m_angerLooping = false;
     PlaceAngerMark();
@@ -366,6 +356,30 @@ void CLittle::DeleteAngerMark()
 float CLittle::GetCalmSeconds() const
 {
     return Now() - m_angerStart;
+}
+
+void CLittle::NoteContact(CLittle* other)
+{
+    // A warrior of its own stack is never one to be dropped on, and must not hide one that is.
+    if (InSameStack(this, other))
+        return;
+    const float distance = vorn::Length(other->position - position);
+    if (m_contact == nullptr || IsContactBefore(other, distance))
+    {
+        m_contact = other;
+        m_contactDistance = distance;
+    }
+}
+
+bool CLittle::IsContactBefore(const CLittle* other, float distance) const
+{
+    // The drop lands on what the player sees: the warrior drawn in front, as a press takes it; the
+    // nearer one only between warriors at the same depth.
+    if (vorn::IsDrawnBefore(m_contact->GetEntity(), other->GetEntity()))
+        return true;
+    if (vorn::IsDrawnBefore(other->GetEntity(), m_contact->GetEntity()))
+        return false;
+    return distance < m_contactDistance;
 }
 
 void CLittle::ResetContact()

@@ -85,6 +85,8 @@ public:
     CBig* GetTarget() const { return m_target; }
     CLittle* GetAbove() const { return m_above; }
     CLittle* GetBelow() const { return m_below; }
+    /// The warrior a drop would stand this one on: of the others it touches (its own stack left
+    /// out), the one drawn in front; between equal depths the nearest. Null when it touches none.
     CLittle* GetContact() const { return m_contact; }
     /// Forgets the contact warrior (also used when that warrior is deleted).
     void ResetContact();
@@ -132,6 +134,11 @@ private:
     CBig* m_target = nullptr;
     CLittle* m_above = nullptr;
     CLittle* m_below = nullptr;
+    /// Keeps `other`, a warrior this one touches in this step, as the contact if it comes first.
+    void NoteContact(CLittle* other);
+    /// Whether `other`, at `distance`, comes before the current contact (see GetContact).
+    bool IsContactBefore(const CLittle* other, float distance) const;
+
     CLittle* m_contact = nullptr;
     float m_contactDistance = 999999.f;
     bool m_riding = false;

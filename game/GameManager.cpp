@@ -193,6 +193,8 @@ void GameManager::EnterLoading()
     if (!vorn::DataManager::Instance()->ReplaceMusic("bgmusic", file))
         std::cout << "Error while loading music " << file << "!" << std::endl;
     m_progressSprite = std::make_unique<vorn::Sprite>();
+    // The loading screen's animation plays as it is drawn: it is no part of play.
+    m_progressSprite->advanceOnDraw = true;
     m_progressSprite->setPosition(10.f,
                                   static_cast<float>(vorn::SFMLManager::Instance()->GetHeight()) - ProgressRowLift);
 }

@@ -8,6 +8,7 @@
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/Map.hpp"
+#include "game/MixedStackMark.hpp"
 #include "game/PlayFeedback.hpp"
 #include "gui/Gui_Manager.hpp"
 
@@ -186,6 +187,7 @@ void GameManager::DrawPausedField()
     Map* map = Map::Instance();
     map->SetOnTop(HeldSprites());
     map->DrawStill();
+    DrawMixedStackMarks(m_littles);
     DrawHud();
     if (window == nullptr)
         return;

@@ -15,12 +15,14 @@
 #include "game/FieldBounds.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/Map.hpp"
+#include "game/MixedStackMark.hpp"
 #include "game/PlayCodes.hpp"
 #include "game/PlayLog.hpp"
 #include "game/PressTarget.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
+#include <iterator>
 #include <utility>
 
 namespace
@@ -30,6 +32,9 @@ const char* const BackgroundTable[8] = {
     "../media/background/canyon_4.png",  "../media/background/prairie_1.png", "../media/background/prairie_2.png",
     "../media/background/prairie_3.png", "../media/background/prairie_4.png",
 };
+
+/// The stream of the generator that picks cosmetic things (the background), apart from play's.
+constexpr std::uint64_t SceneryStream = 0x5ce9e7ull;
 
 /// The four corners of the hard and medium layouts, in creation order.
 const sf::Vector2f Corners[4] = {{100.f, 125.f}, {700.f, 125.f}, {100.f, 475.f}, {700.f, 475.f}};
@@ -108,7 +113,10 @@ void GameManager::PlaySetup()
     m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
     m_spawnStrength = 2 * m_level;
 
-    Map::Instance()->Load(BackgroundTable[RandomBelow(8)]);
+    // The picture is chosen by a generator of its own (seeded from the game's seed, so a replay
+    // shows the same field): a picture more or less must not change a single draw of play.
+    vorn::Pcg32 scenery(m_gameSeed, SceneryStream);
+    Map::Instance()->Load(BackgroundTable[scenery.NextU32() % std::size(BackgroundTable)]);
 
     if (m_watched)
         m_watchInputs = std::make_unique<ReplayInputs>(*m_watched);
@@ -177,6 +185,7 @@ void GameManager::PlayUpdate(float dt)
     Map* map = Map::Instance();
     map->SetOnTop(HeldSprites());
     map->Draw();
+    DrawMixedStackMarks(m_littles);
     DrawHud();
 }
 
@@ -325,7 +334,6 @@ void GameManager::RunCountdown(float dt)
     {
         m_countdownSprite = std::make_unique<vorn::Sprite>(FindAnimation("AnimDebutPartie"));
         m_countdownSprite->setScale(0.5f, 0.5f);
-        m_countdownSprite->advanceOnDraw = false;
         Map::Instance()->Add(m_countdownSprite.get());
         CentreCountdown(0.5f);
         m_countdownFrame = 0;

@@ -43,14 +43,21 @@ public:
         Add(v.x);
         Add(v.y);
     }
+    /// A sprite's place and AddAnimation's part (-1 for none).
     void AddSprite(const vorn::Sprite* sprite)
+    {
+        if (sprite != nullptr)
+            Add(sprite->getPosition());
+        AddAnimation(sprite);
+    }
+    /// A sprite's scale, rotation and animation course, not its place (-1 for none).
+    void AddAnimation(const vorn::Sprite* sprite)
     {
         if (sprite == nullptr)
         {
             Add(-1);
             return;
         }
-        Add(sprite->getPosition());
         Add(sprite->getScale());
         Add(sprite->getRotation());
         const vorn::AnimationPlayer* player = sprite->GetPlayer();
@@ -142,7 +149,8 @@ std::uint64_t GameManager::StateHash() const
     hash.Add(m_dragging);
     hash.Add(m_stepDown);
     hash.Add(vorn::Random::State());
-    hash.AddSprite(m_countdownSprite.get());
+    // Only the countdown's course is play; where it stands on screen follows the window's view.
+    hash.AddAnimation(m_countdownSprite.get());
     for (const std::unique_ptr<CBig>& eater : m_bigEaters)
     {
         hash.Add(eater->GetColour());

@@ -95,6 +95,8 @@ Gui_Button* MenuScreens::AddButton(int id, float radius, const std::string& norm
             button->hoverImage = std::make_unique<vorn::Sprite>(data->GetAnimation(hoverImage));
         else
             button->hoverImage = std::make_unique<vorn::Sprite>(data->GetImage(hoverImage));
+        // A menu's pictures play as the screen is drawn; nothing here is play.
+        button->hoverImage->advanceOnDraw = true;
     }
     m_buttons.push_back(std::move(button));
     return m_buttons.back().get();

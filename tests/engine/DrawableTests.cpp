@@ -70,9 +70,22 @@ protected:
     std::vector<std::unique_ptr<vorn::Animation>> animations;
 };
 
-TEST_F(DrawableTest, ASpriteAdvancesItsAnimationOnlyWhenDrawn)
+// A sprite of play only shows its picture when drawn: its owner steps it, so a faster or slower
+// display can't move it on.
+TEST_F(DrawableTest, ASpriteAdvancesOnlyThroughItsStepUnlessItOptsIntoDrawing)
+{
+    vorn::Sprite played(&ThreeColours(-1));
+    EXPECT_EQ(DrawAndRead(played), sf::Color::Red);
+    EXPECT_EQ(DrawAndRead(played), sf::Color::Red);
+    played.Step(0.101f);
+    EXPECT_EQ(DrawAndRead(played), sf::Color::Green);
+    EXPECT_EQ(played.GetPlayer()->frameIndex, 1);
+}
+
+TEST_F(DrawableTest, AMenuSpriteAdvancesItsAnimationOnlyWhenDrawn)
 {
     vorn::Sprite sprite(&ThreeColours(-1));
+    sprite.advanceOnDraw = true;
     EXPECT_EQ(sprite.GetPlayer()->frameIndex, 0);
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Green); // the draw advanced first
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Blue);
@@ -82,6 +95,7 @@ TEST_F(DrawableTest, ASpriteAdvancesItsAnimationOnlyWhenDrawn)
 TEST_F(DrawableTest, AnInvisibleSpriteDrawsNothingButStillAdvances)
 {
     vorn::Sprite sprite(&ThreeColours(-1));
+    sprite.advanceOnDraw = true;
     sprite.visible = false;
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Black);
     EXPECT_EQ(sprite.GetPlayer()->frameIndex, 1);
@@ -90,6 +104,7 @@ TEST_F(DrawableTest, AnInvisibleSpriteDrawsNothingButStillAdvances)
 TEST_F(DrawableTest, AnInvisibleEntityIsDrawnAnyway)
 {
     vorn::Entity entity{vorn::Sprite(&ThreeColours(-1))};
+    entity.advanceOnDraw = true;
     entity.visible = false;
     EXPECT_EQ(DrawAndRead(entity), sf::Color::Green);
 }
@@ -149,6 +164,7 @@ TEST_F(DrawableTest, AFrameWithoutPictureShowsNothing)
     testsupport::WriteFile(folder + "/infoAnim", "FILES: 2\nLOOPS: -1\nf0.png -1 -1 -1 100\nmissing.png\n");
     const vorn::Animation animation(folder);
     vorn::Sprite sprite(&animation);
+    sprite.advanceOnDraw = true;
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Black); // frame 1 has no picture
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Red);   // back on frame 0
     vorn::Sprite empty(vorn::DataManager::Instance()->GetAnimation("DefaultAnimation"));
@@ -178,13 +194,18 @@ std::vector<unsigned char> BytesOf(const Drawable& drawable)
 
 TEST_F(DrawableTest, DrawingAConstDrawableAdvancesItWithoutWritingTheObject)
 {
-    const vorn::Sprite sprite(&ThreeColours(-1));
+    // Menu drawables, which advance as they are drawn.
+    vorn::Sprite menuSprite(&ThreeColours(-1));
+    menuSprite.advanceOnDraw = true;
+    const vorn::Sprite& sprite = menuSprite;
     const std::vector<unsigned char> spriteBytes = BytesOf(sprite);
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Green);
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Blue);
     EXPECT_EQ(BytesOf(sprite), spriteBytes);
 
-    const vorn::Entity entity{vorn::Sprite(&ThreeColours(-1))};
+    vorn::Entity menuEntity{vorn::Sprite(&ThreeColours(-1))};
+    menuEntity.advanceOnDraw = true;
+    const vorn::Entity& entity = menuEntity;
     const std::vector<unsigned char> entityBytes = BytesOf(entity);
     EXPECT_EQ(DrawAndRead(entity), sf::Color::Green);
     EXPECT_EQ(BytesOf(entity), entityBytes);

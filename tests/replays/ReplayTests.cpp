@@ -3,12 +3,15 @@
 
 #include "app/ProgramEntry.hpp"
 #include "engine/MediaRoot.hpp"
+#include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "game/RulesVersion.hpp"
 #include "gui/Gui_Manager.hpp"
 
+#include <SFML/System/Sleep.hpp>
+#include <SFML/Window/Event.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +140,57 @@ TEST(FixedSteps, AnyFrameRateGivesTheRecordedGame)
             EXPECT_EQ(game.GetWatchedInputs()->StepsDone(), game.GetWatchedInputs()->LastStep()) << rate.first;
             game.EndHeadlessGame();
         }
+    }
+}
+
+// Drawing only shows play: a game watched in windows of other sizes and frame rates, each frame
+// drawn, gives the state hash it gives without a window (the pictures are not loaded here, but
+// every draw call runs, and would move anything that advanced on drawing).
+TEST(FixedSteps, WindowsOfAnySizeAndFrameRateDrawTheSameGame)
+{
+    const auto replay = std::make_shared<const Replay>(Golden("hard-wrong-rider.ggr"));
+    struct Display
+    {
+        const char* name;
+        sf::Vector2u window;
+        float frame;
+    };
+    const Display displays[] = {{"no window", {0, 0}, 1.f / 60.f},
+                                {"800x600 at 60 Hz", {800, 600}, 1.f / 60.f},
+                                {"1280x720 at 144 Hz", {1280, 720}, 1.f / 144.f},
+                                {"500x700 at 30 Hz", {500, 700}, 1.f / 30.f}};
+    for (const Display& display : displays)
+    {
+        vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+        if (display.window.x > 0)
+        {
+            render->CreateWindow();
+            sf::RenderWindow* window = render->GetWindow();
+            // Frames as fast as they come: the frame time each one claims is what is tested.
+            window->setFramerateLimit(0);
+            window->setSize(display.window);
+            for (int i = 0; i < 50 && window->getSize() != display.window; ++i)
+            {
+                sf::Event event;
+                while (window->pollEvent(event))
+                {
+                }
+                sf::sleep(sf::milliseconds(20));
+            }
+            render->FitView();
+        }
+        GameManager& game = GameManager::Instance();
+        game.WatchHeadless(replay);
+        for (int frame = 0; frame < 400000 && game.GetState() == GameManager::Play; ++frame)
+        {
+            game.Update(display.frame);
+            if (sf::RenderWindow* window = render->GetWindow())
+                window->display();
+        }
+        EXPECT_EQ(game.CurrentResult(), replay->result) << display.name;
+        game.EndHeadlessGame();
+        // The next display starts without a window.
+        vorn::SFMLManager::Destroy();
     }
 }
 

@@ -151,8 +151,11 @@ bool OnlineScores::OpenTable(int level, int page)
         {
             BasicPacket count = MakeLevelCountRequest(level);
             if (Ask(client, count, *exchange))
-            {
                 exchange->count = ReadLevelCountAnswer(count, level);
+            // A server that let the count's answer time run out is not asked again: the player
+            // hears within one answer time that it didn't answer.
+            if (exchange->count)
+            {
                 BasicPacket request = MakeLevelPageRequest(level, page);
                 if (Ask(client, request, *exchange))
                     exchange->levelPage = ReadLevelPageAnswer(request, level);

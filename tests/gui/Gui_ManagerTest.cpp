@@ -974,6 +974,23 @@ TEST_F(GuiManagerTest, AServerThatTakesTheRequestAndHangsUpDidNotAnswer)
     gui.PerformAction(MenuId::Back);
 }
 
+// A server that takes the connection and never answers: the world table says so after the
+// client's answer time (the one README states), not after one wait per message it needs.
+TEST_F(GuiManagerTest, AServerThatNeverAnswersIsGivenUpAfterOneAnswerTime)
+{
+    sf::TcpListener silent;
+    ASSERT_EQ(silent.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+    gui.PerformAction(MenuId::Highscores);
+    const sf::Clock clock;
+    gui.PerformAction(MenuId::InternetScores);
+    Settle();
+    const sf::Time waited = clock.getElapsedTime();
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server didn't answer"}));
+    EXPECT_GE(waited, sf::seconds(SessionClient::ANSWER_TIMEOUT_SECONDS - 0.1f));
+    EXPECT_LT(waited, sf::seconds(SessionClient::ANSWER_TIMEOUT_SECONDS + 1.5f));
+    gui.PerformAction(MenuId::Back);
+}
+
 TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
 {
     auto server = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 7);

@@ -12,10 +12,11 @@
 
 namespace
 {
-/// Width of one emblem on the mark, the gap around them, and the mark's lift above the top rider.
+/// Width of one emblem on the mark, the gap around them, and the mark's lift above the top rider
+/// (clear of an anger mark).
 constexpr float EmblemSize = 18.f;
 constexpr float Gap = 3.f;
-constexpr float Lift = 4.f;
+constexpr float Lift = 14.f;
 
 void DrawMark(sf::RenderWindow& window, const CLittle& top, const std::vector<int>& colours)
 {

@@ -201,74 +201,92 @@ next_press() {
 # overlapping pair by itself, so one is built from a known arrangement: a warrior carried onto
 # another and let go of there stands on it, 35 pixels above its centre and drawn behind it. Each
 # move is checked in the play log (the press took the warrior meant, the drop made it a rider) and
-# tried again when a warrior walked off meanwhile. Then the press goes to a point inside both
-# colour sensors, and the play log says what it took.
+# tried again when a warrior walked off meanwhile.
+
+# Carries the nearer of the two nearest lone calm warriors in the middle of the field onto the
+# other; true when the play log then shows it standing there.
+stand_one_on_another() {
+  local carried target press before lifted line ax ay bx by
+  # The two nearest calm warriors standing alone well inside the field, away from the mouths.
+  read -r carried target < <(last_creatures | awk '$5 == "warrior" && $11 == "-" && $7 > 220 && $7 < 580 &&
+    $8 > 130 && $8 < 470 { n++; id[n] = $4; x[n] = $7; y[n] = $8 }
+    END { best = -1; for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) {
+            d = (x[i] - x[j]) ^ 2 + (y[i] - y[j]) ^ 2; if (best < 0 || d < best) { best = d; a = id[i]; b = id[j] } }
+          if (best >= 0) print a, b }') || true
+  if [ -z "${target:-}" ]; then
+    sleep 0.3
+    return 1
+  fi
+  line=$(creature_line "$carried") || true
+  [ -n "$line" ] || return 1
+  read -r _ _ _ _ _ _ ax ay _ <<<"$line"
+  before=$(grep -c ' press ' "$play_log" || true)
+  xdotool mousemove --window "$wid" "${ax%.*}" "${ay%.*}"
+  sleep 0.05
+  xdotool mousedown 1
+  press=$(next_press "$before")
+  read -r _ _ _ _ _ _ _ _ lifted <<<"$press"
+  if [ "${lifted:-none}" != "$carried" ]; then
+    # The warrior walked off the pointer, or another stood in front: put down what was taken
+    # where it is.
+    xdotool mouseup 1
+    sleep 0.3
+    return 1
+  fi
+  # Carried onto the target where it stands now, followed once more in case it walked on.
+  for _ in 1 2; do
+    line=$(creature_line "$target") || true
+    [ -n "$line" ] || break
+    read -r _ _ _ _ _ _ bx by _ <<<"$line"
+    xdotool mousemove --window "$wid" "${bx%.*}" "${by%.*}"
+    sleep 0.25
+  done
+  xdotool mouseup 1
+  sleep 0.4
+  [ "$(creature_line "$carried" | awk '{ print $11 }')" = "$target" ]
+}
+
+# "x y front back" for a rider and the warrior it stands on in the last step of the play log: a
+# point inside both colour sensors, nearer the back one's centre (see overlap.awk).
+stacked_pair() {
+  last_creatures | awk '{ line[$4] = $0; on[$4] = $11 }
+    END { for (id in on) if (on[id] != "-" && on[id] in line) { print line[id]; print line[on[id]]; exit } }' |
+    awk -v minslack=6 -f "$here/overlap.awk"
+}
+
+# Then the press goes to a point inside both colour sensors, and the play log says what it took.
+# The pair walks on meanwhile: a press that found only one of them under the pointer is a miss,
+# put down and tried again; a press on both must lift the one in front.
 press_on_overlapping_pair() {
-  local deadline=$((SECONDS + 60)) pair="" tries=0 carried target press before lifted line
-  while [ -z "$pair" ] && [ $SECONDS -lt $deadline ]; do
-    # The two nearest calm warriors standing alone well inside the field, away from the mouths.
-    read -r carried target < <(last_creatures | awk '$5 == "warrior" && $11 == "-" && $7 > 220 && $7 < 580 &&
-      $8 > 130 && $8 < 470 { n++; id[n] = $4; x[n] = $7; y[n] = $8 }
-      END { best = -1; for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) {
-              d = (x[i] - x[j]) ^ 2 + (y[i] - y[j]) ^ 2; if (best < 0 || d < best) { best = d; a = id[i]; b = id[j] } }
-            if (best >= 0) print a, b }') || true
-    if [ -z "${target:-}" ]; then
-      sleep 0.3
+  local deadline=$((SECONDS + 60)) verdict="" builds=0 misses=0 pair px py front back before press under lifted
+  while [ -z "$verdict" ] && [ $SECONDS -lt $deadline ]; do
+    pair=$(stacked_pair) || true
+    if [ -z "$pair" ]; then
+      builds=$((builds + 1))
+      stand_one_on_another || true
       continue
     fi
-    tries=$((tries + 1))
-    line=$(creature_line "$carried") || true
-    [ -n "$line" ] || continue
-    read -r _ _ _ _ _ _ ax ay _ <<<"$line"
+    read -r px py front back <<<"$pair"
     before=$(grep -c ' press ' "$play_log" || true)
-    xdotool mousemove --window "$wid" "${ax%.*}" "${ay%.*}"
-    sleep 0.05
+    xdotool mousemove --window "$wid" "$px" "$py"
+    sleep 0.03
     xdotool mousedown 1
     press=$(next_press "$before")
-    read -r _ _ _ _ _ _ _ _ lifted <<<"$press"
-    if [ "${lifted:-none}" != "$carried" ]; then
-      # The warrior walked off the pointer, or another stood in front: put down what was taken
-      # where it is and try again.
-      xdotool mouseup 1
-      sleep 0.3
-      continue
-    fi
-    # Carried onto the target where it stands now, followed once more in case it walked on.
-    for _ in 1 2; do
-      line=$(creature_line "$target") || true
-      [ -n "$line" ] || break
-      read -r _ _ _ _ _ _ bx by _ <<<"$line"
-      xdotool mousemove --window "$wid" "${bx%.*}" "${by%.*}"
-      sleep 0.25
-    done
     xdotool mouseup 1
-    sleep 0.4
-    if [ "$(creature_line "$carried" | awk '{ print $11 }')" = "$target" ]; then
-      pair=$(last_creatures | awk -v minslack=6 -f "$here/overlap.awk") || true
+    sleep 0.3
+    # "step S press X Y under N lifted ID"
+    read -r _ _ _ _ _ _ under _ lifted <<<"$press"
+    if [ -n "$press" ] && [ "${under:-0}" -ge 2 ]; then
+      verdict=$([ "$lifted" = "$front" ] && echo pass || echo fail)
+    else
+      misses=$((misses + 1))
     fi
   done
-  if [ -z "$pair" ]; then
-    fail "press on an overlapping pair: no warrior could be stood on another in $tries tries"
-    return
-  fi
-  read -r px py front back <<<"$pair"
-  local before
-  before=$(grep -c ' press ' "$play_log" || true)
-  xdotool mousemove --window "$wid" "$px" "$py"
-  sleep 0.1
-  xdotool mousedown 1
-  sleep 0.2
-  local press
-  press=$(grep ' press ' "$play_log" | tail -n +"$((before + 1))" | head -n 1)
-  xdotool mouseup 1
-  sleep 0.2
-  # "step S press X Y under N lifted ID"
-  read -r _ _ _ _ _ _ under _ lifted <<<"$press"
-  if [ -n "$press" ] && [ "${under:-0}" -ge 2 ] && [ "$lifted" = "$front" ]; then
-    pass "a press on an overlapping pair, nearer the back one's centre, lifts the creature in front ($under under the pointer at $px,$py)"
-  else
-    fail "a press on an overlapping pair at $px,$py: front $front, back $back; the game: ${press:-no press}"
-  fi
+  case "$verdict" in
+  pass) pass "a press on an overlapping pair, nearer the back one's centre, lifts the creature in front ($under under the pointer at $px,$py; $builds stacking tries, $misses presses that missed the walking pair)" ;;
+  fail) fail "a press on an overlapping pair at $px,$py: front $front, back $back; the game: $press" ;;
+  *) fail "press on an overlapping pair: none pressed in 60 s ($builds stacking tries, $misses presses that missed the walking pair)" ;;
+  esac
 }
 
 # Presses a key in the game window.

@@ -671,7 +671,12 @@ fi
 xdotool windowmove --sync "$wid" 0 0 2>/dev/null || true
 sleep 1
 window_geometry
-shoot second-start
+# A loaded machine may take a while for the first frames: the mark is looked for a few seconds.
+for _ in $(seq 1 20); do
+  shoot second-start
+  has_writing_on_plate "$run/shots/second-start.png" "$speaker_mark" && break
+  sleep 0.25
+done
 if has_writing_on_plate "$run/shots/second-start.png" "$speaker_mark"; then
   pass "still muted after a restart"
 else

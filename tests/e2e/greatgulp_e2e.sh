@@ -386,8 +386,16 @@ submit_twice() {
   click 500 550
   sleep 0.5
   shoot submitted-twice
-  local count
-  count=$(world_entry_count) || count="no answer"
+  # The server plays the game again before it ranks it, on a thread of the lowest priority: on a
+  # busy machine that may take a while. Once ranked, the count must stay at one.
+  local count="no answer"
+  for _ in $(seq 1 60); do
+    count=$(world_entry_count) || count="no answer"
+    [ "$count" != 0 ] && [ "$count" != "no answer" ] && break
+    sleep 0.25
+  done
+  sleep 0.5
+  [ "$count" = 1 ] && { count=$(world_entry_count) || count="no answer"; }
   if [ "$count" = 1 ]; then
     pass "submit pressed twice: the server played the game again and ranked it once in the easy table"
   else

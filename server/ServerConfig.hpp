@@ -33,6 +33,10 @@ struct ServerConfig
     std::string mediaFolder;              ///< the game's media tree, for playing games again; empty: the installed one
     std::size_t verificationsPerAddress = 2; ///< games of one address played again at once
     std::size_t maxVerifications = 64;       ///< games queued or being played again, in all
+    std::size_t verifiers = 0;               ///< verifier processes; 0: one per core
+    std::string verifierProgram;             ///< greatgulp-verifier; empty: beside the server, or the game's
+    double verifyCpuSeconds = 10.0;          ///< CPU time one game may take to play again
+    std::size_t verifyMemoryMegabytes = 512; ///< address space a verifier may map beyond its rules
 };
 
 /// Outcome of reading the command line.

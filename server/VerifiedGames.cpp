@@ -80,7 +80,7 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
     }
     auto replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
     const bool queued = m_pool.TrySubmit(
-        *replay,
+        VerifyJob{ticket.level, ticket.seed, *replay},
         [this, client, peer, ticket, replay, answer](const ReplayVerdict& played)
         {
             const Verdict verdict = Judge(ticket, played, NowMs());

@@ -1,11 +1,5 @@
 #include "server/VerifierPool.hpp"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <exception>
 
 #include <asio/post.hpp>
@@ -13,14 +7,14 @@
 namespace scoreserver
 {
 
-VerifierPool::VerifierPool(asio::io_context& io, ReplayJudge verify, std::size_t threads, std::size_t maxInFlight)
+VerifierPool::VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight)
     : m_io(io)
-    , m_verify(std::move(verify))
+    , m_judges(std::move(judges))
     , m_maxInFlight(maxInFlight)
 {
-    m_threads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Run(); });
+    m_threads.reserve(m_judges.size());
+    for (const ReplayJudge& judge : m_judges)
+        m_threads.emplace_back([this, &judge] { Run(judge); });
 }
 
 VerifierPool::~VerifierPool()
@@ -28,13 +22,13 @@ VerifierPool::~VerifierPool()
     Stop();
 }
 
-bool VerifierPool::TrySubmit(std::vector<std::uint8_t> replay, Done done)
+bool VerifierPool::TrySubmit(VerifyJob game, Done done)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping || m_queue.size() + m_running >= m_maxInFlight)
             return false;
-        m_queue.push_back(Job{std::move(replay), std::move(done)});
+        m_queue.push_back(Job{std::move(game), std::move(done)});
     }
     m_wake.notify_one();
     return true;
@@ -58,14 +52,8 @@ void VerifierPool::Stop()
             thread.join();
 }
 
-void VerifierPool::Run()
+void VerifierPool::Run(const ReplayJudge& judge)
 {
-    // Playing games again may take every core it is given; pages and counts, answered on the
-    // network thread, must not wait for it: the verifier threads run only on a core that nothing
-    // else wants (Linux's idle scheduling class), or failing that at a lower priority.
-    const sched_param idle{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kVerifierNice);
     for (;;)
     {
         Job job;
@@ -81,7 +69,7 @@ void VerifierPool::Run()
         ReplayVerdict verdict;
         try
         {
-            verdict = m_verify(job.replay);
+            verdict = judge(job.game);
         }
         catch (const std::exception& error)
         {

@@ -37,7 +37,8 @@ public:
     /// Serves the messages of verified games with `games` (not owned; null: they are refused).
     void ServeGames(VerifiedGames* games) { m_games = games; }
     VerifiedGames* Games() { return m_games; }
-    bool IsBanned(const std::string& name) const { return m_banned.count(name) > 0; }
+    /// Names are banned whatever their letters' case: "CHEATER" is "cheater".
+    bool IsBanned(const std::string& name) const;
     /// A bare score answered with rank 0 because only verified games are ranked here.
     void RefuseUnverified(const AddressLimits::Client& client, const std::string& peer);
 

@@ -4,7 +4,10 @@
 #include <climits>
 #include <memory>
 
+#include <asio/steady_timer.hpp>
+
 #include "server/Log.hpp"
+#include "server/ReplayHeader.hpp"
 
 namespace scoreserver
 {
@@ -23,10 +26,11 @@ Verdict FromTokenCheck(GameTokenSigner::Check check)
 
 } // namespace
 
-VerifiedGames::VerifiedGames(LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
+VerifiedGames::VerifiedGames(asio::io_context& io, LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
                              const GameTokenSigner& signer, AddressLimits& limits, VerifiedGameSettings settings,
                              IsBanned isBanned)
-    : m_tables(tables)
+    : m_io(io)
+    , m_tables(tables)
     , m_writer(writer)
     , m_pool(pool)
     , m_signer(signer)
@@ -57,59 +61,121 @@ std::vector<std::uint8_t> VerifiedGames::Start(const AddressLimits::Client& clie
 void VerifiedGames::Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
                            const Answer& answer)
 {
-    GameTicket ticket;
+    auto game = std::make_shared<Game>(Game{client, peer, GameTicket{}, nullptr, answer});
     const auto check =
-        m_signer.Verify(request.token.data(), request.token.size(), NowMs(), m_settings.tokenLifetimeMs, ticket);
+        m_signer.Verify(request.token.data(), request.token.size(), NowMs(), m_settings.tokenLifetimeMs, game->ticket);
     if (check != GameTokenSigner::Check::Valid)
     {
-        answer(EncodeVerdict(0, FromTokenCheck(check), 0));
+        Reply(*game, FromTokenCheck(check));
         return;
     }
-    if (m_noncesInFlight.count(NonceKey(ticket)) > 0)
+    if (const auto inFlight = m_noncesInFlight.find(NonceKey(game->ticket)); inFlight != m_noncesInFlight.end())
     {
-        answer(EncodeVerdict(0, Verdict::TokenUsed, 0));
+        Reply(*game, inFlight->second ? Verdict::Busy : Verdict::TokenUsed);
+        return;
+    }
+    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs());
+    if (early != Verdict::Ranked)
+    {
+        Reply(*game, early);
         return;
     }
     std::size_t& ofAddress = m_perAddress[client.key];
-    if (ofAddress >= m_settings.perAddress && !client.raised)
+    if ((ofAddress >= m_settings.perAddress && !client.raised) || m_pool.Full())
     {
         if (ofAddress == 0)
             m_perAddress.erase(client.key);
-        answer(EncodeVerdict(0, Verdict::Busy, 0));
-        return;
-    }
-    auto replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
-    const bool queued = m_pool.TrySubmit(
-        VerifyJob{ticket.level, ticket.seed, *replay},
-        [this, client, peer, ticket, replay, answer](const ReplayVerdict& played)
-        {
-            const Verdict verdict = Judge(ticket, played, NowMs());
-            if (verdict != Verdict::Ranked)
-            {
-                if (m_limits.ShouldLog(client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
-                    LogLine("refused a game from " + peer + ": " + VerdictReason(verdict)
-                            + " (not logged again for this address for a minute)");
-                Finish(client, ticket);
-                answer(EncodeVerdict(0, verdict, played.score));
-                return;
-            }
-            Store(ticket, played, replay,
-                  [this, client, ticket, answer](std::vector<std::uint8_t> frame)
-                  {
-                      Finish(client, ticket);
-                      answer(std::move(frame));
-                  });
-        });
-    if (!queued)
-    {
-        if (ofAddress == 0)
-            m_perAddress.erase(client.key);
-        answer(EncodeVerdict(0, Verdict::Busy, 0));
+        Reply(*game, Verdict::Busy);
         return;
     }
     ++ofAddress;
     ++m_inFlight;
-    m_noncesInFlight.insert(NonceKey(ticket));
+    m_noncesInFlight[NonceKey(game->ticket)] = false;
+    game->replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
+
+    // Whether a server of the group took the token already (ranked or played): asked of the
+    // store, which every server writes the used tokens to.
+    NewScore probe;
+    probe.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    probe.use = NewScore::TokenUse::Check;
+    GamePtr shared = game;
+    StoreWithin(
+        std::move(probe),
+        [this, shared](std::int64_t rank)
+        {
+            if (rank == StorageWriter::kTokenFree)
+                Play(shared);
+            else if (rank == StorageWriter::kTokenUsed)
+                Reply(*shared, Verdict::TokenUsed);
+            else
+            {
+                MarkSettling(shared->ticket);
+                Reply(*shared, Verdict::Unavailable);
+            }
+        },
+        [this, shared](std::int64_t rank, bool inTime)
+        {
+            if (!inTime || rank != StorageWriter::kTokenFree)
+                Finish(shared->client, shared->ticket);
+        });
+}
+
+void VerifiedGames::Play(const GamePtr& game)
+{
+    const bool queued = m_pool.TrySubmit(VerifyJob{game->ticket.level, game->ticket.seed, *game->replay},
+                                         [this, game](const ReplayVerdict& played) { Played(game, played); });
+    if (!queued)
+    {
+        Finish(game->client, game->ticket);
+        Reply(*game, Verdict::Busy);
+    }
+}
+
+void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
+{
+    const Verdict verdict = Judge(game->ticket, played, NowMs());
+    if (verdict == Verdict::Ranked)
+    {
+        Store(game, played);
+        return;
+    }
+    if (m_limits.ShouldLog(game->client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
+        LogLine("refused a game from " + game->peer + ": " + VerdictReason(verdict)
+                + (played.error.empty() ? "" : " (" + played.error + ")")
+                + " (not logged again for this address for a minute)");
+    Reply(*game, verdict, 0, played.score);
+    if (verdict == Verdict::Unavailable)
+    {
+        Finish(game->client, game->ticket); // nothing was played: the token stays good
+        return;
+    }
+    // Played and refused: the token is used up on every server of the group. It stays in flight
+    // here until the store has it, so that it is not played twice meanwhile.
+    NewScore spent;
+    spent.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    spent.use = NewScore::TokenUse::Spend;
+    m_writer.Submit(std::move(spent), [this, game](std::int64_t) { Finish(game->client, game->ticket); });
+}
+
+Verdict VerifiedGames::CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay,
+                                       std::int64_t nowMs) const
+{
+    ReplayHeader header;
+    if (!ReplayHeader::Read(replay, header))
+        return Verdict::Unreadable;
+    if (header.formatVersion != ReplayHeader::kFormatVersion || header.rulesVersion != m_settings.rulesVersion)
+        return Verdict::UnknownRules;
+    if (header.level != ticket.level)
+        return Verdict::WrongLevel;
+    if (header.seed != ticket.seed)
+        return Verdict::WrongSeed;
+    if (!IsValidName(header.name) || (m_isBanned && m_isBanned(header.name)))
+        return Verdict::BadName;
+    // The game the replay claims cannot have lasted longer than the time since its token came.
+    const double wallSeconds = static_cast<double>(nowMs - ticket.issuedAtMs + kClockLeewayMs) / 1000.0;
+    if (header.PlaySeconds() > wallSeconds)
+        return Verdict::TooFast;
+    return Verdict::Ranked;
 }
 
 Verdict VerifiedGames::Judge(const GameTicket& ticket, const ReplayVerdict& played, std::int64_t nowMs) const
@@ -135,27 +201,100 @@ Verdict VerifiedGames::Judge(const GameTicket& ticket, const ReplayVerdict& play
     return Verdict::Ranked;
 }
 
-void VerifiedGames::Store(const GameTicket& ticket, const ReplayVerdict& played,
-                          std::shared_ptr<const std::vector<std::uint8_t>> replay, const Answer& answer)
+void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
 {
     NewScore score;
     score.score = played.score;
     score.name = played.name.empty() ? "Player1" : played.name;
-    score.level = ticket.level;
-    score.nonce.assign(ticket.nonce.begin(), ticket.nonce.end());
-    score.replay = std::move(replay);
+    score.level = game->ticket.level;
+    score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    score.replay = game->replay;
     const std::int32_t computed = played.score;
-    m_writer.Submit(std::move(score),
-                    [answer, computed](std::int64_t rank)
+    StoreWithin(
+        std::move(score),
+        [this, game, computed](std::int64_t rank)
+        {
+            if (rank == StorageWriter::kTokenUsed)
+                Reply(*game, Verdict::TokenUsed, 0, computed);
+            else if (rank <= 0)
+            {
+                MarkSettling(game->ticket);
+                Reply(*game, Verdict::Unavailable, 0, computed);
+            }
+            else
+                Reply(*game, Verdict::Ranked, static_cast<std::int32_t>(std::min<std::int64_t>(rank, INT32_MAX)),
+                      computed);
+        },
+        [this, game](std::int64_t, bool) { Finish(game->client, game->ticket); });
+}
+
+void VerifiedGames::StoreWithin(NewScore entry, std::function<void(std::int64_t rank)> onTime,
+                                std::function<void(std::int64_t rank, bool inTime)> settled)
+{
+    struct Wait
+    {
+        explicit Wait(asio::io_context& io)
+            : timer(io)
+        {
+        }
+        asio::steady_timer timer;
+        bool answered = false;
+    };
+    auto wait = std::make_shared<Wait>(m_io);
+    auto onTimeShared = std::make_shared<std::function<void(std::int64_t)>>(std::move(onTime));
+    wait->timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_settings.storageTimeoutSeconds)));
+    wait->timer.async_wait(
+        [wait, onTimeShared](const asio::error_code& error)
+        {
+            if (error || wait->answered)
+                return;
+            // The store may still finish later; until then the game stays in flight.
+            wait->answered = true;
+            (*onTimeShared)(0);
+        });
+    m_writer.Submit(std::move(entry),
+                    [wait, onTimeShared, settled = std::move(settled)](std::int64_t rank)
                     {
-                        if (rank == StorageWriter::kTokenUsed)
-                            answer(EncodeVerdict(0, Verdict::TokenUsed, computed));
-                        else if (rank <= 0)
-                            answer(EncodeVerdict(0, Verdict::Unavailable, computed));
-                        else
-                            answer(EncodeVerdict(static_cast<std::int32_t>(std::min<std::int64_t>(rank, INT32_MAX)),
-                                                 Verdict::Ranked, computed));
+                        const bool inTime = !wait->answered;
+                        wait->answered = true;
+                        wait->timer.cancel();
+                        if (inTime)
+                            (*onTimeShared)(rank);
+                        settled(rank, inTime);
                     });
+}
+
+void VerifiedGames::Reply(const Game& game, Verdict verdict, std::int32_t rank, std::int32_t score)
+{
+    ++m_verdicts[static_cast<std::size_t>(verdict)];
+    game.answer(EncodeVerdict(rank, verdict, score));
+}
+
+void VerifiedGames::MarkSettling(const GameTicket& ticket)
+{
+    const auto found = m_noncesInFlight.find(NonceKey(ticket));
+    if (found != m_noncesInFlight.end())
+        found->second = true;
+}
+
+std::string VerifiedGames::TakeStatistics()
+{
+    std::uint64_t refused = 0;
+    std::string reasons;
+    for (std::size_t code = 1; code < m_verdicts.size(); ++code)
+    {
+        if (m_verdicts[code] == 0)
+            continue;
+        refused += m_verdicts[code];
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(m_verdicts[code]) + " "
+                   + VerdictReason(static_cast<Verdict>(code));
+    }
+    std::string line = std::to_string(m_verdicts[0]) + " games ranked, " + std::to_string(refused) + " refused";
+    if (!reasons.empty())
+        line += " (" + reasons + ")";
+    m_verdicts = {};
+    return line;
 }
 
 void VerifiedGames::Finish(const AddressLimits::Client& client, const GameTicket& ticket)

@@ -306,7 +306,8 @@ static int RunServer(int argc, char** argv)
     gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);
     gameSettings.perAddress = config.verificationsPerAddress;
     gameSettings.rulesVersion = ::RulesVersion;
-    VerifiedGames games(tables, writer, verifiers, signer, server.Limits(), gameSettings,
+    gameSettings.storageTimeoutSeconds = config.storageTimeoutSeconds;
+    VerifiedGames games(io, tables, writer, verifiers, signer, server.Limits(), gameSettings,
                         [&server](const std::string& name) { return server.IsBanned(name); });
     server.ServeGames(&games);
     writer.FollowModeration(lastModeration,

@@ -4,6 +4,8 @@
 // played to its score.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -246,6 +248,16 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     const auto reused = SubmitGame(*one, hard.started.token, hard.replay);
     ASSERT_TRUE(reused.has_value());
     EXPECT_EQ(reused->verdict, Verdict::TokenUsed);
+    // A game refused after play spends its token on both servers.
+    const PlayedGame forged = Play(*one, 3, "Forger");
+    WaitForPlayTime(forged);
+    const auto refused =
+        SubmitGame(*one, forged.started.token, Edited(forged.replay, [](Replay& r) { r.result.finalScore += 9; }));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->verdict, Verdict::Mismatch);
+    const auto spent = SubmitGame(*two, forged.started.token, forged.replay);
+    ASSERT_TRUE(spent.has_value());
+    EXPECT_EQ(spent->verdict, Verdict::TokenUsed);
 
     const auto easyRank = SubmitGame(*one, easy.started.token, easy.replay);
     const auto easyTooRank = SubmitGame(*two, easyToo.started.token, easyToo.replay);
@@ -297,4 +309,102 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     };
     EXPECT_TRUE(hidden(*one));
     EXPECT_TRUE(hidden(*two));
+}
+
+TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuysOnePlay)
+{
+    const std::string database = m_folder.File("scores.db");
+    auto server = StartServer(database, {"--verifiers", "1", "--stats-interval", "1"});
+    std::string output;
+    ASSERT_EQ(RunAdmin(m_folder, database, "ban cheater", output), 0) << output;
+    auto client = Connect(*server);
+    const std::vector<pid_t> verifiers = server->Children();
+    ASSERT_EQ(verifiers.size(), 1u);
+
+    const PlayedGame otherSeed = Play(*client, 4, "Seeded", 12345);
+    const PlayedGame otherLevel = Play(*client, 2, "Leveled", std::nullopt, 4);
+    const PlayedGame otherRules = Play(*client, 4, "Ruled");
+    const PlayedGame banned = Play(*client, 4, "CHEATER");
+    const PlayedGame boasted = Play(*client, 4, "Boaster");
+    for (const PlayedGame* game : {&otherSeed, &otherLevel, &otherRules, &banned, &boasted})
+        WaitForPlayTime(*game);
+
+    // With the only verifier stopped, whatever needs play would wait: these are answered at once.
+    ASSERT_EQ(kill(verifiers[0], SIGSTOP), 0);
+    struct Case
+    {
+        const char* what;
+        const PlayedGame& game;
+        Bytes replay;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"another seed", otherSeed, otherSeed.replay, Verdict::WrongSeed},
+        {"another level", otherLevel, otherLevel.replay, Verdict::WrongLevel},
+        {"other rules", otherRules, Edited(otherRules.replay, [](Replay& r) { r.rulesVersion += 1; }),
+         Verdict::UnknownRules},
+        {"a banned name in capitals", banned, banned.replay, Verdict::BadName},
+    };
+    for (const Case& c : cases)
+    {
+        const auto answer = SubmitGame(*client, c.game.started.token, c.replay);
+        ASSERT_TRUE(answer.has_value()) << c.what << ": no verdict without play";
+        EXPECT_EQ(answer->verdict, c.verdict) << c.what;
+    }
+    ASSERT_EQ(kill(verifiers[0], SIGCONT), 0);
+
+    // A game whose header matches its token but that does not play to its claim: refused after
+    // play, and its token is spent: the second try is not played (the verifier is stopped again).
+    const Bytes forged = Edited(boasted.replay, [](Replay& r) { r.result.finalScore += 500; });
+    const auto mismatch = SubmitGame(*client, boasted.started.token, forged);
+    ASSERT_TRUE(mismatch.has_value());
+    EXPECT_EQ(mismatch->verdict, Verdict::Mismatch);
+    ASSERT_EQ(kill(verifiers[0], SIGSTOP), 0);
+    const auto again = SubmitGame(*client, boasted.started.token, boasted.replay);
+    ASSERT_EQ(kill(verifiers[0], SIGCONT), 0);
+    ASSERT_TRUE(again.has_value()) << "no verdict without play";
+    EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+    EXPECT_EQ(LevelCount(*client, 4), 0);
+    // The statistics line counts verified games by their verdicts.
+    EXPECT_TRUE(server->WaitForLogLines("1 its replay does not play to the score it claims", 1)) << server->Log();
+}
+
+TEST_F(VerifiedGamesServer, AStalledDatabaseAnswersAGameInTimeAndItsTokenStaysGood)
+{
+    const std::string database = m_folder.File("scores.db");
+    auto server = StartServer(database, {"--storage-timeout", "1"});
+    auto client = Connect(*server);
+    const PlayedGame game = Play(*client, 3, "Patient");
+    WaitForPlayTime(game);
+
+    // Another process holds the write lock: the server's storage waits behind it.
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto submittedAt = Clock::now();
+    const auto stalled = SubmitGame(*client, game.started.token, game.replay);
+    const auto waited = Clock::now() - submittedAt;
+    ASSERT_TRUE(stalled.has_value());
+    EXPECT_EQ(stalled->verdict, Verdict::Unavailable);
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    // While storage still holds the game, a retry is told to come back later.
+    const auto early = SubmitGame(*client, game.started.token, game.replay);
+    ASSERT_TRUE(early.has_value());
+    EXPECT_EQ(early->verdict, Verdict::Busy);
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+
+    // Once storage answers again, the same token is ranked.
+    std::optional<VerdictAnswer> retried;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        retried = SubmitGame(*client, game.started.token, game.replay);
+        if (!retried || retried->verdict != Verdict::Busy)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(retried.has_value());
+    EXPECT_EQ(retried->verdict, Verdict::Ranked) << retried->reason;
+    EXPECT_EQ(LevelCount(*client, 3), 1);
 }

@@ -104,6 +104,7 @@ public:
     void Sweep(Clock::time_point now);
 
     std::size_t TrackedAddresses() const { return m_entries.size(); }
+    const AddressLimitSettings& Settings() const { return m_settings; }
 
 private:
     struct Entry

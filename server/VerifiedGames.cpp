@@ -61,7 +61,13 @@ std::vector<std::uint8_t> VerifiedGames::Start(const AddressLimits::Client& clie
 void VerifiedGames::Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
                            const Answer& answer)
 {
-    auto game = std::make_shared<Game>(Game{client, peer, GameTicket{}, nullptr, answer});
+    auto game = std::make_shared<Game>(m_io, client, peer, answer);
+    // Every submission draws on the address's budget, whatever becomes of it.
+    if (!m_limits.TakeSubmission(client, std::chrono::steady_clock::now()))
+    {
+        ReplyBusy(*game, static_cast<std::int32_t>(m_limits.Settings().submitIntervalSeconds + 1));
+        return;
+    }
     const auto check =
         m_signer.Verify(request.token.data(), request.token.size(), NowMs(), m_settings.tokenLifetimeMs, game->ticket);
     if (check != GameTokenSigner::Check::Valid)
@@ -71,69 +77,136 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
     }
     if (const auto inFlight = m_noncesInFlight.find(NonceKey(game->ticket)); inFlight != m_noncesInFlight.end())
     {
-        Reply(*game, inFlight->second ? Verdict::Busy : Verdict::TokenUsed);
+        if (inFlight->second)
+            ReplyBusy(*game, 1);
+        else
+            Reply(*game, Verdict::TokenUsed);
         return;
     }
-    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs());
+    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs(), game->playSeconds);
     if (early != Verdict::Ranked)
     {
         Reply(*game, early);
         return;
     }
-    std::size_t& ofAddress = m_perAddress[client.key];
-    if ((ofAddress >= m_settings.perAddress && !client.raised) || m_pool.Full())
+    if (!MayQueue(client) || m_pool.Full())
     {
-        if (ofAddress == 0)
-            m_perAddress.erase(client.key);
-        Reply(*game, Verdict::Busy);
+        ReplyBusy(*game, SecondsToWait());
         return;
     }
-    ++ofAddress;
+    for (const AddressLimits::Budget& budget : client.budgets)
+        ++m_perAddress[budget.key];
     ++m_inFlight;
     m_noncesInFlight[NonceKey(game->ticket)] = false;
     game->replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
+
+    // The verdict is due within the game's wait for it: a game still queued by then is taken
+    // back and answered "busy", its token good for the retry.
+    game->deadline.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_settings.answerSeconds)));
+    game->deadline.async_wait(
+        [this, game](const asio::error_code& error)
+        {
+            if (error || game->answered || game->queued == 0)
+                return;
+            if (m_pool.Cancel(game->queued))
+            {
+                game->queued = 0;
+                Finish(game->client, game->ticket);
+            }
+            else
+            {
+                // Being played: a refusal will still spend the token, a rank is not kept (the
+                // player was told to try again, and the retry is played and ranked).
+                MarkSettling(game->ticket);
+            }
+            ReplyBusy(*game, SecondsToWait());
+        });
 
     // Whether a server of the group took the token already (ranked or played): asked of the
     // store, which every server writes the used tokens to.
     NewScore probe;
     probe.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     probe.use = NewScore::TokenUse::Check;
-    GamePtr shared = game;
     StoreWithin(
         std::move(probe),
-        [this, shared](std::int64_t rank)
+        [this, game](std::int64_t rank)
         {
             if (rank == StorageWriter::kTokenFree)
-                Play(shared);
+                Play(game);
             else if (rank == StorageWriter::kTokenUsed)
-                Reply(*shared, Verdict::TokenUsed);
+                Reply(*game, Verdict::TokenUsed);
             else
             {
-                MarkSettling(shared->ticket);
-                Reply(*shared, Verdict::Unavailable);
+                MarkSettling(game->ticket);
+                Reply(*game, Verdict::Unavailable);
             }
         },
-        [this, shared](std::int64_t rank, bool inTime)
+        [this, game](std::int64_t rank, bool inTime)
         {
             if (!inTime || rank != StorageWriter::kTokenFree)
-                Finish(shared->client, shared->ticket);
+                Finish(game->client, game->ticket);
         });
+}
+
+bool VerifiedGames::MayQueue(const AddressLimits::Client& client) const
+{
+    if (client.raised)
+        return true;
+    for (const AddressLimits::Budget& budget : client.budgets)
+    {
+        const auto found = m_perAddress.find(budget.key);
+        if (found != m_perAddress.end() && found->second >= m_settings.perAddress * budget.share)
+            return false;
+    }
+    return true;
+}
+
+std::int32_t VerifiedGames::SecondsToWait() const
+{
+    const double queued = static_cast<double>(m_pool.InFlight() + 1);
+    const double seconds =
+        queued * m_pool.SecondsPerGame() / static_cast<double>(std::max<std::size_t>(1, m_pool.Threads()));
+    return static_cast<std::int32_t>(std::clamp(seconds + 1.0, 1.0, 60.0));
 }
 
 void VerifiedGames::Play(const GamePtr& game)
 {
-    const bool queued = m_pool.TrySubmit(VerifyJob{game->ticket.level, game->ticket.seed, *game->replay},
-                                         [this, game](const ReplayVerdict& played) { Played(game, played); });
-    if (!queued)
+    if (game->answered)
+        return;
+    if (std::chrono::steady_clock::now() >= game->deadline.expiry())
+    {
+        // Storage took the game's whole wait to say its token is free: too late to play it now.
+        Finish(game->client, game->ticket);
+        ReplyBusy(*game, SecondsToWait());
+        return;
+    }
+    // Fair among networks: an IPv6 player's /48, then /56, then /64; an IPv4 address alone.
+    std::vector<std::string> path;
+    for (auto it = game->client.budgets.rbegin(); it != game->client.budgets.rend(); ++it)
+        path.push_back(it->key);
+    game->queued = m_pool.TrySubmit(VerifyJob{game->ticket.level, game->ticket.seed, *game->replay}, path,
+                                    std::max(1.0, game->playSeconds),
+                                    [this, game](const ReplayVerdict& played)
+                                    {
+                                        game->queued = 0;
+                                        Played(game, played);
+                                    });
+    if (game->queued == 0)
     {
         Finish(game->client, game->ticket);
-        Reply(*game, Verdict::Busy);
+        ReplyBusy(*game, SecondsToWait());
     }
 }
 
 void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
 {
     const Verdict verdict = Judge(game->ticket, played, NowMs());
+    if (game->answered && (verdict == Verdict::Ranked || verdict == Verdict::Unavailable))
+    {
+        Finish(game->client, game->ticket); // answered "busy" at its deadline: the token stays good
+        return;
+    }
     if (verdict == Verdict::Ranked)
     {
         Store(game, played);
@@ -158,11 +231,12 @@ void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
 }
 
 Verdict VerifiedGames::CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay,
-                                       std::int64_t nowMs) const
+                                       std::int64_t nowMs, double& playSeconds) const
 {
     ReplayHeader header;
     if (!ReplayHeader::Read(replay, header))
         return Verdict::Unreadable;
+    playSeconds = header.PlaySeconds();
     if (header.formatVersion != ReplayHeader::kFormatVersion || header.rulesVersion != m_settings.rulesVersion)
         return Verdict::UnknownRules;
     if (header.level != ticket.level)
@@ -265,10 +339,20 @@ void VerifiedGames::StoreWithin(NewScore entry, std::function<void(std::int64_t 
                     });
 }
 
-void VerifiedGames::Reply(const Game& game, Verdict verdict, std::int32_t rank, std::int32_t score)
+void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::int32_t score)
 {
+    if (game.answered)
+        return;
+    game.answered = true;
+    game.deadline.cancel();
     ++m_verdicts[static_cast<std::size_t>(verdict)];
     game.answer(EncodeVerdict(rank, verdict, score));
+}
+
+void VerifiedGames::ReplyBusy(Game& game, std::int32_t seconds)
+{
+    // A busy verdict's score field holds the seconds to wait before submitting again.
+    Reply(game, Verdict::Busy, 0, seconds);
 }
 
 void VerifiedGames::MarkSettling(const GameTicket& ticket)
@@ -301,9 +385,12 @@ void VerifiedGames::Finish(const AddressLimits::Client& client, const GameTicket
 {
     --m_inFlight;
     m_noncesInFlight.erase(NonceKey(ticket));
-    const auto found = m_perAddress.find(client.key);
-    if (found != m_perAddress.end() && --found->second == 0)
-        m_perAddress.erase(found);
+    for (const AddressLimits::Budget& budget : client.budgets)
+    {
+        const auto found = m_perAddress.find(budget.key);
+        if (found != m_perAddress.end() && --found->second == 0)
+            m_perAddress.erase(found);
+    }
 }
 
 std::vector<std::uint8_t> VerifiedGames::CountAnswer(std::int32_t level) const

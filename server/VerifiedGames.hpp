@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "server/AddressLimits.hpp"
 #include "server/GameMessages.hpp"
@@ -25,9 +26,10 @@ namespace scoreserver
 struct VerifiedGameSettings
 {
     std::int64_t tokenLifetimeMs = 2LL * 3600 * 1000; ///< a game must be submitted within this of its start
-    std::size_t perAddress = 2;                       ///< games of one address being played again at once
-    std::int32_t rulesVersion = 0;                    ///< the rules this server plays
-    double storageTimeoutSeconds = 5.0;               ///< a game waiting longer for storage is answered 13
+    std::size_t perAddress = 2;         ///< games of one address waiting or being played (a /56 4 times, a /48 8 times)
+    double answerSeconds = 4.5;         ///< a game not played by then is answered "busy" (the game waits 5 s)
+    std::int32_t rulesVersion = 0;      ///< the rules this server plays
+    double storageTimeoutSeconds = 5.0; ///< a game waiting longer for storage is answered 13
 };
 
 /// The server's side of verified games: hands out game tokens and seeds, plays submitted games
@@ -78,17 +80,34 @@ private:
     /// A game from its submission to its verdict.
     struct Game
     {
+        Game(asio::io_context& io, AddressLimits::Client client_, std::string peer_, Answer answer_)
+            : client(std::move(client_))
+            , peer(std::move(peer_))
+            , answer(std::move(answer_))
+            , deadline(io)
+        {
+        }
         AddressLimits::Client client;
         std::string peer;
         GameTicket ticket;
         std::shared_ptr<const std::vector<std::uint8_t>> replay;
+        double playSeconds = 0; ///< as the replay claims: what playing it again will cost
         Answer answer;
+        VerifierPool::Id queued = 0; ///< its place in the verifiers' queue, while it waits there
+        bool answered = false;
+        asio::steady_timer deadline; ///< the verdict is due by then, or "busy"
     };
-    using GamePtr = std::shared_ptr<const Game>;
+    using GamePtr = std::shared_ptr<Game>;
 
     /// What the token and the replay's header tell, before any play.
-    Verdict CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay,
-                            std::int64_t nowMs) const;
+    Verdict CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay, std::int64_t nowMs,
+                            double& playSeconds) const;
+    /// Whether the address and each network it belongs to may have one more game in flight.
+    bool MayQueue(const AddressLimits::Client& client) const;
+    /// The answer to a game that cannot be played now: "busy", with the seconds to wait.
+    void ReplyBusy(Game& game, std::int32_t seconds);
+    /// A guess of how long the games queued now will take.
+    std::int32_t SecondsToWait() const;
     /// The verdict on a game played again, before anything is stored.
     Verdict Judge(const GameTicket& ticket, const ReplayVerdict& played, std::int64_t nowMs) const;
     void Play(const GamePtr& game);
@@ -99,7 +118,7 @@ private:
     /// onTime had its answer).
     void StoreWithin(NewScore entry, std::function<void(std::int64_t rank)> onTime,
                      std::function<void(std::int64_t rank, bool inTime)> settled);
-    void Reply(const Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0);
+    void Reply(Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0);
     /// The game was answered "cannot store it now" while storage still holds it.
     void MarkSettling(const GameTicket& ticket);
     void Finish(const AddressLimits::Client& client, const GameTicket& ticket);
@@ -112,8 +131,9 @@ private:
     AddressLimits& m_limits;
     VerifiedGameSettings m_settings;
     IsBanned m_isBanned;
-    /// Games in flight per address (its log key), and the nonces of the tokens in flight: a token
-    /// sent twice at once is refused here before it is played twice.
+    /// Games in flight per address and per network it belongs to (AddressLimits' budget keys),
+    /// and the nonces of the tokens in flight: a token sent twice at once is refused here before
+    /// it is played twice.
     std::unordered_map<std::string, std::size_t> m_perAddress;
     /// true: answered already (storage did not answer in time) but not settled: the token may be
     /// good again soon, so a retry meanwhile is told "busy" rather than "already submitted".

@@ -1,5 +1,6 @@
 #include "server/VerifierPool.hpp"
 
+#include <chrono>
 #include <exception>
 
 #include <asio/post.hpp>
@@ -22,22 +23,41 @@ VerifierPool::~VerifierPool()
     Stop();
 }
 
-bool VerifierPool::TrySubmit(VerifyJob game, Done done)
+VerifierPool::Id VerifierPool::TrySubmit(VerifyJob game, const std::vector<std::string>& path, double cost, Done done)
 {
+    Id id = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_queue.size() + m_running >= m_maxInFlight)
-            return false;
-        m_queue.push_back(Job{std::move(game), std::move(done)});
+        if (m_stopping || m_queue.Size() + m_running >= m_maxInFlight)
+            return 0;
+        id = m_queue.Push(path, cost, Job{std::move(game), std::move(done)});
     }
     m_wake.notify_one();
-    return true;
+    return id;
+}
+
+bool VerifierPool::Cancel(Id id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.Remove(id);
 }
 
 std::size_t VerifierPool::InFlight() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.size() + m_running;
+    return m_queue.Size() + m_running;
+}
+
+std::size_t VerifierPool::Waiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.Size();
+}
+
+double VerifierPool::SecondsPerGame() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_secondsPerGame;
 }
 
 void VerifierPool::Stop()
@@ -59,13 +79,12 @@ void VerifierPool::Run(const ReplayJudge& judge)
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait(lock, [this] { return m_stopping || m_queue.Size() > 0; });
+            if (!m_queue.Pop(job))
                 return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
             ++m_running;
         }
+        const auto started = std::chrono::steady_clock::now();
         ReplayVerdict verdict;
         try
         {
@@ -78,8 +97,11 @@ void VerifierPool::Run(const ReplayJudge& judge)
             verdict.error = error.what();
         }
         {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
             std::lock_guard<std::mutex> lock(m_mutex);
             --m_running;
+            // A moving average over the last twenty games or so.
+            m_secondsPerGame += (took.count() - m_secondsPerGame) / 20;
         }
         asio::post(m_io,
                    [done = std::move(job.done), verdict = std::move(verdict)]() mutable { done(std::move(verdict)); });

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include <asio/io_context.hpp>
 
+#include "server/FairQueue.hpp"
 #include "server/VerifierWire.hpp"
 
 namespace scoreserver
@@ -23,8 +23,9 @@ using ReplayJudge = std::function<ReplayVerdict(const VerifyJob& job)>;
 
 /// A few threads that play submitted games again, away from the network thread, so that pages
 /// and counts are answered while games are verified: each thread has a judge of its own (on the
-/// server, a verifier process it waits for). The queue is bounded: a submission that finds it full
-/// is refused at once (the client is told the server is busy).
+/// server, a verifier process it waits for). The queue is bounded (a submission that finds it full
+/// is refused at once: the client is told the server is busy) and shared fairly among networks
+/// (FairQueue): a flood from one network waits behind everybody else's games.
 ///
 /// `done` runs on the io_context. The io_context must outlive the pool.
 class VerifierPool
@@ -38,8 +39,24 @@ public:
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
 
-    /// Queues a replay; false (and `done` never runs) when `maxInFlight` games are queued or running.
-    bool TrySubmit(VerifyJob job, Done done);
+    using Id = std::uint64_t;
+
+    /// Queues a game under the networks of `path` (widest first), `cost` being what it will cost
+    /// to play, roughly; its id, or 0 (and `done` never runs) when `maxInFlight` games are queued
+    /// or being played.
+    Id TrySubmit(VerifyJob job, const std::vector<std::string>& path, double cost, Done done);
+    /// Tests and tools with no networks to share among.
+    Id TrySubmit(VerifyJob job, Done done) { return TrySubmit(std::move(job), {"all"}, 1, std::move(done)); }
+
+    /// Takes back a game still waiting: true, and its `done` never runs; false once it is being
+    /// played (or was).
+    bool Cancel(Id id);
+
+    /// Games waiting, not being played.
+    std::size_t Waiting() const;
+    /// What playing one game has taken lately, in seconds (of the pool's threads' time).
+    double SecondsPerGame() const;
+    std::size_t Threads() const { return m_threads.size(); }
 
     /// Games queued or being played.
     std::size_t InFlight() const;
@@ -63,8 +80,9 @@ private:
     const std::size_t m_maxInFlight;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_queue;
+    FairQueue<Job> m_queue;
     std::size_t m_running = 0;
+    double m_secondsPerGame = 0.05;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

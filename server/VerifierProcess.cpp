@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -120,6 +121,8 @@ bool VerifierProcess::Spawn(std::string& error)
         // error, and its end of the pair; no client socket, no database connection goes with it.
         if (dup2(ends[1], kChannelFd) < 0)
             _exit(127);
+        // A verifier outlives no server, not even one killed, nor one stopped while it waits.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         CloseFrom(kChannelFd + 1);
         // Pages and counts come first: the verifier runs as a batch job at a lower priority. Not
         // in the idle class, which would starve games of any CPU time on a machine busy with
@@ -287,6 +290,10 @@ ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
         error = Kill(error);
         LogLine("a verifier was stopped: " + error + " (started again for the next game)");
         verdict.error = error;
+        // Started again at once: it reads the rules before the next game comes.
+        std::string spawnError;
+        if (!Spawn(spawnError))
+            LogLine(spawnError + " (tried again with the next game)");
         return verdict;
     }
     if (!verifierwire::DecodeVerdict(answer, verdict))

@@ -4,6 +4,7 @@
 // played to its score.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -407,4 +409,102 @@ TEST_F(VerifiedGamesServer, AStalledDatabaseAnswersAGameInTimeAndItsTokenStaysGo
     ASSERT_TRUE(retried.has_value());
     EXPECT_EQ(retried->verdict, Verdict::Ranked) << retried->reason;
     EXPECT_EQ(LevelCount(*client, 3), 1);
+}
+
+namespace
+{
+
+/// Stops a process, and lets it go on however the test ends.
+class StoppedProcess
+{
+public:
+    explicit StoppedProcess(pid_t pid)
+        : m_pid(pid)
+    {
+        EXPECT_EQ(kill(m_pid, SIGSTOP), 0);
+    }
+    ~StoppedProcess() { kill(m_pid, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+/// A PROXY v2 header naming the IPv6 player `source`, as a trusted balancer sends it.
+Bytes ProxyHeaderFor(const char* source)
+{
+    Bytes header = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x0D, 0x0A, 0x51, 0x55, 0x49, 0x54, 0x0A, 0x21, 0x21, 0x00, 36};
+    in6_addr address{};
+    EXPECT_EQ(inet_pton(AF_INET6, source, &address), 1);
+    header.insert(header.end(), address.s6_addr, address.s6_addr + 16);
+    header.insert(header.end(), 16, 0);
+    header.insert(header.end(), {0x30, 0x39, 0x11, 0xD7});
+    return header;
+}
+
+} // namespace
+
+TEST_F(VerifiedGamesServer, GamesOfOneNetworkAreCappedAndAGameNotPlayedInTimeIsToldHowLongToWait)
+{
+    auto server = StartServer(m_folder.File("scores.db"),
+                              {"--verifiers", "1", "--verifications-per-address", "1", "--proxy-from", "127.0.0.5"});
+    const std::vector<pid_t> verifiers = server->Children();
+    ASSERT_EQ(verifiers.size(), 1u);
+
+    // Five players of one /56 (whose share is 4 games), each behind the balancer.
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<PlayedGame> games;
+    for (int i = 0; i < 5; ++i)
+    {
+        auto player = std::make_unique<TestClient>();
+        ASSERT_TRUE(player->Connect(server->Port(), "127.0.0.5"));
+        const std::string source = "2001:db8:0:" + std::to_string(i) + "::1";
+        ASSERT_TRUE(player->Send(ProxyHeaderFor(source.c_str())));
+        games.push_back(Play(*player, 2, "Player" + std::to_string(i)));
+        players.push_back(std::move(player));
+    }
+    for (const PlayedGame& game : games)
+        WaitForPlayTime(game);
+
+    // No game is played meanwhile: four wait, and are answered "busy" before the game gives up.
+    auto stopped = std::make_unique<StoppedProcess>(verifiers[0]);
+    const auto sentAt = Clock::now();
+    std::vector<std::future<std::optional<VerdictAnswer>>> waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting.push_back(std::async(std::launch::async, [&, i]
+                                     { return SubmitGame(*players[i], games[i].started.token, games[i].replay); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto capped = SubmitGame(*players[4], games[4].started.token, games[4].replay);
+    ASSERT_TRUE(capped.has_value());
+    EXPECT_EQ(capped->verdict, Verdict::Busy) << "the /56 has four games in flight already";
+    EXPECT_GE(capped->score, 1) << "seconds to wait";
+    for (auto& answer : waiting)
+    {
+        const auto verdict = answer.get();
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(verdict->verdict, Verdict::Busy);
+        EXPECT_GE(verdict->score, 1) << "seconds to wait";
+    }
+    const auto waited = Clock::now() - sentAt;
+    EXPECT_GE(waited, std::chrono::milliseconds(4000));
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    stopped.reset();
+
+    // Their tokens are still good, also that of the game the verifier held (once it has played
+    // it, the retry is played again).
+    for (const int i : {0, 1})
+    {
+        std::optional<VerdictAnswer> retried;
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            retried = SubmitGame(*players[i], games[i].started.token, games[i].replay);
+            if (!retried || retried->verdict != Verdict::Busy)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(retried.has_value());
+        EXPECT_EQ(retried->verdict, Verdict::Ranked) << retried->reason;
+    }
+    EXPECT_EQ(LevelCount(*players[0], 2), 2);
 }

@@ -155,7 +155,15 @@ TEST_F(VerifierProcesses, AGamePastTheCpuLimitIsRefusedAndTheServerGoesOn)
     ASSERT_TRUE(client.Connect(server->Port()));
     for (const Bytes& game : Play(client, {"First", "Second"}))
     {
-        const auto answer = SendForVerdict(client, game);
+        // A busy machine may still be starting the verifier again: the game waits its turn.
+        std::optional<VerdictAnswer> answer;
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            answer = SendForVerdict(client, game);
+            if (!answer || answer->verdict != Verdict::Busy)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ(answer->verdict, Verdict::Unreadable) << answer->reason;
     }

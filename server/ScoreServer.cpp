@@ -192,6 +192,14 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     return false;
 }
 
+bool ScoreServer::TakeFrameMemory(std::size_t bytes)
+{
+    if (m_frameMemory + bytes > m_config.frameMemoryBytes)
+        return false;
+    m_frameMemory += bytes;
+    return true;
+}
+
 void ScoreServer::RefuseUnverified(const AddressLimits::Client& client, const std::string& peer)
 {
     ++m_counters.refusedSubmissions;

@@ -84,6 +84,11 @@ public:
     std::vector<std::uint8_t> PageAnswer(std::int32_t firstRank, std::int32_t lastRank);
     void CountClosedClient() { ++m_counters.closedClients; }
 
+    /// Room for `bytes` of frames not yet whole, within --frame-memory; false when none is left.
+    bool TakeFrameMemory(std::size_t bytes);
+    void ReleaseFrameMemory(std::size_t bytes) { m_frameMemory -= bytes; }
+    std::size_t FrameMemory() const { return m_frameMemory; }
+
 private:
     struct Counters
     {
@@ -102,8 +107,12 @@ private:
     /// A trusted balancer's connection: reads its PROXY header first, then admits the player.
     void ReadProxyHeader(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& balancer);
     void AdmitFrom(asio::ip::tcp::socket socket, const asio::ip::address& address, const std::string& peer);
+
+public:
     /// Tells a client that cannot be taken now that the server is busy, then closes.
     void AnswerBusy(asio::ip::tcp::socket socket);
+
+private:
     void ScheduleStatistics();
     /// Forgets addresses that hold nothing any more, every few seconds: their records do not
     /// wait for the statistics line, however rarely it comes.
@@ -130,6 +139,7 @@ private:
     std::unordered_map<std::uint64_t, CachedPage> m_pageCache;
     std::unordered_set<std::string> m_banned;
     std::size_t m_busyAnswers = 0; ///< busy answers being delivered
+    std::size_t m_frameMemory = 0; ///< bytes held for frames not yet whole
     std::shared_ptr<const std::vector<std::uint8_t>> m_busyFrame;
     Counters m_counters;
     bool m_shuttingDown = false;

@@ -95,6 +95,9 @@ std::string UsageText()
            "                          refused as damaged (default 10)\n"
            "  --verify-memory-limit MB\n"
            "                          memory a verifier may take beyond the game's rules (default 512)\n"
+           "  --frame-memory MB       memory all frames not yet whole may hold together; a frame that\n"
+           "                          finds none left is answered \"busy\" and closed (default 128)\n"
+           "  --frame-timeout SECONDS a frame begun must be whole within this (default 10)\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
@@ -188,6 +191,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             (option == "--verifiers" ? config.verifiers : config.verifyMemoryMegabytes) =
                 static_cast<std::size_t>(number);
         }
+        else if (option == "--frame-memory")
+        {
+            expected = "a number of megabytes from 1 to 65536";
+            valid = ParseUnsigned(value, 1, 65536, number);
+            config.frameMemoryBytes = static_cast<std::size_t>(number) << 20;
+        }
         else if (option == "--verifier")
         {
             expected = "a program";
@@ -202,7 +211,8 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
                 static_cast<std::size_t>(number);
         }
         else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
-                 || option == "--storage-timeout" || option == "--token-lifetime" || option == "--verify-cpu-limit")
+                 || option == "--storage-timeout" || option == "--token-lifetime" || option == "--verify-cpu-limit"
+                 || option == "--frame-timeout")
         {
             expected = "a number of seconds above 0 (at most 86400)";
             double& target = option == "--idle-timeout"       ? config.idleTimeoutSeconds
@@ -210,6 +220,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
                              : option == "--storage-timeout"  ? config.storageTimeoutSeconds
                              : option == "--token-lifetime"   ? config.tokenLifetimeSeconds
                              : option == "--verify-cpu-limit" ? config.verifyCpuSeconds
+                             : option == "--frame-timeout"    ? config.frameTimeoutSeconds
                                                               : config.statsIntervalSeconds;
             valid = ParseSeconds(value, false, target);
         }

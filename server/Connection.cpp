@@ -268,8 +268,14 @@ void Connection::ServeGame(const Frame& frame)
     case GameRequest::Kind::LevelPage:
     case GameRequest::Kind::Replay:
     {
+        // A replay draws on the read budget by its size: a 12-byte request answered with 64 KB.
+        const double cost = request.kind == GameRequest::Kind::Replay
+                                ? 1.0
+                                      + static_cast<double>(games->ReplaySize(request.level, request.rank))
+                                            / AddressLimits::kReadTokenBytes
+                                : 1.0;
         auto read = std::make_shared<const GameRequest>(std::move(request));
-        WhenReadAllowed([this, read] { ServeGameRead(*read); });
+        WhenReadAllowed([this, read] { ServeGameRead(*read); }, cost);
         return;
     }
     case GameRequest::Kind::Invalid:
@@ -308,9 +314,9 @@ void Connection::SubmitGame(VerifiedGames& games, const GameRequest& request)
         ReadMore();
 }
 
-void Connection::WhenReadAllowed(std::function<void()> serve)
+void Connection::WhenReadAllowed(std::function<void()> serve, double cost)
 {
-    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
+    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now(), cost);
     if (wait == std::chrono::steady_clock::duration::zero())
     {
         m_throttled = false;
@@ -321,10 +327,10 @@ void Connection::WhenReadAllowed(std::function<void()> serve)
     m_throttleTimer.expires_after(wait);
     auto self = shared_from_this();
     m_throttleTimer.async_wait(
-        [this, self, serve = std::move(serve)](const asio::error_code& error) mutable
+        [this, self, serve = std::move(serve), cost](const asio::error_code& error) mutable
         {
             if (!error && !m_closed)
-                WhenReadAllowed(std::move(serve));
+                WhenReadAllowed(std::move(serve), cost);
         });
     ReadMore();
 }

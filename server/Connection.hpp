@@ -64,7 +64,7 @@ private:
     void ServeBuffered();
     void Serve(const Request& request);
     /// Count, page and replay requests draw on the address's read budget: over it, `serve` waits.
-    void WhenReadAllowed(std::function<void()> serve);
+    void WhenReadAllowed(std::function<void()> serve, double cost = 1);
     void Submit(const Request& request);
     /// The requests of verified games.
     void ServeGame(const Frame& frame);

@@ -428,4 +428,10 @@ std::vector<std::uint8_t> VerifiedGames::ReplayAnswer(std::int32_t level, std::i
     return EncodeReplayAnswer(GameStatus::Ok, *replay);
 }
 
+std::size_t VerifiedGames::ReplaySize(std::int32_t level, std::int32_t rank) const
+{
+    const LevelTables::ReplayBytes replay = IsGameLevel(level) ? m_tables.ReplayAt(level, rank) : nullptr;
+    return replay ? replay->size() : 0;
+}
+
 } // namespace scoreserver

@@ -65,6 +65,8 @@ public:
     std::vector<std::uint8_t> CountAnswer(std::int32_t level) const;
     std::vector<std::uint8_t> PageAnswer(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank) const;
     std::vector<std::uint8_t> ReplayAnswer(std::int32_t level, std::int32_t rank) const;
+    /// Bytes of the replay kept for `rank` of `level` (0 when none is).
+    std::size_t ReplaySize(std::int32_t level, std::int32_t rank) const;
 
     /// Games being played again or stored.
     std::size_t InFlight() const { return m_inFlight; }

@@ -103,6 +103,7 @@ bool VerifierProcess::Spawn(std::string& error)
     words.push_back(m_settings.program);
     words.insert(words.end(), m_settings.arguments.begin(), m_settings.arguments.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
@@ -176,7 +177,7 @@ std::string VerifierProcess::Kill(const std::string& why)
         if (ended == 0)
         {
             kill(m_pid, SIGKILL);
-            ended = waitpid(m_pid, &status, 0);
+            waitpid(m_pid, &status, 0);
         }
         else if (ended == m_pid && WIFSIGNALED(status))
         {

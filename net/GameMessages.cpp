@@ -163,8 +163,11 @@ std::string VerdictMessage(const GameVerdict& verdict)
 {
     if (verdict.verdict == VERDICT_RANKED)
         return RankMessage(verdict.rank);
+    // A busy verdict's score is the seconds the server asks to wait (0 from an older server).
     if (verdict.verdict == VERDICT_BUSY)
-        return BUSY_MESSAGE;
+        return verdict.score > 0 && verdict.score <= 3600
+                   ? "The score server is busy: try again in " + std::to_string(verdict.score) + " s"
+                   : BUSY_MESSAGE;
     const std::string reason = verdict.reason.empty() ? "no reason given" : verdict.reason;
     return UNVERIFIED_PREFIX + reason;
 }

@@ -115,7 +115,7 @@ std::optional<ReplayDownload> ReadReplayAnswer(const BasicPacket& answer);
 std::string CleanReason(const char* bytes, std::size_t size);
 
 /// The line shown for a verdict: the rank's message when ranked, "The score server is busy: try
-/// again later", or "This game could not be verified: <reason>".
+/// again in N s" (or "... try again later"), or "This game could not be verified: <reason>".
 std::string VerdictMessage(const GameVerdict& verdict);
 
 /// Shown at game over for a game that was not started from the score server's seed.

@@ -163,8 +163,10 @@ bool AddressLimits::TakeSubmission(const Client& client, Clock::time_point now)
     return true;
 }
 
-AddressLimits::Clock::duration AddressLimits::TakeRead(const Client& client, Clock::time_point now)
+AddressLimits::Clock::duration AddressLimits::TakeRead(const Client& client, Clock::time_point now, double cost)
 {
+    // A request larger than a whole burst costs a whole burst: it waits, but is served.
+    cost = std::min(std::max(cost, 1.0), m_settings.readBurst);
     if (client.raised || m_settings.readsPerSecond <= 0)
         return Clock::duration::zero();
     double wait = 0; // seconds until every budget has a token
@@ -175,13 +177,13 @@ AddressLimits::Clock::duration AddressLimits::TakeRead(const Client& client, Clo
         entry.readRefilled = now;
         const double rate = m_settings.readsPerSecond * entry.share;
         entry.readTokens = std::min(m_settings.readBurst * entry.share, entry.readTokens + elapsed.count() * rate);
-        if (entry.readTokens < 1)
-            wait = std::max(wait, (1 - entry.readTokens) / rate);
+        if (entry.readTokens < cost)
+            wait = std::max(wait, (cost - entry.readTokens) / rate);
     }
     if (wait > 0)
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
     for (const Budget& budget : client.budgets)
-        EntryFor(budget, now).readTokens -= 1;
+        EntryFor(budget, now).readTokens -= cost;
     return Clock::duration::zero();
 }
 

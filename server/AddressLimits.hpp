@@ -87,9 +87,11 @@ public:
     /// come since.
     bool TakeSubmission(const Client& client, Clock::time_point now);
 
-    /// Takes a token for a count or page request: zero when the request may be served now,
-    /// otherwise how long to wait before asking again.
-    Clock::duration TakeRead(const Client& client, Clock::time_point now);
+    /// Takes `cost` tokens for a count, page or replay request (a replay costs one for each
+    /// kReadTokenBytes of its answer): zero when the request may be served now, otherwise how long
+    /// to wait before asking again.
+    Clock::duration TakeRead(const Client& client, Clock::time_point now, double cost = 1);
+    static constexpr std::size_t kReadTokenBytes = 4096;
 
     /// True at most once a minute for each address and limit: whether to log this refusal.
     bool ShouldLog(const Client& client, Limit limit, Clock::time_point now);
@@ -104,6 +106,7 @@ public:
     void Sweep(Clock::time_point now);
 
     std::size_t TrackedAddresses() const { return m_entries.size(); }
+    const AddressLimitSettings& Settings() const { return m_settings; }
 
 private:
     struct Entry

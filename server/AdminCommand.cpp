@@ -130,7 +130,7 @@ bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selec
     if (key == "id")
         sql = "SELECT id FROM scores WHERE id = CAST($1 AS BIGINT) AND " + state;
     else if (key == "name")
-        sql = "SELECT id FROM scores WHERE name = $1 AND " + state + " ORDER BY id";
+        sql = "SELECT id FROM scores WHERE lower(name) = lower($1) AND " + state + " ORDER BY id";
     else
     {
         sql = "SELECT id FROM scores WHERE " + state + InTable(level)
@@ -285,7 +285,7 @@ int Moderate(ScoreStore& store, const std::string& command, const std::vector<st
         Selection selection;
         ok = ok
              && store.Query(ban ? "INSERT INTO banned (name) VALUES ($1) ON CONFLICT DO NOTHING"
-                                : "DELETE FROM banned WHERE name = $1",
+                                : "DELETE FROM banned WHERE lower(name) = lower($1)",
                             {args[0]}, ignored, error)
              && store.Query("INSERT INTO moderation (action, name, operator) VALUES ($1, $2, $3)",
                             {command, args[0], by}, ignored, error);

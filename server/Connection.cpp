@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include <asio/write.hpp>
 
@@ -39,6 +40,7 @@ Connection::Connection(ScoreServer& server, asio::ip::tcp::socket socket, std::s
     , m_lifetimeTimer(m_socket.get_executor())
     , m_storageTimer(m_socket.get_executor())
     , m_throttleTimer(m_socket.get_executor())
+    , m_frameTimer(m_socket.get_executor())
     , m_peer(std::move(peer))
     , m_client(std::move(client))
 {
@@ -64,6 +66,9 @@ void Connection::Close()
     m_lifetimeTimer.cancel();
     m_storageTimer.cancel();
     m_throttleTimer.cancel();
+    m_frameTimer.cancel();
+    m_server.ReleaseFrameMemory(m_frameCharge);
+    m_frameCharge = 0;
     m_server.Forget(this);
 }
 
@@ -148,7 +153,8 @@ void Connection::ServeBuffered()
     switch (m_decoder.Next(frame))
     {
     case FrameDecoder::Status::NeedMore:
-        ReadMore();
+        if (GuardPartialFrame())
+            ReadMore();
         return;
     case FrameDecoder::Status::TooLarge:
         Refuse("frame longer than " + std::to_string(kMaxFrameBody) + " bytes");
@@ -171,6 +177,7 @@ void Connection::ServeBuffered()
     case FrameDecoder::Status::FrameReady:
         break;
     }
+    FrameTaken();
     Touch();
     if (IsGameMessage(frame.id))
     {
@@ -188,6 +195,50 @@ void Connection::ServeBuffered()
         Serve(request);
     else
         WhenReadAllowed([this, request] { Serve(request); });
+}
+
+bool Connection::GuardPartialFrame()
+{
+    const std::size_t declared = m_decoder.DeclaredSize();
+    if (declared > m_frameCharge)
+    {
+        if (!m_server.TakeFrameMemory(declared - m_frameCharge))
+        {
+            if (m_server.Limits().ShouldLogClosing(m_client, std::chrono::steady_clock::now()))
+                LogLine("told " + m_peer + " the server is busy: no memory left for frames not yet whole");
+            m_server.CountClosedClient();
+            m_server.AnswerBusy(std::move(m_socket));
+            Close();
+            return false;
+        }
+        m_frameCharge = declared;
+        m_decoder.ReserveFrame();
+    }
+    if (m_decoder.Buffered() > 0 && !m_frameTimerArmed)
+    {
+        m_frameTimerArmed = true;
+        m_frameTimer.expires_after(Seconds(m_server.Config().frameTimeoutSeconds));
+        auto self = shared_from_this();
+        const std::uint64_t frame = m_framesTaken;
+        m_frameTimer.async_wait(
+            [this, self, frame](const asio::error_code& error)
+            {
+                if (error || m_closed || frame != m_framesTaken || m_decoder.Buffered() == 0)
+                    return;
+                Refuse("a frame not whole within " + std::to_string(m_server.Config().frameTimeoutSeconds) + " s ("
+                       + std::to_string(m_decoder.Buffered()) + " bytes of it)");
+            });
+    }
+    return true;
+}
+
+void Connection::FrameTaken()
+{
+    ++m_framesTaken;
+    m_frameTimerArmed = false;
+    m_frameTimer.cancel();
+    m_server.ReleaseFrameMemory(m_frameCharge);
+    m_frameCharge = 0;
 }
 
 void Connection::ServeGame(const Frame& frame)
@@ -217,8 +268,14 @@ void Connection::ServeGame(const Frame& frame)
     case GameRequest::Kind::LevelPage:
     case GameRequest::Kind::Replay:
     {
+        // A replay draws on the read budget by its size: a 12-byte request answered with 64 KB.
+        const double cost = request.kind == GameRequest::Kind::Replay
+                                ? 1.0
+                                      + static_cast<double>(games->ReplaySize(request.level, request.rank))
+                                            / AddressLimits::kReadTokenBytes
+                                : 1.0;
         auto read = std::make_shared<const GameRequest>(std::move(request));
-        WhenReadAllowed([this, read] { ServeGameRead(*read); });
+        WhenReadAllowed([this, read] { ServeGameRead(*read); }, cost);
         return;
     }
     case GameRequest::Kind::Invalid:
@@ -257,9 +314,9 @@ void Connection::SubmitGame(VerifiedGames& games, const GameRequest& request)
         ReadMore();
 }
 
-void Connection::WhenReadAllowed(std::function<void()> serve)
+void Connection::WhenReadAllowed(std::function<void()> serve, double cost)
 {
-    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now());
+    const auto wait = m_server.Limits().TakeRead(m_client, std::chrono::steady_clock::now(), cost);
     if (wait == std::chrono::steady_clock::duration::zero())
     {
         m_throttled = false;
@@ -270,10 +327,10 @@ void Connection::WhenReadAllowed(std::function<void()> serve)
     m_throttleTimer.expires_after(wait);
     auto self = shared_from_this();
     m_throttleTimer.async_wait(
-        [this, self, serve = std::move(serve)](const asio::error_code& error) mutable
+        [this, self, serve = std::move(serve), cost](const asio::error_code& error) mutable
         {
             if (!error && !m_closed)
-                WhenReadAllowed(std::move(serve));
+                WhenReadAllowed(std::move(serve), cost);
         });
     ReadMore();
 }

@@ -29,6 +29,9 @@ class VerifiedGames;
 /// socket is still read (a little), so a client that hangs up gives its place back at once; and
 /// the submission is answered with rank 0 once it has waited for the storage timeout.
 ///
+/// A frame being received holds its whole size of the server's frame budget, taken when its length
+/// is known, and must be whole within the frame timeout.
+///
 /// A client that sends no whole request, or reads no answer, for the idle timeout is closed; so is
 /// one that sends anything the protocol does not allow, and any client at the end of its lifetime
 /// (after the answer to a submission in flight). Each such closing writes one log line, the
@@ -52,12 +55,16 @@ public:
 
 private:
     void ReadMore();
+    /// A frame being received: its memory is taken from the server's budget at once (false, and
+    /// the client told "busy" and closed, when none is left) and its deadline is set.
+    bool GuardPartialFrame();
+    void FrameTaken();
     void OnRead(const asio::error_code& error, std::size_t size);
     void WaitForStorageDeadline();
     void ServeBuffered();
     void Serve(const Request& request);
     /// Count, page and replay requests draw on the address's read budget: over it, `serve` waits.
-    void WhenReadAllowed(std::function<void()> serve);
+    void WhenReadAllowed(std::function<void()> serve, double cost = 1);
     void Submit(const Request& request);
     /// The requests of verified games.
     void ServeGame(const Frame& frame);
@@ -79,6 +86,10 @@ private:
     asio::steady_timer m_lifetimeTimer;
     asio::steady_timer m_storageTimer;
     asio::steady_timer m_throttleTimer;
+    asio::steady_timer m_frameTimer;
+    bool m_frameTimerArmed = false;
+    std::uint64_t m_framesTaken = 0;
+    std::size_t m_frameCharge = 0; ///< bytes of the server's frame budget this connection holds
     std::string m_peer;
     AddressLimits::Client m_client;
     FrameDecoder m_decoder;

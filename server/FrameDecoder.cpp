@@ -56,7 +56,35 @@ FrameDecoder::Status FrameDecoder::Next(Frame& frame)
     frame.id = ReadInt32LE(body);
     frame.payload.assign(body + 4, body + length);
     m_readPos += kLengthPrefixSize + length;
+    // The room of a large frame goes with it: what a connection holds between frames is small.
+    if (m_readPos == m_buffer.size() && m_buffer.capacity() > kKeptCapacity)
+    {
+        std::vector<std::uint8_t>().swap(m_buffer);
+        m_readPos = 0;
+    }
     return Status::FrameReady;
+}
+
+std::size_t FrameDecoder::DeclaredSize() const
+{
+    if (m_skipRemaining > 0 || Buffered() < kLengthPrefixSize + 4)
+        return 0;
+    const std::uint8_t* prefix = m_buffer.data() + m_readPos;
+    const std::uint32_t length = static_cast<std::uint32_t>(prefix[0]) << 24
+                                 | static_cast<std::uint32_t>(prefix[1]) << 16
+                                 | static_cast<std::uint32_t>(prefix[2]) << 8 | static_cast<std::uint32_t>(prefix[3]);
+    const std::uint32_t cap = MaxRequestBody(ReadInt32LE(prefix + kLengthPrefixSize));
+    if (cap == 0 || length < 4 || length > cap)
+        return 0;
+    return kLengthPrefixSize + length;
+}
+
+void FrameDecoder::ReserveFrame()
+{
+    Compact();
+    const std::size_t size = DeclaredSize();
+    if (size > m_buffer.capacity())
+        m_buffer.reserve(size);
 }
 
 void FrameDecoder::Compact()

@@ -49,8 +49,19 @@ public:
     /// Bytes received and not yet returned as a frame.
     std::size_t Buffered() const { return m_buffer.size() - m_readPos + m_skipRemaining; }
 
+    /// The whole size (prefix included) of the frame being received, once its length and id are
+    /// in and within its type's cap (Next said NeedMore); else 0.
+    std::size_t DeclaredSize() const;
+    /// Makes room for the whole frame being received at once, rather than growing as it comes.
+    void ReserveFrame();
+    /// Bytes the buffer holds room for.
+    std::size_t Capacity() const { return m_buffer.capacity(); }
+
 private:
     void Compact();
+
+    /// A buffer larger than this is given back once empty.
+    static constexpr std::size_t kKeptCapacity = 8192;
 
     std::vector<std::uint8_t> m_buffer;
     std::size_t m_readPos = 0;

@@ -36,11 +36,15 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " level integer NOT NULL,"
                             " nonce bytea NOT NULL UNIQUE,"
                             " replay bytea);"
-                            "CREATE INDEX IF NOT EXISTS games_level ON games(level)";
+                            "CREATE INDEX IF NOT EXISTS games_level ON games(level);"
+                            // The tokens of games played again and refused: each buys one play.
+                            "CREATE TABLE IF NOT EXISTS spent ("
+                            " nonce bytea PRIMARY KEY,"
+                            " at timestamptz NOT NULL DEFAULT now())";
 // Whether every table is there: a server whose role may only read and insert never creates any.
 const char* const kSchemaPresent = "SELECT to_regclass('scores') IS NOT NULL AND to_regclass('moderation') IS NOT NULL"
                                    " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL"
-                                   " AND to_regclass('games') IS NOT NULL";
+                                   " AND to_regclass('games') IS NOT NULL AND to_regclass('spent') IS NOT NULL";
 
 // The rows of one batch go in their order (WITH ORDINALITY ... ORDER BY), each taking the next id.
 const char* const kInsert = "INSERT INTO scores (score, name)"
@@ -51,7 +55,8 @@ const char* const kSelect = "SELECT s.id, s.score, s.name, coalesce(g.level, 0)"
                             " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = s.id)"
                             " ORDER BY s.id LIMIT $2";
 const char* const kInsertOne = "INSERT INTO scores (score, name) VALUES ($1, $2) RETURNING id";
-const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = $1";
+const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = $1 UNION ALL SELECT 1 FROM spent WHERE nonce = $1";
+const char* const kSpend = "INSERT INTO spent (nonce) VALUES ($1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES ($1, $2, $3, $4)";
 const char* const kDropReplays =
     "UPDATE games SET replay = NULL WHERE level = $1 AND replay IS NOT NULL AND score_id NOT IN"
@@ -217,6 +222,17 @@ bool PostgresScoreStore::AppendOneByOne(const std::vector<NewScore>& scores, std
             if (PQntuples(taken.get()) > 0)
             {
                 ids.push_back(kNonceTaken);
+                continue;
+            }
+            if (entry.use == NewScore::TokenUse::Spend)
+            {
+                Result spent(PQexecParams(m_conn, kSpend, 1, nullptr, nonce, nonceLength, binary, 0));
+                if (PQresultStatus(spent.get()) != PGRES_COMMAND_OK)
+                    return Fail(error);
+            }
+            if (!entry.AddsRow())
+            {
+                ids.push_back(kNonceFree);
                 continue;
             }
         }

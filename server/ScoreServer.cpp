@@ -13,6 +13,7 @@
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
 #include "server/ProxyHeader.hpp"
+#include "server/VerifiedGames.hpp"
 
 namespace scoreserver
 {
@@ -35,7 +36,20 @@ std::string FormatSeconds(double seconds)
 
 const char* const kNotAgain = " (not logged again for this address for a minute)";
 
+std::string Lowered(std::string name)
+{
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
 } // namespace
+
+bool ScoreServer::IsBanned(const std::string& name) const
+{
+    return m_banned.count(Lowered(name)) > 0;
+}
 
 ScoreServer::ScoreServer(asio::io_context& io, const ServerConfig& config, LevelTables& tables, StorageWriter& writer)
     : m_config(config)
@@ -124,7 +138,8 @@ void ScoreServer::CheckDrained()
 void ScoreServer::SetBannedNames(const std::vector<std::string>& banned)
 {
     m_banned.clear();
-    m_banned.insert(banned.begin(), banned.end());
+    for (const std::string& name : banned)
+        m_banned.insert(Lowered(name));
 }
 
 void ScoreServer::ApplyModeration(const std::vector<ModerationEvent>& events)
@@ -144,10 +159,10 @@ void ScoreServer::ApplyModeration(const std::vector<ModerationEvent>& events)
                 m_tables.Add(event.entry);
             break;
         case ModerationEvent::Kind::Ban:
-            m_banned.insert(event.name);
+            m_banned.insert(Lowered(event.name));
             break;
         case ModerationEvent::Kind::Unban:
-            m_banned.erase(event.name);
+            m_banned.erase(Lowered(event.name));
             break;
         }
     }
@@ -160,7 +175,7 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     AddressLimits::Limit limit = AddressLimits::Limit::Submissions;
     if (m_tables.Bare().Full(m_inFlight))
         refusal = "the table is full";
-    else if (m_banned.count(name) > 0)
+    else if (IsBanned(name))
         refusal = "a banned name";
     else if (m_inFlight >= 2 * static_cast<std::int64_t>(m_config.maxConnections))
         refusal = "storage is behind"; // a stalled store: timed-out submissions pile up no further
@@ -175,6 +190,14 @@ bool ScoreServer::AdmitSubmission(const AddressLimits::Client& client, const std
     if (m_limits.ShouldLog(client, limit, now))
         LogLine(std::string("answered rank 0 to ") + peer + ": " + refusal + kNotAgain);
     return false;
+}
+
+bool ScoreServer::TakeFrameMemory(std::size_t bytes)
+{
+    if (m_frameMemory + bytes > m_config.frameMemoryBytes)
+        return false;
+    m_frameMemory += bytes;
+    return true;
 }
 
 void ScoreServer::RefuseUnverified(const AddressLimits::Client& client, const std::string& peer)
@@ -487,8 +510,10 @@ void ScoreServer::WriteStatistics()
             + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " scores stored, "
             + std::to_string(c.refusedConnections) + " connections refused, " + std::to_string(c.refusedSubmissions)
             + " submissions refused, " + std::to_string(c.timedOutSubmissions) + " submissions timed out, "
-            + std::to_string(c.closedClients) + " clients closed; " + std::to_string(m_tables.Bare().Count())
-            + " scores in the table, " + std::to_string(m_limits.TrackedAddresses()) + " addresses tracked");
+            + std::to_string(c.closedClients) + " clients closed, "
+            + (m_games != nullptr ? m_games->TakeStatistics() : std::string("no games served")) + "; "
+            + std::to_string(m_tables.Bare().Count()) + " scores in the table, "
+            + std::to_string(m_limits.TrackedAddresses()) + " addresses tracked");
     m_counters = Counters{};
 }
 

@@ -37,7 +37,8 @@ public:
     /// Serves the messages of verified games with `games` (not owned; null: they are refused).
     void ServeGames(VerifiedGames* games) { m_games = games; }
     VerifiedGames* Games() { return m_games; }
-    bool IsBanned(const std::string& name) const { return m_banned.count(name) > 0; }
+    /// Names are banned whatever their letters' case: "CHEATER" is "cheater".
+    bool IsBanned(const std::string& name) const;
     /// A bare score answered with rank 0 because only verified games are ranked here.
     void RefuseUnverified(const AddressLimits::Client& client, const std::string& peer);
 
@@ -83,6 +84,11 @@ public:
     std::vector<std::uint8_t> PageAnswer(std::int32_t firstRank, std::int32_t lastRank);
     void CountClosedClient() { ++m_counters.closedClients; }
 
+    /// Room for `bytes` of frames not yet whole, within --frame-memory; false when none is left.
+    bool TakeFrameMemory(std::size_t bytes);
+    void ReleaseFrameMemory(std::size_t bytes) { m_frameMemory -= bytes; }
+    std::size_t FrameMemory() const { return m_frameMemory; }
+
 private:
     struct Counters
     {
@@ -101,8 +107,12 @@ private:
     /// A trusted balancer's connection: reads its PROXY header first, then admits the player.
     void ReadProxyHeader(asio::ip::tcp::socket socket, const asio::ip::tcp::endpoint& balancer);
     void AdmitFrom(asio::ip::tcp::socket socket, const asio::ip::address& address, const std::string& peer);
+
+public:
     /// Tells a client that cannot be taken now that the server is busy, then closes.
     void AnswerBusy(asio::ip::tcp::socket socket);
+
+private:
     void ScheduleStatistics();
     /// Forgets addresses that hold nothing any more, every few seconds: their records do not
     /// wait for the statistics line, however rarely it comes.
@@ -129,6 +139,7 @@ private:
     std::unordered_map<std::uint64_t, CachedPage> m_pageCache;
     std::unordered_set<std::string> m_banned;
     std::size_t m_busyAnswers = 0; ///< busy answers being delivered
+    std::size_t m_frameMemory = 0; ///< bytes held for frames not yet whole
     std::shared_ptr<const std::vector<std::uint8_t>> m_busyFrame;
     Counters m_counters;
     bool m_shuttingDown = false;

@@ -27,13 +27,24 @@ struct NewScore
     {
     }
 
+    /// What the store is asked to do with a verified game's token (a bare score stores a row).
+    enum class TokenUse
+    {
+        Rank,  ///< store the game and its score, taking the token
+        Spend, ///< the game was played and refused: store only that its token is used
+        Check, ///< store nothing: only whether the token is used already
+    };
+
     std::int32_t score = 0;
     std::string name;
     std::int32_t level = 0;
     std::vector<std::uint8_t> nonce; ///< empty for a bare score
     std::shared_ptr<const std::vector<std::uint8_t>> replay;
+    TokenUse use = TokenUse::Rank;
 
     bool IsVerifiedGame() const { return !nonce.empty(); }
+    /// Whether the entry stores a row of the table.
+    bool AddsRow() const { return use == TokenUse::Rank; }
 };
 
 /// The best games of each level keep their replays for players to watch; below this rank the
@@ -86,11 +97,13 @@ public:
 
     /// Stores the scores in one transaction, in order; true once it has committed (durably), with
     /// `ids` holding the new rows' ids in the order of `scores`. A verified game whose nonce the
-    /// store already holds is not stored: its id is kNonceTaken. Verified games push the replays
+    /// store already holds (a game stored or spent with it) is not stored: its id is kNonceTaken.
+    /// A spent token, or a checked one that is still free, gets kNonceFree. Verified games push the replays
     /// of their level below rank kReplaysKept out, in the same transaction. On failure nothing is
     /// acknowledged (a commit whose answer was lost may still have been stored).
     virtual bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) = 0;
     static constexpr std::int64_t kNonceTaken = -1;
+    static constexpr std::int64_t kNonceFree = -2;
 
     /// The replays still kept of the rows `ids` (rows without one are left out).
     virtual bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,

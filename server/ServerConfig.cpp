@@ -87,6 +87,17 @@ std::string UsageText()
            "                          games of one address played again at once (default 2)\n"
            "  --max-verifications N   games waiting or being played again in all (default 64); past\n"
            "                          either limit a submission is answered \"busy\"\n"
+           "  --verifiers N           verifier processes playing games again (default: one per core)\n"
+           "  --verifier PROGRAM      the greatgulp-verifier to start (default: beside the server, or\n"
+           "                          the installed game's)\n"
+           "  --verify-cpu-limit SECONDS\n"
+           "                          CPU time one game may take to play again; past it the game is\n"
+           "                          refused as damaged (default 10)\n"
+           "  --verify-memory-limit MB\n"
+           "                          memory a verifier may take beyond the game's rules (default 512)\n"
+           "  --frame-memory MB       memory all frames not yet whole may hold together; a frame that\n"
+           "                          finds none left is answered \"busy\" and closed (default 128)\n"
+           "  --frame-timeout SECONDS a frame begun must be whole within this (default 10)\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
@@ -173,6 +184,25 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             valid = !value.empty();
             (option == "--media" ? config.mediaFolder : config.tokenKeyPath) = value;
         }
+        else if (option == "--verifiers" || option == "--verify-memory-limit")
+        {
+            expected = "a number from 1 to 4096";
+            valid = ParseUnsigned(value, 1, 4096, number);
+            (option == "--verifiers" ? config.verifiers : config.verifyMemoryMegabytes) =
+                static_cast<std::size_t>(number);
+        }
+        else if (option == "--frame-memory")
+        {
+            expected = "a number of megabytes from 1 to 65536";
+            valid = ParseUnsigned(value, 1, 65536, number);
+            config.frameMemoryBytes = static_cast<std::size_t>(number) << 20;
+        }
+        else if (option == "--verifier")
+        {
+            expected = "a program";
+            valid = !value.empty();
+            config.verifierProgram = value;
+        }
         else if (option == "--verifications-per-address" || option == "--max-verifications")
         {
             expected = "a number from 1 to 100000";
@@ -181,14 +211,17 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
                 static_cast<std::size_t>(number);
         }
         else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
-                 || option == "--storage-timeout" || option == "--token-lifetime")
+                 || option == "--storage-timeout" || option == "--token-lifetime" || option == "--verify-cpu-limit"
+                 || option == "--frame-timeout")
         {
             expected = "a number of seconds above 0 (at most 86400)";
-            double& target = option == "--idle-timeout"      ? config.idleTimeoutSeconds
-                             : option == "--max-lifetime"    ? config.lifetimeSeconds
-                             : option == "--storage-timeout" ? config.storageTimeoutSeconds
-                             : option == "--token-lifetime"  ? config.tokenLifetimeSeconds
-                                                             : config.statsIntervalSeconds;
+            double& target = option == "--idle-timeout"       ? config.idleTimeoutSeconds
+                             : option == "--max-lifetime"     ? config.lifetimeSeconds
+                             : option == "--storage-timeout"  ? config.storageTimeoutSeconds
+                             : option == "--token-lifetime"   ? config.tokenLifetimeSeconds
+                             : option == "--verify-cpu-limit" ? config.verifyCpuSeconds
+                             : option == "--frame-timeout"    ? config.frameTimeoutSeconds
+                                                              : config.statsIntervalSeconds;
             valid = ParseSeconds(value, false, target);
         }
         else if (option == "--submit-interval")

@@ -18,11 +18,13 @@ struct ServerConfig
     std::string databasePath = "scores.db"; ///< an SQLite file, or a PostgreSQL connection string
     std::size_t maxConnections = 20000;     ///< lowered at start to what the file limit allows
     double idleTimeoutSeconds = 30.0;
-    double lifetimeSeconds = 600.0;     ///< a connection's whole life, however busy
-    double storageTimeoutSeconds = 5.0; ///< a submission waiting longer for storage gets rank 0
-    std::int64_t maxScores = 10000000;  ///< past this the oldest scores outside the top expire
-    std::int64_t keepTop = 100000;      ///< the best this many never expire (>= maxScores: none do)
-    double statsIntervalSeconds = 60.0; ///< one statistics line this often
+    double lifetimeSeconds = 600.0;            ///< a connection's whole life, however busy
+    double storageTimeoutSeconds = 5.0;        ///< a submission waiting longer for storage gets rank 0
+    std::int64_t maxScores = 10000000;         ///< past this the oldest scores outside the top expire
+    std::int64_t keepTop = 100000;             ///< the best this many never expire (>= maxScores: none do)
+    double statsIntervalSeconds = 60.0;        ///< one statistics line this often
+    std::size_t frameMemoryBytes = 128u << 20; ///< bytes all unfinished frames may hold together
+    double frameTimeoutSeconds = 10.0;         ///< a frame begun must be whole within this
     AddressLimitSettings addressLimits;
     /// Load balancers whose connections start with a PROXY v2 header naming the player's address.
     std::vector<AddressRange> proxyFrom;
@@ -33,6 +35,10 @@ struct ServerConfig
     std::string mediaFolder;              ///< the game's media tree, for playing games again; empty: the installed one
     std::size_t verificationsPerAddress = 2; ///< games of one address played again at once
     std::size_t maxVerifications = 64;       ///< games queued or being played again, in all
+    std::size_t verifiers = 0;               ///< verifier processes; 0: one per core
+    std::string verifierProgram;             ///< greatgulp-verifier; empty: beside the server, or the game's
+    double verifyCpuSeconds = 10.0;          ///< CPU time one game may take to play again
+    std::size_t verifyMemoryMegabytes = 512; ///< address space a verifier may map beyond its rules
 };
 
 /// Outcome of reading the command line.

@@ -35,9 +35,14 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " level INTEGER NOT NULL,"
                             " nonce BLOB NOT NULL UNIQUE,"
                             " replay BLOB);"
-                            "CREATE INDEX IF NOT EXISTS games_level ON games(level)";
+                            "CREATE INDEX IF NOT EXISTS games_level ON games(level);"
+                            // The tokens of games played again and refused: each buys one play.
+                            "CREATE TABLE IF NOT EXISTS spent ("
+                            " nonce BLOB PRIMARY KEY,"
+                            " at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)";
 
-const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = ?1";
+const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = ?1 UNION ALL SELECT 1 FROM spent WHERE nonce = ?1";
+const char* const kSpend = "INSERT INTO spent (nonce) VALUES (?1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES (?1, ?2, ?3, ?4)";
 const char* const kDropReplays =
     "UPDATE games SET replay = NULL WHERE level = ?1 AND replay IS NOT NULL AND score_id NOT IN"
@@ -160,6 +165,13 @@ bool SqliteScoreStore::Append(const std::vector<NewScore>& scores, std::vector<s
                 ids.push_back(kNonceTaken);
                 continue;
             }
+            if (entry.use == NewScore::TokenUse::Spend && !Spend(entry.nonce, error))
+                return RollBack(ids);
+            if (!entry.AddsRow())
+            {
+                ids.push_back(kNonceFree);
+                continue;
+            }
         }
         sqlite3_bind_int(m_insert, 1, entry.score);
         sqlite3_bind_text(m_insert, 2, entry.name.data(), static_cast<int>(entry.name.size()), SQLITE_STATIC);
@@ -202,6 +214,15 @@ bool SqliteScoreStore::NonceTaken(const std::vector<std::uint8_t>& nonce, bool& 
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return Fail(error);
     taken = step == SQLITE_ROW;
+    return true;
+}
+
+bool SqliteScoreStore::Spend(const std::vector<std::uint8_t>& nonce, std::string& error)
+{
+    Statement insert(m_db, kSpend);
+    sqlite3_bind_blob(insert.handle, 1, nonce.data(), static_cast<int>(nonce.size()), SQLITE_STATIC);
+    if (insert.handle == nullptr || sqlite3_step(insert.handle) != SQLITE_DONE)
+        return Fail(error);
     return true;
 }
 

@@ -48,6 +48,7 @@ private:
     bool Execute(const char* sql, std::string& error);
     bool Fail(std::string& error);
     bool NonceTaken(const std::vector<std::uint8_t>& nonce, bool& taken, std::string& error);
+    bool Spend(const std::vector<std::uint8_t>& nonce, std::string& error);
     bool InsertGame(std::int64_t id, const NewScore& entry, std::string& error);
     /// Ends a failed transaction: nothing of it is acknowledged. Always false.
     bool RollBack(std::vector<std::int64_t>& ids);

@@ -276,6 +276,8 @@ void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vec
                    for (std::size_t i = 0; i < work->ids.size() && i < ranks.size(); ++i)
                        if (work->ids[i] == ScoreStore::kNonceTaken)
                            ranks[i] = kTokenUsed;
+                       else if (work->ids[i] == ScoreStore::kNonceFree)
+                           ranks[i] = kTokenFree;
                    // The batch's stored ids ascend in its order, as the rows do: one pass matches them.
                    std::size_t next = 0;
                    for (const StoredScore& row : work->rows)

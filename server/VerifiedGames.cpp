@@ -4,7 +4,10 @@
 #include <climits>
 #include <memory>
 
+#include <asio/steady_timer.hpp>
+
 #include "server/Log.hpp"
+#include "server/ReplayHeader.hpp"
 
 namespace scoreserver
 {
@@ -23,10 +26,11 @@ Verdict FromTokenCheck(GameTokenSigner::Check check)
 
 } // namespace
 
-VerifiedGames::VerifiedGames(LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
+VerifiedGames::VerifiedGames(asio::io_context& io, LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
                              const GameTokenSigner& signer, AddressLimits& limits, VerifiedGameSettings settings,
                              IsBanned isBanned)
-    : m_tables(tables)
+    : m_io(io)
+    , m_tables(tables)
     , m_writer(writer)
     , m_pool(pool)
     , m_signer(signer)
@@ -57,59 +61,195 @@ std::vector<std::uint8_t> VerifiedGames::Start(const AddressLimits::Client& clie
 void VerifiedGames::Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
                            const Answer& answer)
 {
-    GameTicket ticket;
+    auto game = std::make_shared<Game>(m_io, client, peer, answer);
+    // Every submission draws on the address's budget, whatever becomes of it.
+    if (!m_limits.TakeSubmission(client, std::chrono::steady_clock::now()))
+    {
+        ReplyBusy(*game, static_cast<std::int32_t>(m_limits.Settings().submitIntervalSeconds + 1));
+        return;
+    }
     const auto check =
-        m_signer.Verify(request.token.data(), request.token.size(), NowMs(), m_settings.tokenLifetimeMs, ticket);
+        m_signer.Verify(request.token.data(), request.token.size(), NowMs(), m_settings.tokenLifetimeMs, game->ticket);
     if (check != GameTokenSigner::Check::Valid)
     {
-        answer(EncodeVerdict(0, FromTokenCheck(check), 0));
+        Reply(*game, FromTokenCheck(check));
         return;
     }
-    if (m_noncesInFlight.count(NonceKey(ticket)) > 0)
+    if (const auto inFlight = m_noncesInFlight.find(NonceKey(game->ticket)); inFlight != m_noncesInFlight.end())
     {
-        answer(EncodeVerdict(0, Verdict::TokenUsed, 0));
+        if (inFlight->second)
+            ReplyBusy(*game, 1);
+        else
+            Reply(*game, Verdict::TokenUsed);
         return;
     }
-    std::size_t& ofAddress = m_perAddress[client.key];
-    if (ofAddress >= m_settings.perAddress && !client.raised)
+    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs(), game->playSeconds);
+    if (early != Verdict::Ranked)
     {
-        if (ofAddress == 0)
-            m_perAddress.erase(client.key);
-        answer(EncodeVerdict(0, Verdict::Busy, 0));
+        Reply(*game, early);
         return;
     }
-    auto replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
-    const bool queued = m_pool.TrySubmit(
-        *replay,
-        [this, client, peer, ticket, replay, answer](const ReplayVerdict& played)
-        {
-            const Verdict verdict = Judge(ticket, played, NowMs());
-            if (verdict != Verdict::Ranked)
-            {
-                if (m_limits.ShouldLog(client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
-                    LogLine("refused a game from " + peer + ": " + VerdictReason(verdict)
-                            + " (not logged again for this address for a minute)");
-                Finish(client, ticket);
-                answer(EncodeVerdict(0, verdict, played.score));
-                return;
-            }
-            Store(ticket, played, replay,
-                  [this, client, ticket, answer](std::vector<std::uint8_t> frame)
-                  {
-                      Finish(client, ticket);
-                      answer(std::move(frame));
-                  });
-        });
-    if (!queued)
+    if (!MayQueue(client) || m_pool.Full())
     {
-        if (ofAddress == 0)
-            m_perAddress.erase(client.key);
-        answer(EncodeVerdict(0, Verdict::Busy, 0));
+        ReplyBusy(*game, SecondsToWait());
         return;
     }
-    ++ofAddress;
+    for (const AddressLimits::Budget& budget : client.budgets)
+        ++m_perAddress[budget.key];
     ++m_inFlight;
-    m_noncesInFlight.insert(NonceKey(ticket));
+    m_noncesInFlight[NonceKey(game->ticket)] = false;
+    game->replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
+
+    // The verdict is due within the game's wait for it: a game still queued by then is taken
+    // back and answered "busy", its token good for the retry.
+    game->deadline.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_settings.answerSeconds)));
+    game->deadline.async_wait(
+        [this, game](const asio::error_code& error)
+        {
+            if (error || game->answered || game->queued == 0)
+                return;
+            if (m_pool.Cancel(game->queued))
+            {
+                game->queued = 0;
+                Finish(game->client, game->ticket);
+            }
+            else
+            {
+                // Being played: a refusal will still spend the token, a rank is not kept (the
+                // player was told to try again, and the retry is played and ranked).
+                MarkSettling(game->ticket);
+            }
+            ReplyBusy(*game, SecondsToWait());
+        });
+
+    // Whether a server of the group took the token already (ranked or played): asked of the
+    // store, which every server writes the used tokens to.
+    NewScore probe;
+    probe.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    probe.use = NewScore::TokenUse::Check;
+    StoreWithin(
+        std::move(probe),
+        [this, game](std::int64_t rank)
+        {
+            if (rank == StorageWriter::kTokenFree)
+                Play(game);
+            else if (rank == StorageWriter::kTokenUsed)
+                Reply(*game, Verdict::TokenUsed);
+            else
+            {
+                MarkSettling(game->ticket);
+                Reply(*game, Verdict::Unavailable);
+            }
+        },
+        [this, game](std::int64_t rank, bool inTime)
+        {
+            if (!inTime || rank != StorageWriter::kTokenFree)
+                Finish(game->client, game->ticket);
+        });
+}
+
+bool VerifiedGames::MayQueue(const AddressLimits::Client& client) const
+{
+    if (client.raised)
+        return true;
+    for (const AddressLimits::Budget& budget : client.budgets)
+    {
+        const auto found = m_perAddress.find(budget.key);
+        if (found != m_perAddress.end() && found->second >= m_settings.perAddress * budget.share)
+            return false;
+    }
+    return true;
+}
+
+std::int32_t VerifiedGames::SecondsToWait() const
+{
+    const double queued = static_cast<double>(m_pool.InFlight() + 1);
+    const double seconds =
+        queued * m_pool.SecondsPerGame() / static_cast<double>(std::max<std::size_t>(1, m_pool.Threads()));
+    return static_cast<std::int32_t>(std::clamp(seconds + 1.0, 1.0, 60.0));
+}
+
+void VerifiedGames::Play(const GamePtr& game)
+{
+    if (game->answered)
+        return;
+    if (std::chrono::steady_clock::now() >= game->deadline.expiry())
+    {
+        // Storage took the game's whole wait to say its token is free: too late to play it now.
+        Finish(game->client, game->ticket);
+        ReplyBusy(*game, SecondsToWait());
+        return;
+    }
+    // Fair among networks: an IPv6 player's /48, then /56, then /64; an IPv4 address alone.
+    std::vector<std::string> path;
+    for (auto it = game->client.budgets.rbegin(); it != game->client.budgets.rend(); ++it)
+        path.push_back(it->key);
+    game->queued = m_pool.TrySubmit(VerifyJob{game->ticket.level, game->ticket.seed, *game->replay}, path,
+                                    std::max(1.0, game->playSeconds),
+                                    [this, game](const ReplayVerdict& played)
+                                    {
+                                        game->queued = 0;
+                                        Played(game, played);
+                                    });
+    if (game->queued == 0)
+    {
+        Finish(game->client, game->ticket);
+        ReplyBusy(*game, SecondsToWait());
+    }
+}
+
+void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
+{
+    const Verdict verdict = Judge(game->ticket, played, NowMs());
+    if (game->answered && (verdict == Verdict::Ranked || verdict == Verdict::Unavailable))
+    {
+        Finish(game->client, game->ticket); // answered "busy" at its deadline: the token stays good
+        return;
+    }
+    if (verdict == Verdict::Ranked)
+    {
+        Store(game, played);
+        return;
+    }
+    if (m_limits.ShouldLog(game->client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
+        LogLine("refused a game from " + game->peer + ": " + VerdictReason(verdict)
+                + (played.error.empty() ? "" : " (" + played.error + ")")
+                + " (not logged again for this address for a minute)");
+    Reply(*game, verdict, 0, played.score);
+    if (verdict == Verdict::Unavailable)
+    {
+        Finish(game->client, game->ticket); // nothing was played: the token stays good
+        return;
+    }
+    // Played and refused: the token is used up on every server of the group. It stays in flight
+    // here until the store has it, so that it is not played twice meanwhile.
+    NewScore spent;
+    spent.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    spent.use = NewScore::TokenUse::Spend;
+    m_writer.Submit(std::move(spent), [this, game](std::int64_t) { Finish(game->client, game->ticket); });
+}
+
+Verdict VerifiedGames::CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay,
+                                       std::int64_t nowMs, double& playSeconds) const
+{
+    ReplayHeader header;
+    if (!ReplayHeader::Read(replay, header))
+        return Verdict::Unreadable;
+    playSeconds = header.PlaySeconds();
+    if (header.formatVersion != ReplayHeader::kFormatVersion || header.rulesVersion != m_settings.rulesVersion)
+        return Verdict::UnknownRules;
+    if (header.level != ticket.level)
+        return Verdict::WrongLevel;
+    if (header.seed != ticket.seed)
+        return Verdict::WrongSeed;
+    if (!IsValidName(header.name) || (m_isBanned && m_isBanned(header.name)))
+        return Verdict::BadName;
+    // The game the replay claims cannot have lasted longer than the time since its token came.
+    const double wallSeconds = static_cast<double>(nowMs - ticket.issuedAtMs + kClockLeewayMs) / 1000.0;
+    if (header.PlaySeconds() > wallSeconds)
+        return Verdict::TooFast;
+    return Verdict::Ranked;
 }
 
 Verdict VerifiedGames::Judge(const GameTicket& ticket, const ReplayVerdict& played, std::int64_t nowMs) const
@@ -135,36 +275,122 @@ Verdict VerifiedGames::Judge(const GameTicket& ticket, const ReplayVerdict& play
     return Verdict::Ranked;
 }
 
-void VerifiedGames::Store(const GameTicket& ticket, const ReplayVerdict& played,
-                          std::shared_ptr<const std::vector<std::uint8_t>> replay, const Answer& answer)
+void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
 {
     NewScore score;
     score.score = played.score;
     score.name = played.name.empty() ? "Player1" : played.name;
-    score.level = ticket.level;
-    score.nonce.assign(ticket.nonce.begin(), ticket.nonce.end());
-    score.replay = std::move(replay);
+    score.level = game->ticket.level;
+    score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    score.replay = game->replay;
     const std::int32_t computed = played.score;
-    m_writer.Submit(std::move(score),
-                    [answer, computed](std::int64_t rank)
+    StoreWithin(
+        std::move(score),
+        [this, game, computed](std::int64_t rank)
+        {
+            if (rank == StorageWriter::kTokenUsed)
+                Reply(*game, Verdict::TokenUsed, 0, computed);
+            else if (rank <= 0)
+            {
+                MarkSettling(game->ticket);
+                Reply(*game, Verdict::Unavailable, 0, computed);
+            }
+            else
+                Reply(*game, Verdict::Ranked, static_cast<std::int32_t>(std::min<std::int64_t>(rank, INT32_MAX)),
+                      computed);
+        },
+        [this, game](std::int64_t, bool) { Finish(game->client, game->ticket); });
+}
+
+void VerifiedGames::StoreWithin(NewScore entry, std::function<void(std::int64_t rank)> onTime,
+                                std::function<void(std::int64_t rank, bool inTime)> settled)
+{
+    struct Wait
+    {
+        explicit Wait(asio::io_context& io)
+            : timer(io)
+        {
+        }
+        asio::steady_timer timer;
+        bool answered = false;
+    };
+    auto wait = std::make_shared<Wait>(m_io);
+    auto onTimeShared = std::make_shared<std::function<void(std::int64_t)>>(std::move(onTime));
+    wait->timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_settings.storageTimeoutSeconds)));
+    wait->timer.async_wait(
+        [wait, onTimeShared](const asio::error_code& error)
+        {
+            if (error || wait->answered)
+                return;
+            // The store may still finish later; until then the game stays in flight.
+            wait->answered = true;
+            (*onTimeShared)(0);
+        });
+    m_writer.Submit(std::move(entry),
+                    [wait, onTimeShared, settled = std::move(settled)](std::int64_t rank)
                     {
-                        if (rank == StorageWriter::kTokenUsed)
-                            answer(EncodeVerdict(0, Verdict::TokenUsed, computed));
-                        else if (rank <= 0)
-                            answer(EncodeVerdict(0, Verdict::Unavailable, computed));
-                        else
-                            answer(EncodeVerdict(static_cast<std::int32_t>(std::min<std::int64_t>(rank, INT32_MAX)),
-                                                 Verdict::Ranked, computed));
+                        const bool inTime = !wait->answered;
+                        wait->answered = true;
+                        wait->timer.cancel();
+                        if (inTime)
+                            (*onTimeShared)(rank);
+                        settled(rank, inTime);
                     });
+}
+
+void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::int32_t score)
+{
+    if (game.answered)
+        return;
+    game.answered = true;
+    game.deadline.cancel();
+    ++m_verdicts[static_cast<std::size_t>(verdict)];
+    game.answer(EncodeVerdict(rank, verdict, score));
+}
+
+void VerifiedGames::ReplyBusy(Game& game, std::int32_t seconds)
+{
+    // A busy verdict's score field holds the seconds to wait before submitting again.
+    Reply(game, Verdict::Busy, 0, seconds);
+}
+
+void VerifiedGames::MarkSettling(const GameTicket& ticket)
+{
+    const auto found = m_noncesInFlight.find(NonceKey(ticket));
+    if (found != m_noncesInFlight.end())
+        found->second = true;
+}
+
+std::string VerifiedGames::TakeStatistics()
+{
+    std::uint64_t refused = 0;
+    std::string reasons;
+    for (std::size_t code = 1; code < m_verdicts.size(); ++code)
+    {
+        if (m_verdicts[code] == 0)
+            continue;
+        refused += m_verdicts[code];
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(m_verdicts[code]) + " "
+                   + VerdictReason(static_cast<Verdict>(code));
+    }
+    std::string line = std::to_string(m_verdicts[0]) + " games ranked, " + std::to_string(refused) + " refused";
+    if (!reasons.empty())
+        line += " (" + reasons + ")";
+    m_verdicts = {};
+    return line;
 }
 
 void VerifiedGames::Finish(const AddressLimits::Client& client, const GameTicket& ticket)
 {
     --m_inFlight;
     m_noncesInFlight.erase(NonceKey(ticket));
-    const auto found = m_perAddress.find(client.key);
-    if (found != m_perAddress.end() && --found->second == 0)
-        m_perAddress.erase(found);
+    for (const AddressLimits::Budget& budget : client.budgets)
+    {
+        const auto found = m_perAddress.find(budget.key);
+        if (found != m_perAddress.end() && --found->second == 0)
+            m_perAddress.erase(found);
+    }
 }
 
 std::vector<std::uint8_t> VerifiedGames::CountAnswer(std::int32_t level) const
@@ -200,6 +426,12 @@ std::vector<std::uint8_t> VerifiedGames::ReplayAnswer(std::int32_t level, std::i
     if (!replay)
         return EncodeReplayAnswer(GameStatus::Refused, {});
     return EncodeReplayAnswer(GameStatus::Ok, *replay);
+}
+
+std::size_t VerifiedGames::ReplaySize(std::int32_t level, std::int32_t rank) const
+{
+    const LevelTables::ReplayBytes replay = IsGameLevel(level) ? m_tables.ReplayAt(level, rank) : nullptr;
+    return replay ? replay->size() : 0;
 }
 
 } // namespace scoreserver

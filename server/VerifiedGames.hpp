@@ -1,13 +1,16 @@
 #ifndef SCORESERVER_VERIFIEDGAMES_HPP
 #define SCORESERVER_VERIFIEDGAMES_HPP
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 
 #include "server/AddressLimits.hpp"
 #include "server/GameMessages.hpp"
@@ -23,8 +26,10 @@ namespace scoreserver
 struct VerifiedGameSettings
 {
     std::int64_t tokenLifetimeMs = 2LL * 3600 * 1000; ///< a game must be submitted within this of its start
-    std::size_t perAddress = 2;                       ///< games of one address being played again at once
-    std::int32_t rulesVersion = 0;                    ///< the rules this server plays
+    std::size_t perAddress = 2;         ///< games of one address waiting or being played (a /56 4 times, a /48 8 times)
+    double answerSeconds = 4.5;         ///< a game not played by then is answered "busy" (the game waits 5 s)
+    std::int32_t rulesVersion = 0;      ///< the rules this server plays
+    double storageTimeoutSeconds = 5.0; ///< a game waiting longer for storage is answered 13
 };
 
 /// The server's side of verified games: hands out game tokens and seeds, plays submitted games
@@ -33,6 +38,10 @@ struct VerifiedGameSettings
 /// with a token of this group, at its level, with its seed, played no faster than the wall clock
 /// allows, and plays again to the result it claims.
 ///
+/// Everything the token and the replay's header can tell is checked before a game is queued for
+/// play, the token's use on every server of the group included; a game played again uses its
+/// token up whatever the verdict, so one token buys at most one play.
+///
 /// Runs on the network thread; the pool, the writer, the signer and the limits must outlive it.
 class VerifiedGames
 {
@@ -40,8 +49,9 @@ public:
     using Answer = std::function<void(std::vector<std::uint8_t> frame)>;
     using IsBanned = std::function<bool(const std::string& name)>;
 
-    VerifiedGames(LevelTables& tables, StorageWriter& writer, VerifierPool& pool, const GameTokenSigner& signer,
-                  AddressLimits& limits, VerifiedGameSettings settings, IsBanned isBanned);
+    VerifiedGames(asio::io_context& io, LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
+                  const GameTokenSigner& signer, AddressLimits& limits, VerifiedGameSettings settings,
+                  IsBanned isBanned);
 
     /// The answer to a start request: a token and its seed, or busy (the address asked for too
     /// many), or refused (no such level).
@@ -55,6 +65,8 @@ public:
     std::vector<std::uint8_t> CountAnswer(std::int32_t level) const;
     std::vector<std::uint8_t> PageAnswer(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank) const;
     std::vector<std::uint8_t> ReplayAnswer(std::int32_t level, std::int32_t rank) const;
+    /// Bytes of the replay kept for `rank` of `level` (0 when none is).
+    std::size_t ReplaySize(std::int32_t level, std::int32_t rank) const;
 
     /// Games being played again or stored.
     std::size_t InFlight() const { return m_inFlight; }
@@ -62,13 +74,58 @@ public:
     /// The wall clock in milliseconds since 1970, which tokens are dated with.
     static std::int64_t NowMs();
 
+    /// The verdicts answered since the last call, by code ("12 ranked, 3 refused (...)"), and
+    /// starts counting again: for the statistics line.
+    std::string TakeStatistics();
+
 private:
+    /// A game from its submission to its verdict.
+    struct Game
+    {
+        Game(asio::io_context& io, AddressLimits::Client client_, std::string peer_, Answer answer_)
+            : client(std::move(client_))
+            , peer(std::move(peer_))
+            , answer(std::move(answer_))
+            , deadline(io)
+        {
+        }
+        AddressLimits::Client client;
+        std::string peer;
+        GameTicket ticket;
+        std::shared_ptr<const std::vector<std::uint8_t>> replay;
+        double playSeconds = 0; ///< as the replay claims: what playing it again will cost
+        Answer answer;
+        VerifierPool::Id queued = 0; ///< its place in the verifiers' queue, while it waits there
+        bool answered = false;
+        asio::steady_timer deadline; ///< the verdict is due by then, or "busy"
+    };
+    using GamePtr = std::shared_ptr<Game>;
+
+    /// What the token and the replay's header tell, before any play.
+    Verdict CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay, std::int64_t nowMs,
+                            double& playSeconds) const;
+    /// Whether the address and each network it belongs to may have one more game in flight.
+    bool MayQueue(const AddressLimits::Client& client) const;
+    /// The answer to a game that cannot be played now: "busy", with the seconds to wait.
+    void ReplyBusy(Game& game, std::int32_t seconds);
+    /// A guess of how long the games queued now will take.
+    std::int32_t SecondsToWait() const;
     /// The verdict on a game played again, before anything is stored.
     Verdict Judge(const GameTicket& ticket, const ReplayVerdict& played, std::int64_t nowMs) const;
-    void Store(const GameTicket& ticket, const ReplayVerdict& played,
-               std::shared_ptr<const std::vector<std::uint8_t>> replay, const Answer& answer);
+    void Play(const GamePtr& game);
+    void Played(const GamePtr& game, const ReplayVerdict& played);
+    void Store(const GamePtr& game, const ReplayVerdict& played);
+    /// Hands `entry` to storage. `onTime` runs once: with the writer's answer, or with 0 once the
+    /// storage timeout has passed; `settled` runs once storage has finished with it (`inTime`:
+    /// onTime had its answer).
+    void StoreWithin(NewScore entry, std::function<void(std::int64_t rank)> onTime,
+                     std::function<void(std::int64_t rank, bool inTime)> settled);
+    void Reply(Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0);
+    /// The game was answered "cannot store it now" while storage still holds it.
+    void MarkSettling(const GameTicket& ticket);
     void Finish(const AddressLimits::Client& client, const GameTicket& ticket);
 
+    asio::io_context& m_io;
     LevelTables& m_tables;
     StorageWriter& m_writer;
     VerifierPool& m_pool;
@@ -76,11 +133,15 @@ private:
     AddressLimits& m_limits;
     VerifiedGameSettings m_settings;
     IsBanned m_isBanned;
-    /// Games in flight per address (its log key), and the nonces of the tokens in flight: a token
-    /// sent twice at once is refused here before it is played twice.
+    /// Games in flight per address and per network it belongs to (AddressLimits' budget keys),
+    /// and the nonces of the tokens in flight: a token sent twice at once is refused here before
+    /// it is played twice.
     std::unordered_map<std::string, std::size_t> m_perAddress;
-    std::unordered_set<std::string> m_noncesInFlight;
+    /// true: answered already (storage did not answer in time) but not settled: the token may be
+    /// good again soon, so a retry meanwhile is told "busy" rather than "already submitted".
+    std::unordered_map<std::string, bool> m_noncesInFlight;
     std::size_t m_inFlight = 0;
+    std::array<std::uint64_t, 14> m_verdicts{};
 };
 
 } // namespace scoreserver

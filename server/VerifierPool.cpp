@@ -1,11 +1,6 @@
 #include "server/VerifierPool.hpp"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include <chrono>
 #include <exception>
 
 #include <asio/post.hpp>
@@ -13,14 +8,14 @@
 namespace scoreserver
 {
 
-VerifierPool::VerifierPool(asio::io_context& io, ReplayJudge verify, std::size_t threads, std::size_t maxInFlight)
+VerifierPool::VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight)
     : m_io(io)
-    , m_verify(std::move(verify))
+    , m_judges(std::move(judges))
     , m_maxInFlight(maxInFlight)
 {
-    m_threads.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { Run(); });
+    m_threads.reserve(m_judges.size());
+    for (const ReplayJudge& judge : m_judges)
+        m_threads.emplace_back([this, &judge] { Run(judge); });
 }
 
 VerifierPool::~VerifierPool()
@@ -28,22 +23,41 @@ VerifierPool::~VerifierPool()
     Stop();
 }
 
-bool VerifierPool::TrySubmit(std::vector<std::uint8_t> replay, Done done)
+VerifierPool::Id VerifierPool::TrySubmit(VerifyJob game, const std::vector<std::string>& path, double cost, Done done)
 {
+    Id id = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_queue.size() + m_running >= m_maxInFlight)
-            return false;
-        m_queue.push_back(Job{std::move(replay), std::move(done)});
+        if (m_stopping || m_queue.Size() + m_running >= m_maxInFlight)
+            return 0;
+        id = m_queue.Push(path, cost, Job{std::move(game), std::move(done)});
     }
     m_wake.notify_one();
-    return true;
+    return id;
+}
+
+bool VerifierPool::Cancel(Id id)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.Remove(id);
 }
 
 std::size_t VerifierPool::InFlight() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_queue.size() + m_running;
+    return m_queue.Size() + m_running;
+}
+
+std::size_t VerifierPool::Waiting() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_queue.Size();
+}
+
+double VerifierPool::SecondsPerGame() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_secondsPerGame;
 }
 
 void VerifierPool::Stop()
@@ -58,30 +72,23 @@ void VerifierPool::Stop()
             thread.join();
 }
 
-void VerifierPool::Run()
+void VerifierPool::Run(const ReplayJudge& judge)
 {
-    // Playing games again may take every core it is given; pages and counts, answered on the
-    // network thread, must not wait for it: the verifier threads run only on a core that nothing
-    // else wants (Linux's idle scheduling class), or failing that at a lower priority.
-    const sched_param idle{};
-    if (pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle) != 0)
-        setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kVerifierNice);
     for (;;)
     {
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty())
+            m_wake.wait(lock, [this] { return m_stopping || m_queue.Size() > 0; });
+            if (!m_queue.Pop(job))
                 return;
-            job = std::move(m_queue.front());
-            m_queue.pop_front();
             ++m_running;
         }
+        const auto started = std::chrono::steady_clock::now();
         ReplayVerdict verdict;
         try
         {
-            verdict = m_verify(job.replay);
+            verdict = judge(job.game);
         }
         catch (const std::exception& error)
         {
@@ -90,8 +97,11 @@ void VerifierPool::Run()
             verdict.error = error.what();
         }
         {
+            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
             std::lock_guard<std::mutex> lock(m_mutex);
             --m_running;
+            // A moving average over the last twenty games or so.
+            m_secondsPerGame += (took.count() - m_secondsPerGame) / 20;
         }
         asio::post(m_io,
                    [done = std::move(job.done), verdict = std::move(verdict)]() mutable { done(std::move(verdict)); });

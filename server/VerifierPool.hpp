@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -13,30 +12,20 @@
 
 #include <asio/io_context.hpp>
 
+#include "server/FairQueue.hpp"
+#include "server/VerifierWire.hpp"
+
 namespace scoreserver
 {
 
-/// What playing a replay again found.
-struct ReplayVerdict
-{
-    bool readable = false;    ///< false: damaged, truncated or not a replay (`error` says why)
-    bool unavailable = false; ///< the server could not play it (its rules did not load)
-    std::string error;
-    std::int32_t rulesVersion = 0;
-    std::int32_t level = 0;
-    std::uint64_t seed = 0;
-    std::string name;
-    std::int32_t score = 0;   ///< the final score the server's own play computed
-    double playSeconds = 0.0; ///< play time of the game as played again
-    bool matches = false;     ///< the replay's recorded result and checkpoints agree with the play
-};
-
-/// Plays a replay again: the game's own rules, run without a window.
-using ReplayJudge = std::function<ReplayVerdict(const std::vector<std::uint8_t>& replay)>;
+/// Plays a game again: in the server, a verifier process's exchange; in tests, anything.
+using ReplayJudge = std::function<ReplayVerdict(const VerifyJob& job)>;
 
 /// A few threads that play submitted games again, away from the network thread, so that pages
-/// and counts are answered while games are verified. The queue is bounded: a submission that
-/// finds it full is refused at once (the client is told the server is busy).
+/// and counts are answered while games are verified: each thread has a judge of its own (on the
+/// server, a verifier process it waits for). The queue is bounded (a submission that finds it full
+/// is refused at once: the client is told the server is busy) and shared fairly among networks
+/// (FairQueue): a flood from one network waits behind everybody else's games.
 ///
 /// `done` runs on the io_context. The io_context must outlive the pool.
 class VerifierPool
@@ -44,16 +33,35 @@ class VerifierPool
 public:
     using Done = std::function<void(ReplayVerdict)>;
 
-    VerifierPool(asio::io_context& io, ReplayJudge verify, std::size_t threads, std::size_t maxInFlight);
+    /// One thread for each judge.
+    VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight);
     ~VerifierPool();
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
 
-    /// Queues a replay; false (and `done` never runs) when `maxInFlight` games are queued or running.
-    bool TrySubmit(std::vector<std::uint8_t> replay, Done done);
+    using Id = std::uint64_t;
+
+    /// Queues a game under the networks of `path` (widest first), `cost` being what it will cost
+    /// to play, roughly; its id, or 0 (and `done` never runs) when `maxInFlight` games are queued
+    /// or being played.
+    Id TrySubmit(VerifyJob job, const std::vector<std::string>& path, double cost, Done done);
+    /// Tests and tools with no networks to share among.
+    Id TrySubmit(VerifyJob job, Done done) { return TrySubmit(std::move(job), {"all"}, 1, std::move(done)); }
+
+    /// Takes back a game still waiting: true, and its `done` never runs; false once it is being
+    /// played (or was).
+    bool Cancel(Id id);
+
+    /// Games waiting, not being played.
+    std::size_t Waiting() const;
+    /// What playing one game has taken lately, in seconds (of the pool's threads' time).
+    double SecondsPerGame() const;
+    std::size_t Threads() const { return m_threads.size(); }
 
     /// Games queued or being played.
     std::size_t InFlight() const;
+    /// Whether TrySubmit would refuse a game now.
+    bool Full() const { return InFlight() >= m_maxInFlight; }
 
     /// Finishes the games queued, then stops the threads.
     void Stop();
@@ -61,22 +69,20 @@ public:
 private:
     struct Job
     {
-        std::vector<std::uint8_t> replay;
+        VerifyJob game;
         Done done;
     };
 
-    void Run();
-
-    /// How much lower than the network thread's the verifier threads' priority is.
-    static constexpr int kVerifierNice = 10;
+    void Run(const ReplayJudge& judge);
 
     asio::io_context& m_io;
-    ReplayJudge m_verify;
+    std::vector<ReplayJudge> m_judges;
     const std::size_t m_maxInFlight;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_queue;
+    FairQueue<Job> m_queue;
     std::size_t m_running = 0;
+    double m_secondsPerGame = 0.05;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -1,4 +1,5 @@
 // greatgulp-server: The Great Gulp's world score table over TCP.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -9,6 +10,9 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <asio/io_context.hpp>
 #include <asio/signal_set.hpp>
@@ -24,7 +28,8 @@
 #include "server/StorageWriter.hpp"
 #include "server/VerifiedGames.hpp"
 #include "server/VerifierPool.hpp"
-#include "server/rules/GameRulesVerifier.hpp"
+#include "server/VerifierProcess.hpp"
+#include "game/RulesVersion.hpp"
 
 using namespace scoreserver;
 
@@ -108,6 +113,52 @@ void FitConnectionsToFileLimit(ServerConfig& config)
                 + " clients at once instead of " + std::to_string(config.maxConnections) + " (raise LimitNOFILE)");
         config.maxConnections = static_cast<std::size_t>(room);
     }
+}
+
+/// The verifier program: the one named, else the one beside the server (a build tree), else the
+/// installed game's (<prefix>/games beside <prefix>/bin).
+std::string FindVerifier(const ServerConfig& config)
+{
+    if (!config.verifierProgram.empty())
+        return config.verifierProgram;
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const std::filesystem::path folder = error ? std::filesystem::path(".") : self.parent_path();
+    const std::filesystem::path beside = folder / "greatgulp-verifier";
+    if (access(beside.c_str(), X_OK) == 0)
+        return beside.string();
+    return (folder / ".." / "games" / "greatgulp-verifier").lexically_normal().string();
+}
+
+/// One verifier process for each thread of the pool.
+std::vector<ReplayJudge> StartVerifiers(const ServerConfig& config, const std::string& program)
+{
+    VerifierSettings settings;
+    settings.program = program;
+    settings.cpuSecondsPerGame = config.verifyCpuSeconds;
+    // The CPU limit is the verifier's own; the wall-clock one covers a verifier that hangs without
+    // using CPU time, or waits its turn on a busy machine.
+    settings.wallSecondsPerGame = 4 * config.verifyCpuSeconds + 5;
+    settings.arguments = {"--cpu-limit", std::to_string(config.verifyCpuSeconds), "--memory-limit",
+                          std::to_string(config.verifyMemoryMegabytes)};
+    if (!config.mediaFolder.empty())
+    {
+        settings.arguments.push_back("--media");
+        settings.arguments.push_back(config.mediaFolder);
+    }
+    std::size_t count = config.verifiers;
+    if (count == 0)
+        count = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<ReplayJudge> judges;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        auto process = std::make_shared<VerifierProcess>(settings);
+        std::string error;
+        if (!process->Start(error))
+            LogLine(error + " (tried again with the first game)");
+        judges.push_back([process](const VerifyJob& job) { return process->Verify(job); });
+    }
+    return judges;
 }
 
 volatile std::sig_atomic_t g_stopBeforeStart = 0;
@@ -220,9 +271,10 @@ static int RunServer(int argc, char** argv)
         LogLine(error);
         return 1;
     }
-    if (!GameRulesVerifier::Locate(config.mediaFolder, error))
+    const std::string verifierProgram = FindVerifier(config);
+    if (!VerifierProcess::CanRun(verifierProgram, error))
     {
-        LogLine("cannot play games again: " + error);
+        LogLine("cannot play games again: " + error + " (--verifier PROGRAM)");
         return 1;
     }
 
@@ -246,15 +298,16 @@ static int RunServer(int argc, char** argv)
     StorageWriter writer(*store, tables, io);
     ScoreServer server(io, config, tables, writer);
     server.SetBannedNames(banned);
-    // The game's rules play one game at a time in a process: one verifier thread, which reads
-    // the rules' animations before its first game rather than delaying the start.
-    VerifierPool verifiers(io, &GameRulesVerifier::VerifyLoadingRules, 1, config.maxVerifications);
-    verifiers.TrySubmit({}, [](const ReplayVerdict&) {}); // loads the rules now, in the background
+    // The game's rules play one game at a time in a process, and play attacker-made replays:
+    // they run in verifier processes of their own, one per core by default, each started before
+    // its first game (it reads the rules' animations meanwhile).
+    VerifierPool verifiers(io, StartVerifiers(config, verifierProgram), config.maxVerifications);
     VerifiedGameSettings gameSettings;
     gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);
     gameSettings.perAddress = config.verificationsPerAddress;
-    gameSettings.rulesVersion = GameRulesVerifier::RulesVersion();
-    VerifiedGames games(tables, writer, verifiers, signer, server.Limits(), gameSettings,
+    gameSettings.rulesVersion = ::RulesVersion;
+    gameSettings.storageTimeoutSeconds = config.storageTimeoutSeconds;
+    VerifiedGames games(io, tables, writer, verifiers, signer, server.Limits(), gameSettings,
                         [&server](const std::string& name) { return server.IsBanned(name); });
     server.ServeGames(&games);
     writer.FollowModeration(lastModeration,

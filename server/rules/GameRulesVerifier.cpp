@@ -9,7 +9,6 @@
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "game/RulesVersion.hpp"
-#include "server/Log.hpp"
 
 namespace scoreserver
 {
@@ -75,27 +74,6 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(GameManager::PlayStep);
     verdict.matches = report.Matches();
     return verdict;
-}
-
-ReplayVerdict GameRulesVerifier::VerifyLoadingRules(const std::vector<std::uint8_t>& replay)
-{
-    // Only the verifier thread calls this, so the first call's loading needs no lock.
-    static std::string loadError;
-    static const bool loaded = []
-    {
-        const bool ok = LoadRules(loadError);
-        if (!ok)
-            LogLine("cannot play games again: " + loadError);
-        return ok;
-    }();
-    if (!loaded)
-    {
-        ReplayVerdict verdict;
-        verdict.unavailable = true;
-        verdict.error = loadError;
-        return verdict;
-    }
-    return Verify(replay);
 }
 
 std::int32_t GameRulesVerifier::RulesVersion()

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "server/VerifierPool.hpp"
+#include "server/VerifierWire.hpp"
 
 namespace scoreserver
 {
 
-/// The game's own rules, played without a window, for the score server. The rules are one game
-/// at a time per process, so the server runs them on a single verifier thread.
+/// The game's own rules, played without a window, for the score server's verifier processes (the
+/// rules are one game at a time per process).
 class GameRulesVerifier
 {
 public:
@@ -19,14 +19,9 @@ public:
     /// installation keeps it) and reads the creature animations. False with a one-line reason.
     static bool Prepare(const std::string& mediaFolder, std::string& error);
 
-    /// Prepare in two halves: finding the media tree, which is quick, when the server starts;
-    /// reading the animations (a second or so) on the verifier thread before its first game.
+    /// Prepare in two halves: finding the media tree, then reading the animations.
     static bool Locate(const std::string& mediaFolder, std::string& error);
     static bool LoadRules(std::string& error);
-
-    /// Verify, loading the rules on the first call; a server that cannot load them answers every
-    /// game as unavailable (and logs why once).
-    static ReplayVerdict VerifyLoadingRules(const std::vector<std::uint8_t>& replay);
 
     /// Plays a replay's bytes again. Prepare must have succeeded.
     static ReplayVerdict Verify(const std::vector<std::uint8_t>& replay);

@@ -136,8 +136,13 @@ TEST(GameMessages, VerdictReasonIsCleanedAndShownInWords)
     EXPECT_EQ(ranked->score, 90);
     EXPECT_EQ(VerdictMessage(*ranked), "Rank: 7");
     EXPECT_EQ(VerdictMessage(*verdict(1, VERDICT_RANKED, std::string("\0", 1))), "You are the best! For now...");
+    // A busy verdict's score field is the seconds to wait.
     EXPECT_EQ(VerdictMessage(*verdict(0, VERDICT_BUSY, "whatever it says")),
-              "The score server is busy: try again later");
+              "The score server is busy: try again in 90 s");
+    const auto busyWithoutSeconds = ReadVerdict(
+        Received(Int32Bytes(PACKET_VERDICT) + Int32Bytes(0) + Int32Bytes(VERDICT_BUSY) + Int32Bytes(0) + "busy"));
+    ASSERT_TRUE(busyWithoutSeconds);
+    EXPECT_EQ(VerdictMessage(*busyWithoutSeconds), "The score server is busy: try again later");
 
     const std::vector<std::pair<std::string, std::string>> reasons = {
         {std::string("it was already submitted\0", 25), "it was already submitted"},

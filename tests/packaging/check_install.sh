@@ -20,7 +20,7 @@ pass() { echo "install ok: $*"; }
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
 
-for file in games/greatgulp bin/greatgulp-server \
+for file in games/greatgulp games/greatgulp-verifier bin/greatgulp-server \
   share/games/greatgulp/media/Sprite/gui/main/background.png \
   share/games/greatgulp/media/sounds/menu.ogg \
   share/games/greatgulp/media/icons/greatgulp_128.png \
@@ -62,6 +62,10 @@ grep -q '^ExecStart=greatgulp-server ' "$prefix/lib/systemd/system/greatgulp-ser
   && grep -q '^DynamicUser=yes' "$prefix/lib/systemd/system/greatgulp-server.service" \
   && grep -q '^StateDirectory=greatgulp-server' "$prefix/lib/systemd/system/greatgulp-server.service" \
   && pass "service unit" || fail "the service unit lacks its command, dynamic user or state folder"
+
+# The server that faces the internet links no SFML: the game's rules run in greatgulp-verifier.
+if ldd "$prefix/bin/greatgulp-server" | grep -qi sfml; then fail "greatgulp-server links SFML"
+else pass "greatgulp-server links no SFML"; fi
 
 out=$("$prefix/games/greatgulp" --version)
 [[ $out =~ ^greatgulp\ [0-9]+\.[0-9]+ ]] && pass "greatgulp --version: $out" || fail "greatgulp --version said: $out"

@@ -32,7 +32,7 @@ for needed in libsqlite3 libc6 libsodium "greatgulp (= "; do
 done
 
 contents=$(dpkg-deb -c "$game")
-for path in ./usr/games/greatgulp ./usr/share/games/greatgulp/media/sounds/menu.ogg \
+for path in ./usr/games/greatgulp ./usr/games/greatgulp-verifier ./usr/share/games/greatgulp/media/sounds/menu.ogg \
   ./usr/share/icons/hicolor/256x256/apps/greatgulp.png ./usr/share/man/man6/greatgulp.6.gz; do
   grep -q " $path\$" <<<"$contents" && pass "greatgulp holds $path" || fail "greatgulp lacks $path"
 done

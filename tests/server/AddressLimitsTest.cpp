@@ -185,3 +185,23 @@ TEST(AddressLimits, AnIPv6SiteSplitIntoSlash64sIsHeldToTheBudgetsOfItsSlash56And
     limits.CloseConnection(addressIn(0, 0));
     EXPECT_TRUE(limits.OpenConnection(addressIn(9, 9), now));
 }
+
+TEST(AddressLimits, AReadCostsItsSizeAndOneLargerThanTheBurstWaitsForAWholeBurst)
+{
+    AddressLimitSettings settings;
+    settings.readBurst = 40;
+    settings.readsPerSecond = 20;
+    AddressLimits limits(settings);
+    const auto client = ClientOf(limits, "192.0.2.7");
+    const auto now = Clock::now();
+    // Two replays of 64 KB (17 tokens each) in a row, then the third waits for what it lacks.
+    EXPECT_EQ(limits.TakeRead(client, now, 17), Clock::duration::zero());
+    EXPECT_EQ(limits.TakeRead(client, now, 17), Clock::duration::zero());
+    const auto wait = limits.TakeRead(client, now, 17);
+    EXPECT_GT(wait, 500ms); // 11 tokens missing at 20 a second
+    EXPECT_LT(wait, 600ms);
+    // Costlier than the burst: it waits until the whole burst is back, and is then served.
+    const auto later = now + 2s;
+    EXPECT_EQ(limits.TakeRead(client, later, 1000), Clock::duration::zero());
+    EXPECT_GT(limits.TakeRead(client, later, 1), Clock::duration::zero());
+}

@@ -195,3 +195,28 @@ int RunAdmin(const TemporaryFolder& folder, const std::string& db, const std::st
     output = text.str();
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+std::vector<pid_t> ServerProcess::Children() const
+{
+    std::vector<pid_t> children;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // "pid (command) state ppid ...": the command may hold spaces, so read after its ')'.
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (rest >> state >> parent && parent == m_pid)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}

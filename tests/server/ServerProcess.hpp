@@ -33,6 +33,9 @@ public:
     void Kill();
 
     std::uint16_t Port() const { return m_port; }
+    pid_t Pid() const { return m_pid; }
+    /// The processes the server started (its verifiers), as /proc lists them.
+    std::vector<pid_t> Children() const;
     std::string Log() const;
     /// Number of log lines that contain `text`.
     int CountLogLines(const std::string& text) const;

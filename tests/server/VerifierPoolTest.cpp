@@ -20,8 +20,9 @@ namespace
 class GatedVerifier
 {
 public:
-    ReplayVerdict operator()(const std::vector<std::uint8_t>& replay)
+    ReplayVerdict operator()(const scoreserver::VerifyJob& job)
     {
+        const std::vector<std::uint8_t>& replay = job.replay;
         m_started.fetch_add(1);
         m_release.wait();
         ReplayVerdict verdict;
@@ -47,20 +48,20 @@ TEST(VerifierPool, PlaysGamesOffTheCallingThreadAndSaysBusyWhenFull)
     // As on the server, the io_context has work to wait for even while no answer is queued.
     auto work = asio::make_work_guard(io);
     GatedVerifier gated;
-    VerifierPool pool(
-        io, [&gated](const std::vector<std::uint8_t>& replay) { return gated(replay); }, 2, 3);
+    const auto judge = [&gated](const scoreserver::VerifyJob& job) { return gated(job); };
+    VerifierPool pool(io, {judge, judge}, 3);
 
     std::vector<int> scores;
     const std::thread::id networkThread = std::this_thread::get_id();
     bool answeredOnNetworkThread = true;
     for (std::uint8_t score : {10, 20, 30})
-        ASSERT_TRUE(pool.TrySubmit({score},
+        ASSERT_TRUE(pool.TrySubmit({0, 0, {score}},
                                    [&](ReplayVerdict verdict)
                                    {
                                        answeredOnNetworkThread &= std::this_thread::get_id() == networkThread;
                                        scores.push_back(verdict.score);
                                    }));
-    EXPECT_FALSE(pool.TrySubmit({40}, [](ReplayVerdict) { FAIL() << "a refused game must not be answered"; }));
+    EXPECT_FALSE(pool.TrySubmit({0, 0, {40}}, [](ReplayVerdict) { FAIL() << "a refused game must not be answered"; }));
     EXPECT_EQ(pool.InFlight(), 3u);
 
     // While games are being played, the io_context (the network thread) is free.
@@ -76,7 +77,7 @@ TEST(VerifierPool, PlaysGamesOffTheCallingThreadAndSaysBusyWhenFull)
     EXPECT_EQ(scores, (std::vector<int>{10, 20, 30}));
     EXPECT_TRUE(answeredOnNetworkThread);
     EXPECT_EQ(pool.InFlight(), 0u);
-    EXPECT_TRUE(pool.TrySubmit({50}, [](ReplayVerdict) {}));
+    EXPECT_TRUE(pool.TrySubmit({0, 0, {50}}, [](ReplayVerdict) {}));
 }
 
 TEST(VerifierPool, AReplayThatMakesTheRulesThrowIsUnreadable)
@@ -84,11 +85,11 @@ TEST(VerifierPool, AReplayThatMakesTheRulesThrowIsUnreadable)
     asio::io_context io;
     auto work = asio::make_work_guard(io);
     VerifierPool pool(
-        io, [](const std::vector<std::uint8_t>&) -> ReplayVerdict { throw std::runtime_error("bad step"); }, 1, 1);
+        io, {[](const scoreserver::VerifyJob&) -> ReplayVerdict { throw std::runtime_error("bad step"); }}, 1);
     ReplayVerdict got;
     got.readable = true;
     bool answered = false;
-    ASSERT_TRUE(pool.TrySubmit({1},
+    ASSERT_TRUE(pool.TrySubmit({0, 0, {1}},
                                [&](ReplayVerdict verdict)
                                {
                                    got = std::move(verdict);

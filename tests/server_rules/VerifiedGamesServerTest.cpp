@@ -4,11 +4,15 @@
 // played to its score.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -246,6 +250,16 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     const auto reused = SubmitGame(*one, hard.started.token, hard.replay);
     ASSERT_TRUE(reused.has_value());
     EXPECT_EQ(reused->verdict, Verdict::TokenUsed);
+    // A game refused after play spends its token on both servers.
+    const PlayedGame forged = Play(*one, 3, "Forger");
+    WaitForPlayTime(forged);
+    const auto refused =
+        SubmitGame(*one, forged.started.token, Edited(forged.replay, [](Replay& r) { r.result.finalScore += 9; }));
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_EQ(refused->verdict, Verdict::Mismatch);
+    const auto spent = SubmitGame(*two, forged.started.token, forged.replay);
+    ASSERT_TRUE(spent.has_value());
+    EXPECT_EQ(spent->verdict, Verdict::TokenUsed);
 
     const auto easyRank = SubmitGame(*one, easy.started.token, easy.replay);
     const auto easyTooRank = SubmitGame(*two, easyToo.started.token, easyToo.replay);
@@ -297,4 +311,200 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     };
     EXPECT_TRUE(hidden(*one));
     EXPECT_TRUE(hidden(*two));
+}
+
+TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuysOnePlay)
+{
+    const std::string database = m_folder.File("scores.db");
+    auto server = StartServer(database, {"--verifiers", "1", "--stats-interval", "1"});
+    std::string output;
+    ASSERT_EQ(RunAdmin(m_folder, database, "ban cheater", output), 0) << output;
+    auto client = Connect(*server);
+    const std::vector<pid_t> verifiers = server->Children();
+    ASSERT_EQ(verifiers.size(), 1u);
+
+    const PlayedGame otherSeed = Play(*client, 4, "Seeded", 12345);
+    const PlayedGame otherLevel = Play(*client, 2, "Leveled", std::nullopt, 4);
+    const PlayedGame otherRules = Play(*client, 4, "Ruled");
+    const PlayedGame banned = Play(*client, 4, "CHEATER");
+    const PlayedGame boasted = Play(*client, 4, "Boaster");
+    for (const PlayedGame* game : {&otherSeed, &otherLevel, &otherRules, &banned, &boasted})
+        WaitForPlayTime(*game);
+
+    // With the only verifier stopped, whatever needs play would wait: these are answered at once.
+    ASSERT_EQ(kill(verifiers[0], SIGSTOP), 0);
+    struct Case
+    {
+        const char* what;
+        const PlayedGame& game;
+        Bytes replay;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"another seed", otherSeed, otherSeed.replay, Verdict::WrongSeed},
+        {"another level", otherLevel, otherLevel.replay, Verdict::WrongLevel},
+        {"other rules", otherRules, Edited(otherRules.replay, [](Replay& r) { r.rulesVersion += 1; }),
+         Verdict::UnknownRules},
+        {"a banned name in capitals", banned, banned.replay, Verdict::BadName},
+    };
+    for (const Case& c : cases)
+    {
+        const auto answer = SubmitGame(*client, c.game.started.token, c.replay);
+        ASSERT_TRUE(answer.has_value()) << c.what << ": no verdict without play";
+        EXPECT_EQ(answer->verdict, c.verdict) << c.what;
+    }
+    ASSERT_EQ(kill(verifiers[0], SIGCONT), 0);
+
+    // A game whose header matches its token but that does not play to its claim: refused after
+    // play, and its token is spent: the second try is not played (the verifier is stopped again).
+    const Bytes forged = Edited(boasted.replay, [](Replay& r) { r.result.finalScore += 500; });
+    const auto mismatch = SubmitGame(*client, boasted.started.token, forged);
+    ASSERT_TRUE(mismatch.has_value());
+    EXPECT_EQ(mismatch->verdict, Verdict::Mismatch);
+    ASSERT_EQ(kill(verifiers[0], SIGSTOP), 0);
+    const auto again = SubmitGame(*client, boasted.started.token, boasted.replay);
+    ASSERT_EQ(kill(verifiers[0], SIGCONT), 0);
+    ASSERT_TRUE(again.has_value()) << "no verdict without play";
+    EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+    EXPECT_EQ(LevelCount(*client, 4), 0);
+    // The statistics line counts verified games by their verdicts.
+    EXPECT_TRUE(server->WaitForLogLines("1 its replay does not play to the score it claims", 1)) << server->Log();
+}
+
+TEST_F(VerifiedGamesServer, AStalledDatabaseAnswersAGameInTimeAndItsTokenStaysGood)
+{
+    const std::string database = m_folder.File("scores.db");
+    auto server = StartServer(database, {"--storage-timeout", "1"});
+    auto client = Connect(*server);
+    const PlayedGame game = Play(*client, 3, "Patient");
+    WaitForPlayTime(game);
+
+    // Another process holds the write lock: the server's storage waits behind it.
+    sqlite3* blocker = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &blocker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(blocker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto submittedAt = Clock::now();
+    const auto stalled = SubmitGame(*client, game.started.token, game.replay);
+    const auto waited = Clock::now() - submittedAt;
+    ASSERT_TRUE(stalled.has_value());
+    EXPECT_EQ(stalled->verdict, Verdict::Unavailable);
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(2500));
+    // While storage still holds the game, a retry is told to come back later.
+    const auto early = SubmitGame(*client, game.started.token, game.replay);
+    ASSERT_TRUE(early.has_value());
+    EXPECT_EQ(early->verdict, Verdict::Busy);
+    sqlite3_exec(blocker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(blocker);
+
+    // Once storage answers again, the same token is ranked.
+    std::optional<VerdictAnswer> retried;
+    for (int attempt = 0; attempt < 50; ++attempt)
+    {
+        retried = SubmitGame(*client, game.started.token, game.replay);
+        if (!retried || retried->verdict != Verdict::Busy)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(retried.has_value());
+    EXPECT_EQ(retried->verdict, Verdict::Ranked) << retried->reason;
+    EXPECT_EQ(LevelCount(*client, 3), 1);
+}
+
+namespace
+{
+
+/// Stops a process, and lets it go on however the test ends.
+class StoppedProcess
+{
+public:
+    explicit StoppedProcess(pid_t pid)
+        : m_pid(pid)
+    {
+        EXPECT_EQ(kill(m_pid, SIGSTOP), 0);
+    }
+    ~StoppedProcess() { kill(m_pid, SIGCONT); }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+
+private:
+    pid_t m_pid;
+};
+
+/// A PROXY v2 header naming the IPv6 player `source`, as a trusted balancer sends it.
+Bytes ProxyHeaderFor(const char* source)
+{
+    Bytes header = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x0D, 0x0A, 0x51, 0x55, 0x49, 0x54, 0x0A, 0x21, 0x21, 0x00, 36};
+    in6_addr address{};
+    EXPECT_EQ(inet_pton(AF_INET6, source, &address), 1);
+    header.insert(header.end(), address.s6_addr, address.s6_addr + 16);
+    header.insert(header.end(), 16, 0);
+    header.insert(header.end(), {0x30, 0x39, 0x11, 0xD7});
+    return header;
+}
+
+} // namespace
+
+TEST_F(VerifiedGamesServer, GamesOfOneNetworkAreCappedAndAGameNotPlayedInTimeIsToldHowLongToWait)
+{
+    auto server = StartServer(m_folder.File("scores.db"),
+                              {"--verifiers", "1", "--verifications-per-address", "1", "--proxy-from", "127.0.0.5"});
+    const std::vector<pid_t> verifiers = server->Children();
+    ASSERT_EQ(verifiers.size(), 1u);
+
+    // Five players of one /56 (whose share is 4 games), each behind the balancer.
+    std::vector<std::unique_ptr<TestClient>> players;
+    std::vector<PlayedGame> games;
+    for (int i = 0; i < 5; ++i)
+    {
+        auto player = std::make_unique<TestClient>();
+        ASSERT_TRUE(player->Connect(server->Port(), "127.0.0.5"));
+        const std::string source = "2001:db8:0:" + std::to_string(i) + "::1";
+        ASSERT_TRUE(player->Send(ProxyHeaderFor(source.c_str())));
+        games.push_back(Play(*player, 2, "Player" + std::to_string(i)));
+        players.push_back(std::move(player));
+    }
+    for (const PlayedGame& game : games)
+        WaitForPlayTime(game);
+
+    // No game is played meanwhile: four wait, and are answered "busy" before the game gives up.
+    auto stopped = std::make_unique<StoppedProcess>(verifiers[0]);
+    const auto sentAt = Clock::now();
+    std::vector<std::future<std::optional<VerdictAnswer>>> waiting;
+    for (int i = 0; i < 4; ++i)
+        waiting.push_back(std::async(std::launch::async, [&, i]
+                                     { return SubmitGame(*players[i], games[i].started.token, games[i].replay); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto capped = SubmitGame(*players[4], games[4].started.token, games[4].replay);
+    ASSERT_TRUE(capped.has_value());
+    EXPECT_EQ(capped->verdict, Verdict::Busy) << "the /56 has four games in flight already";
+    EXPECT_GE(capped->score, 1) << "seconds to wait";
+    for (auto& answer : waiting)
+    {
+        const auto verdict = answer.get();
+        ASSERT_TRUE(verdict.has_value());
+        EXPECT_EQ(verdict->verdict, Verdict::Busy);
+        EXPECT_GE(verdict->score, 1) << "seconds to wait";
+    }
+    const auto waited = Clock::now() - sentAt;
+    EXPECT_GE(waited, std::chrono::milliseconds(4000));
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    stopped.reset();
+
+    // Their tokens are still good, also that of the game the verifier held (once it has played
+    // it, the retry is played again).
+    for (const int i : {0, 1})
+    {
+        std::optional<VerdictAnswer> retried;
+        for (int attempt = 0; attempt < 50; ++attempt)
+        {
+            retried = SubmitGame(*players[i], games[i].started.token, games[i].replay);
+            if (!retried || retried->verdict != Verdict::Busy)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(retried.has_value());
+        EXPECT_EQ(retried->verdict, Verdict::Ranked) << retried->reason;
+    }
+    EXPECT_EQ(LevelCount(*players[0], 2), 2);
 }

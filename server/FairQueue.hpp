@@ -1,0 +1,143 @@
+#ifndef SCORESERVER_FAIRQUEUE_HPP
+#define SCORESERVER_FAIRQUEUE_HPP
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace scoreserver
+{
+
+/// A queue shared fairly among networks: each item is queued under a path of networks, widest
+/// first (an IPv6 player's /48, /56 and /64; an IPv4 address alone), and at every level the next
+/// item comes from the network that has been served the least so far, counting what each served
+/// item cost (for games: their play time, which bounds what playing them again costs). A network
+/// that floods the queue waits behind the others' games, however many it queues; one that has just
+/// arrived starts level with the least served of those waiting, so that fresh networks gain nothing.
+/// Items are numbered; an item still queued can be taken back.
+///
+/// Not thread-safe: the owner locks it.
+template <class Item>
+class FairQueue
+{
+public:
+    using Id = std::uint64_t;
+
+    /// Queues `item` under `path` (at least one network); its id.
+    Id Push(const std::vector<std::string>& path, double cost, Item item)
+    {
+        Node* node = &m_root;
+        for (const std::string& key : path)
+        {
+            auto [child, added] = node->children.try_emplace(key);
+            if (added)
+                child->second.served = LeastServed(*node, &child->second);
+            node = &child->second;
+        }
+        const Id id = ++m_lastId;
+        node->items.push_back(Entry{id, cost, std::move(item)});
+        ++m_size;
+        return id;
+    }
+
+    /// Takes the next item, charging its cost to every network of its path. False when empty.
+    bool Pop(Item& item)
+    {
+        if (m_size == 0)
+            return false;
+        std::vector<std::pair<Node*, std::string>> trail;
+        Node* node = &m_root;
+        while (node->items.empty())
+        {
+            auto next =
+                std::min_element(node->children.begin(), node->children.end(),
+                                 [](const auto& a, const auto& b) { return a.second.served < b.second.served; });
+            trail.emplace_back(node, next->first);
+            node = &next->second;
+        }
+        Entry entry = std::move(node->items.front());
+        node->items.pop_front();
+        --m_size;
+        for (auto& [parent, key] : trail)
+            parent->children[key].served += entry.cost;
+        Prune(trail);
+        item = std::move(entry.item);
+        return true;
+    }
+
+    /// Takes back an item still queued; false when it was taken already.
+    bool Remove(Id id) { return RemoveFrom(m_root, id); }
+
+    std::size_t Size() const { return m_size; }
+
+private:
+    struct Entry
+    {
+        Id id = 0;
+        double cost = 0;
+        Item item;
+    };
+    struct Node
+    {
+        double served = 0;
+        std::deque<Entry> items;
+        std::map<std::string, Node> children;
+    };
+
+    /// What the least served of `parent`'s other waiting networks has had (0 when none waits).
+    static double LeastServed(const Node& parent, const Node* except)
+    {
+        double least = std::numeric_limits<double>::infinity();
+        for (const auto& [key, child] : parent.children)
+            if (&child != except)
+                least = std::min(least, child.served);
+        return least == std::numeric_limits<double>::infinity() ? 0 : least;
+    }
+
+    static bool Empty(const Node& node) { return node.items.empty() && node.children.empty(); }
+
+    /// Networks with nothing left waiting are forgotten, deepest first.
+    void Prune(const std::vector<std::pair<Node*, std::string>>& trail)
+    {
+        for (auto it = trail.rbegin(); it != trail.rend(); ++it)
+        {
+            auto child = it->first->children.find(it->second);
+            if (child == it->first->children.end() || !Empty(child->second))
+                return;
+            it->first->children.erase(child);
+        }
+    }
+
+    bool RemoveFrom(Node& node, Id id)
+    {
+        for (auto it = node.items.begin(); it != node.items.end(); ++it)
+            if (it->id == id)
+            {
+                node.items.erase(it);
+                --m_size;
+                return true;
+            }
+        for (auto it = node.children.begin(); it != node.children.end(); ++it)
+            if (RemoveFrom(it->second, id))
+            {
+                if (Empty(it->second))
+                    node.children.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    Node m_root;
+    std::size_t m_size = 0;
+    Id m_lastId = 0;
+};
+
+} // namespace scoreserver
+
+#endif // SCORESERVER_FAIRQUEUE_HPP

@@ -1,0 +1,66 @@
+#ifndef SCORESERVER_VERIFIERPROCESS_HPP
+#define SCORESERVER_VERIFIERPROCESS_HPP
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "server/VerifierWire.hpp"
+
+namespace scoreserver
+{
+
+/// How a verifier process is started and what one game may cost it.
+struct VerifierSettings
+{
+    std::string program;                ///< the greatgulp-verifier executable
+    std::vector<std::string> arguments; ///< passed on (the media tree, the limits)
+    double cpuSecondsPerGame = 10.0;    ///< the verifier ends itself past this much CPU time in one game
+    double wallSecondsPerGame = 40.0;   ///< the server kills a verifier that has not answered in this time
+};
+
+/// One verifier process: the game's rules in a process of their own, which plays the games it is
+/// sent one at a time over a socket pair (descriptor 3 on its side) and answers each with a
+/// ReplayVerdict. The process that faces the internet never plays a replay itself.
+///
+/// A verifier that dies, overruns its time or answers nonsense is killed and started again for
+/// the next game; the game it was playing is answered as damaged (a replay that crashes or hangs
+/// the rules is none a player can have made). Used by one thread at a time.
+class VerifierProcess
+{
+public:
+    explicit VerifierProcess(VerifierSettings settings);
+    ~VerifierProcess();
+    VerifierProcess(const VerifierProcess&) = delete;
+    VerifierProcess& operator=(const VerifierProcess&) = delete;
+
+    /// Starts the process now, so that it has read the rules before its first game.
+    bool Start(std::string& error) { return m_pid > 0 || Spawn(error); }
+
+    /// Plays one game, starting the process first when none runs.
+    ReplayVerdict Verify(const VerifyJob& job);
+
+    /// The running process, or -1.
+    pid_t Pid() const { return m_pid; }
+
+    /// Stops the process (it exits when its end of the socket closes).
+    void Stop();
+
+    /// Whether `program` can be run: false with a one-line reason.
+    static bool CanRun(const std::string& program, std::string& error);
+
+private:
+    bool Spawn(std::string& error);
+    /// Kills the process and says why in one line, for the log and the verdict.
+    std::string Kill(const std::string& why);
+    bool Exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer, std::string& error);
+
+    VerifierSettings m_settings;
+    pid_t m_pid = -1;
+    int m_socket = -1;
+};
+
+} // namespace scoreserver
+
+#endif // SCORESERVER_VERIFIERPROCESS_HPP

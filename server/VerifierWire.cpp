@@ -1,0 +1,186 @@
+#include "server/VerifierWire.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace scoreserver
+{
+namespace verifierwire
+{
+namespace
+{
+
+/// Appends little-endian fields to a frame whose length is filled in at the end.
+class Writer
+{
+public:
+    Writer() { m_bytes.resize(4); }
+    void U8(std::uint8_t value) { m_bytes.push_back(value); }
+    void U32(std::uint32_t value)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    void U64(std::uint64_t value)
+    {
+        for (int shift = 0; shift < 64; shift += 8)
+            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+    void F32(float value)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        U32(bits);
+    }
+    void Text(const std::string& text, std::size_t max)
+    {
+        const std::size_t size = std::min(text.size(), max);
+        U32(static_cast<std::uint32_t>(size));
+        m_bytes.insert(m_bytes.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+    void Bytes(const std::vector<std::uint8_t>& bytes) { m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end()); }
+    std::vector<std::uint8_t> Finish()
+    {
+        PutLength(m_bytes.data(), static_cast<std::uint32_t>(m_bytes.size() - 4));
+        return std::move(m_bytes);
+    }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+/// Reads the fields back; any read past the end spoils the whole frame.
+class Reader
+{
+public:
+    explicit Reader(const std::vector<std::uint8_t>& bytes)
+        : m_bytes(bytes)
+    {
+    }
+    bool Ok() const { return m_ok; }
+    bool AtEnd() const { return m_at == m_bytes.size(); }
+    std::uint64_t Field(int bytes)
+    {
+        if (m_bytes.size() - m_at < static_cast<std::size_t>(bytes))
+        {
+            m_ok = false;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | m_bytes[m_at + static_cast<std::size_t>(i)];
+        m_at += static_cast<std::size_t>(bytes);
+        return value;
+    }
+    float F32()
+    {
+        const auto bits = static_cast<std::uint32_t>(Field(4));
+        float value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+    std::string Text(std::size_t max)
+    {
+        const std::uint64_t size = Field(4);
+        if (!m_ok || size > max || size > m_bytes.size() - m_at)
+        {
+            m_ok = false;
+            return {};
+        }
+        std::string text(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at),
+                         m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at + size));
+        m_at += size;
+        return text;
+    }
+    std::vector<std::uint8_t> Rest()
+    {
+        std::vector<std::uint8_t> rest(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at), m_bytes.end());
+        m_at = m_bytes.size();
+        return rest;
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_at = 0;
+    bool m_ok = true;
+};
+
+constexpr std::size_t kMaxName = 64;
+constexpr std::size_t kMaxError = 200;
+
+} // namespace
+
+void PutLength(std::uint8_t* prefix, std::uint32_t length)
+{
+    for (int i = 0; i < 4; ++i)
+        prefix[i] = static_cast<std::uint8_t>(length >> (8 * i));
+}
+
+std::uint32_t GetLength(const std::uint8_t* prefix)
+{
+    return static_cast<std::uint32_t>(prefix[0]) | static_cast<std::uint32_t>(prefix[1]) << 8
+           | static_cast<std::uint32_t>(prefix[2]) << 16 | static_cast<std::uint32_t>(prefix[3]) << 24;
+}
+
+std::vector<std::uint8_t> EncodeJob(const VerifyJob& job)
+{
+    Writer writer;
+    writer.U32(static_cast<std::uint32_t>(job.level));
+    writer.U64(job.seed);
+    writer.Bytes(job.replay);
+    return writer.Finish();
+}
+
+bool DecodeJob(const std::vector<std::uint8_t>& body, VerifyJob& job)
+{
+    Reader reader(body);
+    job.level = static_cast<std::int32_t>(reader.Field(4));
+    job.seed = reader.Field(8);
+    job.replay = reader.Rest();
+    return reader.Ok();
+}
+
+std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict)
+{
+    Writer writer;
+    writer.U8(static_cast<std::uint8_t>((verdict.readable ? 1 : 0) | (verdict.unavailable ? 2 : 0)
+                                        | (verdict.matches ? 4 : 0)));
+    writer.U32(static_cast<std::uint32_t>(verdict.rulesVersion));
+    writer.U32(static_cast<std::uint32_t>(verdict.level));
+    writer.U64(verdict.seed);
+    writer.U32(static_cast<std::uint32_t>(verdict.score));
+    writer.U64(static_cast<std::uint64_t>(verdict.playSeconds * 1e6));
+    writer.F32(verdict.hand.peakSpeed);
+    writer.F32(verdict.hand.p99Speed);
+    writer.F32(verdict.hand.fastestReaction);
+    writer.F32(verdict.hand.firstStepShare);
+    writer.U32(verdict.hand.presses);
+    writer.Text(verdict.name, kMaxName);
+    writer.Text(verdict.error, kMaxError);
+    return writer.Finish();
+}
+
+bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict)
+{
+    Reader reader(body);
+    const auto flags = static_cast<std::uint8_t>(reader.Field(1));
+    verdict.readable = (flags & 1) != 0;
+    verdict.unavailable = (flags & 2) != 0;
+    verdict.matches = (flags & 4) != 0;
+    verdict.rulesVersion = static_cast<std::int32_t>(reader.Field(4));
+    verdict.level = static_cast<std::int32_t>(reader.Field(4));
+    verdict.seed = reader.Field(8);
+    verdict.score = static_cast<std::int32_t>(reader.Field(4));
+    verdict.playSeconds = static_cast<double>(reader.Field(8)) / 1e6;
+    verdict.hand.peakSpeed = reader.F32();
+    verdict.hand.p99Speed = reader.F32();
+    verdict.hand.fastestReaction = reader.F32();
+    verdict.hand.firstStepShare = reader.F32();
+    verdict.hand.presses = static_cast<std::uint32_t>(reader.Field(4));
+    verdict.name = reader.Text(kMaxName);
+    verdict.error = reader.Text(kMaxError);
+    return reader.Ok() && reader.AtEnd();
+}
+
+} // namespace verifierwire
+} // namespace scoreserver

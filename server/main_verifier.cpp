@@ -1,0 +1,147 @@
+// greatgulp-verifier: plays the games a score server sends it again with the game's own rules, one
+// at a time, and answers each with what it found. The server starts it; it is no tool for people.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "server/Log.hpp"
+#include "server/VerifierWire.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
+#include "server/rules/VerifierSandbox.hpp"
+
+using namespace scoreserver;
+
+namespace
+{
+
+/// The socket to the server, as the server hands it over.
+constexpr int kChannelFd = 3;
+
+struct Options
+{
+    std::string media;
+    double cpuSeconds = 10.0;
+    unsigned long memoryMegabytes = 512;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i + 1 < argc; i += 2)
+    {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        char* end = nullptr;
+        if (option == "--media")
+            options.media = value;
+        else if (option == "--cpu-limit")
+            options.cpuSeconds = std::strtod(value.c_str(), &end);
+        else if (option == "--memory-limit")
+            options.memoryMegabytes = std::strtoul(value.c_str(), &end, 10);
+        else
+            return false;
+        if (end != nullptr && (*end != '\0' || value.empty()))
+            return false;
+    }
+    return argc % 2 == 1 && options.cpuSeconds > 0 && options.memoryMegabytes > 0;
+}
+
+bool ReadAll(int fd, std::uint8_t* into, std::size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t got = read(fd, into, size);
+        if (got > 0)
+        {
+            into += got;
+            size -= static_cast<std::size_t>(got);
+        }
+        else if (got == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size())
+    {
+        const ssize_t wrote = write(fd, bytes.data() + sent, bytes.size() - sent);
+        if (wrote > 0)
+            sent += static_cast<std::size_t>(wrote);
+        else if (wrote < 0 && errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+/// The next job from the server; false when it hung up (or sent what it cannot have meant).
+bool ReadJob(VerifyJob& job)
+{
+    std::uint8_t prefix[4];
+    if (!ReadAll(kChannelFd, prefix, sizeof prefix))
+        return false;
+    const std::uint32_t length = verifierwire::GetLength(prefix);
+    if (length > verifierwire::kMaxBody)
+        return false;
+    std::vector<std::uint8_t> body(length);
+    return ReadAll(kChannelFd, body.data(), body.size()) && verifierwire::DecodeJob(body, job);
+}
+
+ReplayVerdict Play(const VerifyJob& job, double cpuSeconds)
+{
+    verifiersandbox::LimitCpuOfGame(cpuSeconds);
+    ReplayVerdict verdict = GameRulesVerifier::Verify(job.replay);
+    verifiersandbox::EndCpuLimit();
+    return verdict;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Standard output belongs to nobody here: whatever the rules print goes to the server's log.
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    signal(SIGPIPE, SIG_IGN);
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fputs("Usage: greatgulp-verifier [--media DIR] [--cpu-limit SECONDS] [--memory-limit MB]\n"
+                   "Started by greatgulp-server, which hands it a socket as descriptor 3.\n",
+                   stderr);
+        return 2;
+    }
+    verifiersandbox::CloseOtherDescriptors(kChannelFd);
+    std::string error;
+    const bool ready = GameRulesVerifier::Prepare(options.media, error);
+    if (!ready)
+        LogLine("verifier: cannot play games again: " + error);
+    std::string sandboxError;
+    if (!verifiersandbox::LimitAddressSpace(options.memoryMegabytes, sandboxError)
+        || !verifiersandbox::ForbidNetwork(sandboxError))
+    {
+        // A verifier that cannot shut itself in plays nothing: the server answers "unavailable".
+        LogLine("verifier: " + sandboxError);
+        return 1;
+    }
+    VerifyJob job;
+    while (ReadJob(job))
+    {
+        ReplayVerdict verdict;
+        if (ready)
+            verdict = Play(job, options.cpuSeconds);
+        else
+        {
+            verdict.unavailable = true;
+            verdict.error = error;
+        }
+        if (!WriteAll(kChannelFd, verifierwire::EncodeVerdict(verdict)))
+            break;
+    }
+    return 0;
+}

@@ -15,6 +15,7 @@
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -258,7 +259,7 @@ void GameManager::DrawStartWait()
     window->draw(plate);
     text.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
     text.setPosition(centre);
-    window->draw(text);
+    DrawnText::Draw(*window, text);
 }
 
 void GameManager::ExitLoading()

@@ -293,16 +293,29 @@ void GameManager::EnterGameOver()
     }
     StartMusic("gameover");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::GameOverScreen);
+    m_still.Forget();
 }
 
 void GameManager::GameOverFrame()
 {
-    Map* map = Map::Instance();
-    map->Draw();
-    map->DrawBlackFilter();
-    DrawHud();
-    MenuFrame();
-    DrawCause();
+    // Nothing of the field, the scores or the cause moves any more: they are drawn once, and kept.
+    Gui_Manager& gui = Gui_Manager::Instance();
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr || !m_still.Draw(*window))
+    {
+        Map* map = Map::Instance();
+        map->Draw();
+        map->DrawBlackFilter();
+        DrawHud();
+        gui.GetMenuScreens().DrawBackground();
+        DrawCause();
+        if (window != nullptr)
+            m_still.Keep(*window);
+    }
+    gui.GuiStep();
+    gui.DrawWidgets();
+    if (gui.IsScoresScreen())
+        m_highscores.Draw();
 }
 
 void GameManager::ExitGameOver()

@@ -8,6 +8,7 @@
 #include "game/PlayInput.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayRecorder.hpp"
+#include "game/StillPicture.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
 
@@ -419,6 +420,8 @@ private:
 
     bool m_paused = false;
     PauseMenu m_pauseMenu;
+    /// The unchanging layers of the pause and game-over screens, drawn once a screen.
+    StillPicture m_still;
     /// The press that resumed play is not also a grab.
     bool m_swallowPress = false;
     /// Focus loss pauses only a window that had the focus (a window without a window manager

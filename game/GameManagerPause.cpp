@@ -156,6 +156,7 @@ void GameManager::Pause()
         return;
     m_paused = true;
     m_pauseMenu.Reset();
+    m_still.Forget();
     vorn::DataManager* data = vorn::DataManager::Instance();
     data->GetMusic("bgmusic")->pause();
     m_pausedSounds.clear();
@@ -214,15 +215,20 @@ void GameManager::LoadSettings()
 void GameManager::DrawPausedField()
 {
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
-    Map* map = Map::Instance();
-    map->SetOnTop(HeldSprites());
-    map->DrawStill();
-    DrawHud();
-    if (window == nullptr)
-        return;
-    sf::RectangleShape dim(sf::Vector2f(800.f, 600.f));
-    dim.setFillColor(sf::Color(0, 0, 0, 150));
-    window->draw(dim);
+    // The field stands still under its dim: drawn once a pause, then kept.
+    if (window == nullptr || !m_still.Draw(*window))
+    {
+        Map* map = Map::Instance();
+        map->SetOnTop(HeldSprites());
+        map->DrawStill();
+        DrawHud();
+        if (window == nullptr)
+            return;
+        sf::RectangleShape dim(sf::Vector2f(800.f, 600.f));
+        dim.setFillColor(sf::Color(0, 0, 0, 150));
+        window->draw(dim);
+        m_still.Keep(*window);
+    }
     m_pauseMenu.Draw(*window, PointerInDesignSpace(), m_watched != nullptr);
 }
 

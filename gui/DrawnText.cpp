@@ -23,6 +23,11 @@ void StopRecording()
     g_recording = false;
 }
 
+bool IsRecording()
+{
+    return g_recording;
+}
+
 const std::vector<Line>& Recorded()
 {
     return g_lines;

@@ -27,6 +27,8 @@ struct Line
 void StartRecording();
 /// Keeps nothing more (what was kept stays readable).
 void StopRecording();
+/// True between StartRecording and StopRecording.
+bool IsRecording();
 /// The lines drawn since StartRecording, in drawing order.
 const std::vector<Line>& Recorded();
 

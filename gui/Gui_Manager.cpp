@@ -67,6 +67,14 @@ const MenuImage kMenuImages[] = {
     {"playernameGameoverEditBoxBack", "../media/Sprite/gui/gameover/Editbox_back.JPG", false},
     {"submitGameover", "../media/Sprite/gui/gameover/submit.png", false},
     {"submitGameoverHover", "../media/Sprite/gui/gameover/submit_hover.png", false},
+    {"watchGameover", "../media/Sprite/gui/gameover/watch.png", false},
+    {"watchGameoverHover", "../media/Sprite/gui/gameover/watch_hover.png", false},
+    {"pauseMainMenu", "../media/Sprite/gui/pause/mainmenu.png", false},
+    {"pauseMainMenuHover", "../media/Sprite/gui/pause/mainmenu_hover.png", false},
+    {"pauseLeave", "../media/Sprite/gui/pause/leave.png", false},
+    {"pauseLeaveHover", "../media/Sprite/gui/pause/leave_hover.png", false},
+    {"pausePlayOn", "../media/Sprite/gui/pause/playon.png", false},
+    {"pausePlayOnHover", "../media/Sprite/gui/pause/playon_hover.png", false},
 };
 
 // Where the message lines go: the submission's on the game-over screen under the cause line and
@@ -184,7 +192,13 @@ void Gui_Manager::RememberPlayerName(const std::string& typed)
 
 void Gui_Manager::DrawScreen()
 {
-    m_screens.DrawScreen();
+    m_screens.DrawBackground();
+    DrawWidgets();
+}
+
+void Gui_Manager::DrawWidgets()
+{
+    m_screens.DrawWidgets();
     if (GameManager::Instance().GetHighscores().LastSaveFailed())
         DrawSaveFailedNotice();
 }

@@ -52,6 +52,8 @@ public:
     /// Draws the current menu screen (background, buttons, boxes, labels), and a line at the
     /// bottom while the last save of the highscore file failed.
     void DrawScreen();
+    /// DrawScreen without the screen's background (an idle screen keeps it in its still picture).
+    void DrawWidgets();
 
     /// True on the local and online scores screens, where the highscore table is drawn too.
     bool IsScoresScreen() const;

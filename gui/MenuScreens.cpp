@@ -304,11 +304,22 @@ bool MenuScreens::NameBoxHasFocus() const
 
 void MenuScreens::DrawScreen()
 {
+    DrawBackground();
+    DrawWidgets();
+}
+
+void MenuScreens::DrawBackground()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window != nullptr && m_background)
+        window->draw(*m_background);
+}
+
+void MenuScreens::DrawWidgets()
+{
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window == nullptr)
         return;
-    if (m_background)
-        window->draw(*m_background);
     for (auto& button : m_buttons)
         DrawButton(*button);
     for (auto& box : m_editBoxes)
@@ -503,8 +514,9 @@ void MenuScreens::ShowGameOver(bool startedOnline)
     AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
               false);
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
+    // Under play again and back, the wider pill ending where they end.
     if (game.GetLastReplay())
-        AddButton(MenuId::WatchAgain, 22, "", "", 730, 130, 0, 0, false)->caption = "Watch again";
+        AddButton(MenuId::WatchAgain, 25, "watchGameover", "watchGameoverHover", 720, 125, 0, 0, false);
     // A game started online may enter its level's world table whatever the local table holds.
     if (!game.GetHighscores().Qualifies(game.FinalScore()) && !startedOnline)
         return;

@@ -116,6 +116,9 @@ public:
 
     /// Background, buttons, edit boxes, labels, in that order, onto the render window.
     void DrawScreen();
+    /// DrawScreen in two parts: the background, which stays as it is, and what goes over it.
+    void DrawBackground();
+    void DrawWidgets();
 
     void ShowMainMenu();
     void ShowSoloMenu();

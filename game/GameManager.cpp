@@ -270,6 +270,7 @@ void GameManager::ExitLoading()
 
 void GameManager::ExitPlay()
 {
+    m_still.Forget();
     // A paused game that ends (closed, or ended by the flow) ends as a running one does.
     if (m_paused)
     {
@@ -320,6 +321,7 @@ void GameManager::GameOverFrame()
 
 void GameManager::ExitGameOver()
 {
+    m_still.Forget();
     StopMusic("gameover");
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();

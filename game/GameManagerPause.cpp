@@ -177,6 +177,7 @@ void GameManager::Resume()
         return;
     m_paused = false;
     m_pauseMenu.Reset();
+    m_still.Forget();
     if (m_state == Play)
     {
         sf::Music* music = vorn::DataManager::Instance()->GetMusic("bgmusic");

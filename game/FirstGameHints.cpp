@@ -8,6 +8,7 @@
 #include "game/GameManager.hpp"
 #include "game/PlayFeedback.hpp"
 #include "game/PlayHelpers.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/ConvexShape.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -247,7 +248,7 @@ void FirstGameHints::Draw() const
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setPosition(std::round(m_plate.left + (m_plate.width - bounds.width) * 0.5f - bounds.left),
                      std::round(m_plate.top + (m_plate.height - bounds.height) * 0.5f - bounds.top));
-    window->draw(text);
+    DrawnText::Draw(*window, text);
 
     // A mark from the plate's side to the creature, in the gap between them.
     const sf::Vector2f centre(m_subjectArea.left + m_subjectArea.width * 0.5f,

@@ -15,6 +15,7 @@
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -262,7 +263,7 @@ void GameManager::DrawStartWait()
     window->draw(plate);
     text.setOrigin(bounds.left + bounds.width / 2.f, bounds.top + bounds.height / 2.f);
     text.setPosition(centre);
-    window->draw(text);
+    DrawnText::Draw(*window, text);
 }
 
 void GameManager::ExitLoading()
@@ -273,6 +274,7 @@ void GameManager::ExitLoading()
 
 void GameManager::ExitPlay()
 {
+    m_still.Forget();
     // A paused game that ends (closed, or ended by the flow) ends as a running one does.
     if (m_paused)
     {
@@ -296,20 +298,34 @@ void GameManager::EnterGameOver()
     }
     StartMusic("gameover");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::GameOverScreen);
+    m_still.Forget();
 }
 
 void GameManager::GameOverFrame()
 {
-    Map* map = Map::Instance();
-    map->Draw();
-    map->DrawBlackFilter();
-    DrawHud();
-    MenuFrame();
-    DrawCause();
+    // Nothing of the field, the scores or the cause moves any more: they are drawn once, and kept.
+    Gui_Manager& gui = Gui_Manager::Instance();
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr || !m_still.Draw(*window))
+    {
+        Map* map = Map::Instance();
+        map->Draw();
+        map->DrawBlackFilter();
+        DrawHud();
+        gui.GetMenuScreens().DrawBackground();
+        DrawCause();
+        if (window != nullptr)
+            m_still.Keep(*window);
+    }
+    gui.GuiStep();
+    gui.DrawWidgets();
+    if (gui.IsScoresScreen())
+        m_highscores.Draw();
 }
 
 void GameManager::ExitGameOver()
 {
+    m_still.Forget();
     StopMusic("gameover");
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();

@@ -3,10 +3,12 @@
 
 #include "game/FirstGameHints.hpp"
 #include "game/GameOverCause.hpp"
+#include "game/PauseMenu.hpp"
 #include "game/PlayFeedback.hpp"
 #include "game/PlayInput.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayRecorder.hpp"
+#include "game/StillPicture.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
 
@@ -225,6 +227,12 @@ public:
     /// is let go of (not served).
     void Resume();
     bool IsPaused() const { return m_paused; }
+    /// The pause screen's lines and buttons (its page: paused, or the question whether to leave).
+    const PauseMenu& GetPauseMenu() const { return m_pauseMenu; }
+    /// Leaves the player's game for the main menu, as "Main menu" on the pause screen does: the
+    /// game scores nothing, enters no table and its replay is not kept. Only in the player's own
+    /// game; otherwise nothing happens.
+    void AbandonGame();
     /// The clock that play reads (the warriors' anger): the steps played, in seconds. It stands
     /// still while the game is paused, since no step runs.
     float PlayClock() const;
@@ -357,8 +365,10 @@ private:
     /// Writes the last game's replay into the player's folder (the game-over exit).
     void StoreLastReplay();
     /// The keys and window events of this frame: M mutes, Esc and P pause, focus loss pauses, a
-    /// click resumes.
+    /// click resumes or presses a button of the pause screen.
     void HandleFrameEvents();
+    /// A click on the pause screen at `point` (design space).
+    void PauseScreenClick(const sf::Vector2f& point);
     /// True while the player types into a name box (M is then a letter).
     static bool TypingName();
     void DrawPausedField();
@@ -414,6 +424,9 @@ private:
     std::string m_playerName = "Player1";
 
     bool m_paused = false;
+    PauseMenu m_pauseMenu;
+    /// The unchanging layers of the pause and game-over screens, drawn once a screen.
+    StillPicture m_still;
     /// The press that resumed play is not also a grab.
     bool m_swallowPress = false;
     /// Focus loss pauses only a window that had the focus (a window without a window manager

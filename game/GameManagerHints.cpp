@@ -4,6 +4,7 @@
 
 #include "engine/SFMLManager.hpp"
 #include "game/PlayFeedback.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 
@@ -45,5 +46,5 @@ void GameManager::DrawHintsNotice()
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setPosition(400.f - bounds.width * 0.5f - bounds.left, 578.f - bounds.height * 0.5f - bounds.top);
     window->draw(TextPlate(PlateAround(text, 12.f)));
-    window->draw(text);
+    DrawnText::Draw(*window, text);
 }

@@ -9,6 +9,7 @@
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
 #include "game/PlayHelpers.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/Text.hpp>
 
@@ -17,6 +18,11 @@
 
 namespace
 {
+/// The clock and the game-over lines keep this far from the edges of their plate (and the window).
+const sf::Vector2f HudPadding(10.f, 6.f);
+/// The centre line of "10th place needs N": just under the score plate.
+constexpr float PlaceLineY = 82.f;
+
 std::unique_ptr<vorn::Text> MakeText(const std::string& text)
 {
     return std::make_unique<vorn::Text>(text, vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.f,
@@ -36,6 +42,12 @@ void Draw(const sf::Drawable& drawable)
         window->draw(drawable);
 }
 
+void DrawLine(const sf::Text& text)
+{
+    if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
+        DrawnText::Draw(*window, text);
+}
+
 std::string Shown(const std::unique_ptr<vorn::Text>& text)
 {
     return text ? text->getString().toAnsiString() : std::string();
@@ -45,6 +57,16 @@ std::string Shown(const std::unique_ptr<vorn::Text>& text)
 void DrawBacking(const sf::FloatRect& area)
 {
     Draw(TextPlate(area));
+}
+
+/// The smallest rectangle holding both.
+sf::FloatRect Union(const sf::FloatRect& a, const sf::FloatRect& b)
+{
+    const float left = std::min(a.left, b.left);
+    const float top = std::min(a.top, b.top);
+    const float right = std::max(a.left + a.width, b.left + b.width);
+    const float bottom = std::max(a.top + a.height, b.top + b.height);
+    return sf::FloatRect(left, top, right - left, bottom - top);
 }
 
 /// The right edge of a placed text.
@@ -71,12 +93,23 @@ void DrawCentredLine(const std::vector<GameOverCause::Part>& parts, unsigned int
     const float height = static_cast<float>(size) * 1.5f;
     DrawBacking(sf::FloatRect(400.f - width * 0.5f - 12.f, y - height * 0.5f, width + 24.f, height));
     float x = 400.f - width * 0.5f;
+    std::string words;
+    sf::FloatRect line;
+    bool started = false;
     for (sf::Text& text : texts)
     {
         text.setPosition(x, y - static_cast<float>(size) * 0.62f);
         Draw(text);
         x += text.findCharacterPos(text.getString().getSize()).x - text.getPosition().x;
+        words += text.getString().toAnsiString();
+        const sf::FloatRect bounds = text.getGlobalBounds();
+        if (bounds.width <= 0.f)
+            continue;
+        line = started ? Union(line, bounds) : bounds;
+        started = true;
     }
+    // The pieces are one line to the reader.
+    DrawnText::Note(words, line);
 }
 } // namespace
 
@@ -107,10 +140,10 @@ void GameManager::DrawHud()
     m_scoreText->setPosition(static_cast<float>(400 - WholeHalf(score.width)), 30.f - score.height * 0.5f);
     if (m_state == GameOver)
     {
-        m_scoreLine->setPosition(0.f, 50.f - m_scoreLine->getLocalBounds().height * 0.5f);
-        m_timeLine->setPosition(0.f, 70.f - m_timeLine->getLocalBounds().height * 0.5f);
+        m_scoreLine->setPosition(HudPadding.x, HudPadding.y + 50.f - m_scoreLine->getLocalBounds().height * 0.5f);
+        m_timeLine->setPosition(HudPadding.x, HudPadding.y + 70.f - m_timeLine->getLocalBounds().height * 0.5f);
     }
-    m_clockText->setPosition(0.f, 0.f);
+    m_clockText->setPosition(HudPadding);
 
     // The clock, and at game over the two lines below it, keep a dark plate under them wherever
     // they fall on the field.
@@ -121,14 +154,14 @@ void GameManager::DrawHud()
         right = std::max({right, RightOf(*m_scoreLine), RightOf(*m_timeLine)});
         bottom = m_timeLine->getGlobalBounds().top + m_timeLine->getGlobalBounds().height;
     }
-    DrawBacking(sf::FloatRect(0.f, 0.f, right + 8.f, bottom + 6.f));
+    DrawBacking(sf::FloatRect(0.f, 0.f, right + HudPadding.x, bottom + HudPadding.x));
 
-    Draw(*m_scoreText);
-    Draw(*m_clockText);
+    DrawLine(*m_scoreText);
+    DrawLine(*m_clockText);
     if (m_state == GameOver)
     {
-        Draw(*m_timeLine);
-        Draw(*m_scoreLine);
+        DrawLine(*m_timeLine);
+        DrawLine(*m_scoreLine);
     }
     else
     {
@@ -153,9 +186,11 @@ void GameManager::DrawCause()
 
     if (!m_cause.IsEmpty())
         DrawCentredLine(m_cause.parts, 24, 432.f);
+    // What the local table needs stands under the final score it speaks of; beneath the cause the
+    // game-over screen keeps room for the score server's answer.
     const std::string place = PlaceNeededText();
     if (!place.empty())
-        DrawCentredLine({{place, 0}}, 20, 474.f);
+        DrawCentredLine({{place, 0}}, 20, PlaceLineY);
 }
 
 std::string GameManager::GetScoreText() const

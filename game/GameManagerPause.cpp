@@ -10,6 +10,7 @@
 #include "game/Map.hpp"
 #include "game/MixedStackMark.hpp"
 #include "game/PlayFeedback.hpp"
+#include "game/PlayHelpers.hpp"
 #include "gui/Gui_Manager.hpp"
 
 #include <SFML/Audio/Listener.hpp>
@@ -29,16 +30,6 @@ bool LeftButtonDown()
     const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
     const int state = mouse != nullptr ? mouse->ButtonState(0) : -1;
     return state == 1 || state == 2;
-}
-
-sf::Text CentredText(const std::string& string, unsigned int size, float y)
-{
-    sf::Text text = PlainText(string, size);
-    text.setOutlineColor(sf::Color(20, 14, 30));
-    text.setOutlineThickness(size > 30 ? 4.f : 2.f);
-    const sf::FloatRect bounds = text.getLocalBounds();
-    text.setPosition(400.f - bounds.left - bounds.width * 0.5f, y - bounds.top - bounds.height * 0.5f);
-    return text;
 }
 
 /// A small crossed-out speaker in the bottom-right corner, clear of every menu button.
@@ -104,7 +95,8 @@ void GameManager::HandleFrameEvents()
         case sf::Event::MouseButtonPressed:
             if (m_paused && event.mouseButton.button == sf::Mouse::Left)
             {
-                Resume();
+                PauseScreenClick(PointerInDesignSpace());
+                // No click on the pause screen is also a press of the game.
                 m_swallowPress = true;
             }
             break;
@@ -112,6 +104,43 @@ void GameManager::HandleFrameEvents()
             break;
         }
     }
+}
+
+void GameManager::PauseScreenClick(const sf::Vector2f& point)
+{
+    switch (m_pauseMenu.ActionAt(point, m_watched != nullptr))
+    {
+    case PauseMenu::Action::AskToLeave:
+        m_pauseMenu.AskToLeave();
+        break;
+    case PauseMenu::Action::Leave:
+        AbandonGame();
+        break;
+    case PauseMenu::Action::PlayOn:
+        Resume();
+        break;
+    case PauseMenu::Action::None:
+        // Anywhere off the buttons plays on, but the question waits for an answer.
+        if (m_pauseMenu.GetPage() == PauseMenu::Page::Paused)
+            Resume();
+        break;
+    }
+}
+
+void GameManager::AbandonGame()
+{
+    if (m_state != Play || m_watched)
+        return;
+    // Nothing of the game is kept: no entry, no replay, no "Watch again".
+    m_recorder.Abandon();
+    m_lastReplay.reset();
+    m_lastReplayUnsaved = false;
+    SetState(MainMenu);
+    // The game-over exit is not run: clear what it clears.
+    ClearCreatures();
+    Map::Instance()->ReleaseDrawables();
+    m_score = 0;
+    m_cause = GameOverCause();
 }
 
 bool GameManager::TypingName()
@@ -127,6 +156,8 @@ void GameManager::Pause()
     if (m_paused || m_state != Play)
         return;
     m_paused = true;
+    m_pauseMenu.Reset();
+    m_still.Forget();
     vorn::DataManager* data = vorn::DataManager::Instance();
     data->GetMusic("bgmusic")->pause();
     m_pausedSounds.clear();
@@ -146,6 +177,8 @@ void GameManager::Resume()
     if (!m_paused)
         return;
     m_paused = false;
+    m_pauseMenu.Reset();
+    m_still.Forget();
     if (m_state == Play)
     {
         sf::Music* music = vorn::DataManager::Instance()->GetMusic("bgmusic");
@@ -184,18 +217,22 @@ void GameManager::LoadSettings()
 void GameManager::DrawPausedField()
 {
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
-    Map* map = Map::Instance();
-    map->SetOnTop(HeldSprites());
-    map->DrawStill();
-    DrawMixedStackMarks(m_littles);
-    DrawHud();
-    if (window == nullptr)
-        return;
-    sf::RectangleShape dim(sf::Vector2f(800.f, 600.f));
-    dim.setFillColor(sf::Color(0, 0, 0, 150));
-    window->draw(dim);
-    window->draw(CentredText("Paused", 64, 270.f));
-    window->draw(CentredText("Click, or press Esc or P, to play on", 24, 340.f));
+    // The field stands still under its dim: drawn once a pause, then kept.
+    if (window == nullptr || !m_still.Draw(*window))
+    {
+        Map* map = Map::Instance();
+        map->SetOnTop(HeldSprites());
+        map->DrawStill();
+        DrawMixedStackMarks(m_littles);
+        DrawHud();
+        if (window == nullptr)
+            return;
+        sf::RectangleShape dim(sf::Vector2f(800.f, 600.f));
+        dim.setFillColor(sf::Color(0, 0, 0, 150));
+        window->draw(dim);
+        m_still.Keep(*window);
+    }
+    m_pauseMenu.Draw(*window, PointerInDesignSpace(), m_watched != nullptr);
 }
 
 void GameManager::DrawMarks()

@@ -207,16 +207,20 @@ void GameManager::RunPlayStep(const PlayInput& input)
         if (!m_countdownDone)
             RunCountdown(PlayStep);
         SpawnCreatures();
+        std::vector<int> killed;
         for (std::size_t i = 0; i < m_bigEaters.size(); ++i)
         {
             if (m_bigEaters[i]->IsDead())
             {
-                SetGameOverCause(GameOverCause::EaterAttacked(m_bigEaters[i]->GetColour()));
+                killed.push_back(m_bigEaters[i]->GetColour());
                 SetState(GameOver);
             }
             else
                 m_bigEaters[i]->Update();
         }
+        // Eaters killed in the same step are named together.
+        if (!killed.empty())
+            SetGameOverCause(GameOverCause::EaterAttacked(killed[0], killed.size() > 1 ? killed[1] : 0));
         UpdateCreatures(PlayStep);
         RemoveFinishedCreatures();
         PlayLog::Creatures(m_steps, m_littles, m_agas);

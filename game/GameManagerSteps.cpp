@@ -269,6 +269,7 @@ void GameManager::WatchHeadless(std::shared_ptr<const Replay> replay)
 
 void GameManager::EndHeadlessGame()
 {
+    m_still.Forget();
     if (m_state == Play)
         ExitPlay();
     ClearCreatures();

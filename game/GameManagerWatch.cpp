@@ -10,6 +10,7 @@
 #include "game/ReplayStore.hpp"
 #include "game/RulesVersion.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/CircleShape.hpp>
 #include <SFML/Graphics/ConvexShape.hpp>
@@ -37,7 +38,7 @@ void DrawCentred(sf::RenderWindow& window, const std::string& string, unsigned i
     sf::Text text = OutlinedText(string, size);
     const sf::FloatRect bounds = text.getLocalBounds();
     text.setPosition(400.f - bounds.left - bounds.width * 0.5f, y - bounds.top - bounds.height * 0.5f);
-    window.draw(text);
+    DrawnText::Draw(window, text);
 }
 
 /// An arrow pointer with its tip at `tip`; filled yellow with a ring while the button is down.
@@ -202,7 +203,9 @@ void GameManager::DrawWatchOverlay()
     line += "   " + m_watched->player + "   " + PlayTime(m_steps) + " / " + PlayTime(m_watched->result.steps);
     // At the bottom, clear of the clock, the score plate and the game-over texts.
     DrawCentred(*window, line, 22, 558.f);
-    DrawCentred(*window, "P pause   1 2 4 speed   Esc back", 16, 586.f);
+    // Esc goes back from a watched game, paused or not; P and Space pause and play on.
+    DrawCentred(*window, m_paused ? "P play on   1 2 4 speed   Esc back" : "P pause   1 2 4 speed   Esc back", 16,
+                586.f);
 }
 
 void GameManager::WatchEndFrame(float dt)

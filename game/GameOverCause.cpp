@@ -56,10 +56,18 @@ GameOverCause GameOverCause::RiderOfWrongColour(int riderColour, int eaterColour
     return cause;
 }
 
-GameOverCause GameOverCause::EaterAttacked(int eaterColour)
+GameOverCause GameOverCause::EaterAttacked(int eaterColour, int otherEaterColour)
 {
     GameOverCause cause;
-    cause.parts = {{"An angry warrior attacked the ", 0}, {ColourWord(eaterColour), eaterColour}, {" eater", 0}};
+    if (otherEaterColour != 0)
+        cause.parts = {{"Angry warriors attacked the ", 0},
+                       {ColourWord(eaterColour), eaterColour},
+                       {" and the ", 0},
+                       {ColourWord(otherEaterColour), otherEaterColour},
+                       {" eaters", 0}};
+    else
+        cause.parts = {{"An angry warrior attacked the ", 0}, {ColourWord(eaterColour), eaterColour}, {" eater", 0}};
+    cause.otherEaterColour = otherEaterColour;
     cause.kind = EaterKilled;
     cause.eaterColour = eaterColour;
     return cause;

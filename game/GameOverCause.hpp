@@ -29,8 +29,9 @@ struct GameOverCause
     static GameOverCause FedToWrongEater(bool aga, int creatureColour, int eaterColour);
     /// A stack of the eater's colour that carried a warrior of another colour.
     static GameOverCause RiderOfWrongColour(int riderColour, int eaterColour);
-    /// "An angry warrior attacked the orange eater".
-    static GameOverCause EaterAttacked(int eaterColour);
+    /// "An angry warrior attacked the orange eater"; with a second eater killed in the same moment,
+    /// "Angry warriors attacked the orange and the blue eaters".
+    static GameOverCause EaterAttacked(int eaterColour, int otherEaterColour = 0);
     /// The cause of that kind with those colours (as read back from a replay); empty for NotEnded
     /// or a kind it does not know.
     static GameOverCause FromKind(int kind, int creatureColour, int eaterColour);
@@ -44,6 +45,9 @@ struct GameOverCause
     /// The colour of the creature served (or of the wrong rider), 0 when none.
     int creatureColour = 0;
     int eaterColour = 0;
+    /// A second eater killed with the first, 0 when none. Only said on screen: replay files keep
+    /// the first eater, as they always have.
+    int otherEaterColour = 0;
 };
 
 /// The English name of a colour code: "orange", "blue", "violet", "green" ("" for none).

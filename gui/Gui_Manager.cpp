@@ -10,6 +10,7 @@
 #include "gui/HighscoreTable.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -66,14 +67,23 @@ const MenuImage kMenuImages[] = {
     {"playernameGameoverEditBoxBack", "../media/Sprite/gui/gameover/Editbox_back.JPG", false},
     {"submitGameover", "../media/Sprite/gui/gameover/submit.png", false},
     {"submitGameoverHover", "../media/Sprite/gui/gameover/submit_hover.png", false},
+    {"watchGameover", "../media/Sprite/gui/gameover/watch.png", false},
+    {"watchGameoverHover", "../media/Sprite/gui/gameover/watch_hover.png", false},
+    {"pauseMainMenu", "../media/Sprite/gui/pause/mainmenu.png", false},
+    {"pauseMainMenuHover", "../media/Sprite/gui/pause/mainmenu_hover.png", false},
+    {"pauseLeave", "../media/Sprite/gui/pause/leave.png", false},
+    {"pauseLeaveHover", "../media/Sprite/gui/pause/leave_hover.png", false},
+    {"pausePlayOn", "../media/Sprite/gui/pause/playon.png", false},
+    {"pausePlayOnHover", "../media/Sprite/gui/pause/playon_hover.png", false},
 };
 
-// Where the message lines go: the submission's on the game-over screen, the score server's on the
-// scores screen between the table and the buttons.
-constexpr float SubmitMessageY = 475.0f;
-constexpr unsigned SubmitMessageSize = 30;
-constexpr float ScoresMessageY = 410.0f;
-constexpr unsigned ScoresMessageSize = 22;
+// Where the message lines go: the submission's on the game-over screen under the cause line and
+// above the name box; the score server's on the scores screen between the table and the buttons.
+// A message too long for one line shrinks, then takes two.
+const MenuScreens::MessageArea GameOverMessage{400.0f, 474.0f, 740.0f, 48.0f, 2, 24, 14};
+// Between the paging buttons (their pictures end at 252 and start at 498), under the table's
+// panels and above the local and world badges: a narrow column of up to four lines.
+const MenuScreens::MessageArea ScoresMessage{375.0f, 402.0f, 236.0f, 62.0f, 4, 20, 13};
 // The save-failure line: a dark band along the bottom of the window.
 constexpr float NoticeBandHeight = 28.0f;
 constexpr unsigned NoticeSize = 18;
@@ -182,7 +192,13 @@ void Gui_Manager::RememberPlayerName(const std::string& typed)
 
 void Gui_Manager::DrawScreen()
 {
-    m_screens.DrawScreen();
+    m_screens.DrawBackground();
+    DrawWidgets();
+}
+
+void Gui_Manager::DrawWidgets()
+{
+    m_screens.DrawWidgets();
     if (GameManager::Instance().GetHighscores().LastSaveFailed())
         DrawSaveFailedNotice();
 }
@@ -202,7 +218,7 @@ void Gui_Manager::DrawSaveFailedNotice()
     notice.setOrigin(bounds.left + bounds.width / 2.0f, bounds.top + bounds.height / 2.0f);
     notice.setPosition(view.x / 2.0f, view.y - NoticeBandHeight / 2.0f);
     notice.setFillColor(sf::Color(255, 210, 120));
-    window->draw(notice);
+    DrawnText::Draw(*window, notice);
 }
 
 bool Gui_Manager::IsScoresScreen() const
@@ -405,12 +421,12 @@ void Gui_Manager::WatchEntry(std::size_t row)
     std::string error;
     if (!Replay::Load(m_entryReplays[row].string(), *replay, error))
     {
-        ShowMessage("This replay can't be read: " + error, 410, 20);
+        ShowMessage("This replay can't be read: " + error);
         return;
     }
     if (!GameManager::Instance().WatchFrom(replay, LocalScoresScreen))
     {
-        ShowMessage("This replay was made by another version of the game", 410, 20);
+        ShowMessage("This replay was made by another version of the game");
         return;
     }
     m_screens.ClearScreen();
@@ -482,17 +498,14 @@ void Gui_Manager::PerformNetworkAction(int id)
     }
     if (!started)
         return;
-    if (id == MenuId::Submit)
-        ShowMessage(OnlineScores::ConnectingMessage, SubmitMessageY, SubmitMessageSize);
-    else
-        ShowMessage(OnlineScores::ConnectingMessage, ScoresMessageY, ScoresMessageSize);
+    ShowMessage(OnlineScores::ConnectingMessage);
 }
 
 bool Gui_Manager::SubmitLastGame()
 {
     if (m_online.IsSubmitted())
     {
-        ShowMessage(m_online.SubmittedMessage(), SubmitMessageY, SubmitMessageSize);
+        ShowMessage(m_online.SubmittedMessage());
         return false;
     }
     const GameManager& game = GameManager::Instance();
@@ -500,7 +513,7 @@ bool Gui_Manager::SubmitLastGame()
     // Only a game played from the server's seed can be checked by the server: nothing is sent.
     if (!m_online.HasGameToken() || !replay)
     {
-        ShowMessage(OFFLINE_GAME_MESSAGE, SubmitMessageY, SubmitMessageSize);
+        ShowMessage(OFFLINE_GAME_MESSAGE);
         return false;
     }
     return m_online.SubmitGame(*replay, game.GetPlayerName());
@@ -519,7 +532,7 @@ void Gui_Manager::ReturnToWorldTable()
 {
     PerformAction(MenuId::Highscores);
     if (m_online.OpenTable(m_online.ShownLevel(), m_worldReturnPage))
-        ShowMessage(OnlineScores::ConnectingMessage, ScoresMessageY, ScoresMessageSize);
+        ShowMessage(OnlineScores::ConnectingMessage);
 }
 
 void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
@@ -530,7 +543,7 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
     case OnlineScores::Request::TurnPage:
         if (!outcome.succeeded)
         {
-            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
+            ShowMessage(outcome.message);
             return;
         }
         // The screen is built again for the page in: its level's tab lit, its kept replays' buttons.
@@ -539,18 +552,18 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
         AddWorldButtons();
         break;
     case OnlineScores::Request::Submit:
-        ShowMessage(outcome.message, SubmitMessageY, SubmitMessageSize);
+        ShowMessage(outcome.message);
         break;
     case OnlineScores::Request::FetchReplay:
     {
         if (!outcome.succeeded)
         {
-            ShowMessage(outcome.message, ScoresMessageY, ScoresMessageSize);
+            ShowMessage(outcome.message);
             return;
         }
         if (outcome.replay->rulesVersion != RulesVersion)
         {
-            ShowMessage("This replay was made by another version of the game", ScoresMessageY, ScoresMessageSize);
+            ShowMessage("This replay was made by another version of the game");
             return;
         }
         HighscoreTable& table = GameManager::Instance().GetHighscores();
@@ -566,8 +579,8 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
     }
 }
 
-void Gui_Manager::ShowMessage(const std::string& message, float y, unsigned int characterSize)
+void Gui_Manager::ShowMessage(const std::string& message)
 {
     m_screens.ClearLabels();
-    m_screens.AddLabel(message, 400, y, characterSize);
+    m_screens.AddMessage(message, m_currentScreen == GameOverScreen ? GameOverMessage : ScoresMessage);
 }

@@ -52,6 +52,8 @@ public:
     /// Draws the current menu screen (background, buttons, boxes, labels), and a line at the
     /// bottom while the last save of the highscore file failed.
     void DrawScreen();
+    /// DrawScreen without the screen's background (an idle screen keeps it in its still picture).
+    void DrawWidgets();
 
     /// True on the local and online scores screens, where the highscore table is drawn too.
     bool IsScoresScreen() const;
@@ -76,6 +78,12 @@ public:
     bool IsWaitingForScoreServer() const { return m_online.IsWaiting(); }
     /// The score server's side of the menus (tests wait on it).
     OnlineScores& GetOnlineScores() { return m_online; }
+
+    /// Replaces the message of the screen (the score server's answer, a replay that can't be
+    /// watched) with this one, where the screen keeps it: under the cause of the game on the
+    /// game-over screen, between the table and its buttons on the scores screens. A long message
+    /// is shrunk and broken in two lines to keep within the picture and clear of the rest.
+    void ShowMessage(const std::string& message);
 
     /// Back from a replay watched from the world table: the table of the same level and page.
     void ReturnToWorldTable();
@@ -110,8 +118,6 @@ private:
     static void RememberPlayerName(const std::string& typed);
     /// The action Esc stands for on the current screen, 0 where it does nothing.
     int EscapeAction() const;
-    /// Replaces the message line of the screen.
-    void ShowMessage(const std::string& message, float y, unsigned int characterSize);
     void DrawSaveFailedNotice();
 
     int m_currentScreen = MainMenuScreen;

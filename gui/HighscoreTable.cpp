@@ -4,6 +4,7 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Text.hpp"
 #include "gui/TextFit.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -289,8 +290,11 @@ void HighscoreTable::Draw() const
 
     vorn::Text caption(Caption(), font, static_cast<float>(CaptionSize), CaptionColour);
     const sf::FloatRect captionBounds = caption.getLocalBounds();
-    caption.setPosition(viewWidth / 2.0f - captionBounds.left - captionBounds.width / 2.0f, CaptionY);
-    window->draw(caption);
+    // A world page's caption stands over the right panel: the level tabs take the left one's.
+    const float captionCentre =
+        m_holdsOnlinePage ? viewWidth * 0.52f + NameX + ScoreEndOffset / 2.0f - 12.0f : viewWidth / 2.0f;
+    caption.setPosition(captionCentre - captionBounds.left - captionBounds.width / 2.0f, CaptionY);
+    DrawnText::Draw(*window, caption);
 
     // Online pages number their places from the page's first rank.
     const int firstPlace = m_holdsOnlinePage ? (std::max(m_currentPage, 1) - 1) * DefaultPageSize + 1 : 1;
@@ -317,9 +321,9 @@ void HighscoreTable::Draw() const
         vorn::Text nameText("", font, static_cast<float>(EntrySize), sf::Color::White);
         nameText.setString(EllipsizeToWidth(shownName, scoreOffset - NameGap, widthOf));
         nameText.setPosition(nameX, y);
-        window->draw(place);
-        window->draw(nameText);
-        window->draw(scoreText);
+        DrawnText::Draw(*window, place);
+        DrawnText::Draw(*window, nameText);
+        DrawnText::Draw(*window, scoreText);
         ++index;
     }
 }

@@ -11,11 +11,13 @@
 #include "physics/CBounding_Circle.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CSensor_Gui.hpp"
+#include "gui/DrawnText.hpp"
 
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -38,6 +40,14 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
     const sf::FloatRect bounds = sprite.getLocalBounds();
     sprite.setPosition(x - bounds.width / 2.0f, y - bounds.height / 2.0f);
     window.draw(sprite);
+}
+
+/// The width of each level tab of the world table.
+constexpr float TabWidth = 84.0f;
+
+bool IsLevelTab(int id)
+{
+    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
@@ -124,11 +134,36 @@ void MenuScreens::AddLabel(const std::string& text, float x, float y, unsigned i
     label->setFont(*vorn::DataManager::Instance()->GetFont("DefaultFont"));
     label->setCharacterSize(characterSize);
     label->setFillColor(sf::Color::White);
-    label->setString(text);
+    label->setString(sf::String::fromUtf8(text.begin(), text.end()));
     const sf::FloatRect bounds = label->getLocalBounds();
     label->setOrigin(bounds.width / 2.0f, bounds.height / 2.0f);
     label->setPosition(x, y);
     m_labels.push_back(std::move(label));
+}
+
+unsigned int MenuScreens::AddMessage(const std::string& text, const MessageArea& area)
+{
+    const sf::Font& font = *vorn::DataManager::Instance()->GetFont("DefaultFont");
+    const sf::String words = sf::String::fromUtf8(text.begin(), text.end());
+    // Lines a little further apart than the font's own spacing, so that their plates just meet.
+    const auto lineHeight = [](unsigned int size) { return std::ceil(static_cast<float>(size) * 1.25f); };
+    FittedLines fitted;
+    for (unsigned int largest = area.largest;; --largest)
+    {
+        fitted = FitLines(words, area.maxWidth, area.maxLines, largest, area.smallest, MeasureSizesWith(font));
+        const float height = static_cast<float>(fitted.lines.size() - 1) * lineHeight(fitted.characterSize)
+                             + static_cast<float>(fitted.characterSize);
+        if (height <= area.maxHeight || fitted.characterSize <= area.smallest)
+            break;
+    }
+    float y = area.firstLineY;
+    for (const sf::String& line : fitted.lines)
+    {
+        const std::basic_string<sf::Uint8> bytes = line.toUtf8();
+        AddLabel(std::string(bytes.begin(), bytes.end()), area.centreX, y, fitted.characterSize);
+        y += lineHeight(fitted.characterSize);
+    }
+    return fitted.characterSize;
 }
 
 void MenuScreens::ClearLabels()
@@ -271,22 +306,33 @@ bool MenuScreens::NameBoxHasFocus() const
 
 void MenuScreens::DrawScreen()
 {
+    DrawBackground();
+    DrawWidgets();
+}
+
+void MenuScreens::DrawBackground()
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window != nullptr && m_background)
+        window->draw(*m_background);
+}
+
+void MenuScreens::DrawWidgets()
+{
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window == nullptr)
         return;
-    if (m_background)
-        window->draw(*m_background);
     for (auto& button : m_buttons)
         DrawButton(*button);
     for (auto& box : m_editBoxes)
         DrawEditBox(*box);
     // Messages (a world rank, a server that cannot be reached) stand on the plate of the
     // game-over cause line, over whatever the field shows beneath.
+    // All plates first: the lines of a message broken in two keep their words whole.
     for (auto& label : m_labels)
-    {
         window->draw(TextPlate(PlateAround(*label, 12.f)));
-        window->draw(*label);
-    }
+    for (auto& label : m_labels)
+        DrawnText::Draw(*window, *label);
 }
 
 void MenuScreens::DrawButton(Gui_Button& button)
@@ -311,23 +357,27 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     sf::Text text(sf::String::fromUtf8(button.caption.begin(), button.caption.end()),
                   *vorn::DataManager::Instance()->GetFont("DefaultFont"), CaptionSize(button));
     const sf::FloatRect bounds = text.getLocalBounds();
-    sf::RectangleShape plate(sf::Vector2f(bounds.width + 12.0f, static_cast<float>(text.getCharacterSize()) + 8.0f));
+    // The level tabs are all as wide; every caption sits on the line of the font, not on the
+    // ink of its letters, so that "Easy" stands as high as "Hard".
+    const bool tab = IsLevelTab(button.id);
+    const float width = tab ? TabWidth : bounds.width + 12.0f;
+    sf::RectangleShape plate(sf::Vector2f(width, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);
     const bool lit = button.state == Gui_Button::Hovered || button.selected;
-    plate.setFillColor(lit ? sf::Color(240, 190, 60, 235) : sf::Color(20, 14, 30, 200));
+    plate.setFillColor(lit ? sf::Color(240, 190, 60) : sf::Color(20, 14, 30, 220));
     plate.setOutlineColor(sf::Color(240, 190, 60));
     plate.setOutlineThickness(1.0f);
     window.draw(plate);
     text.setFillColor(lit ? sf::Color(20, 14, 30) : sf::Color::White);
-    text.setPosition(button.x - bounds.left - bounds.width * 0.5f, button.y - bounds.top - bounds.height * 0.5f);
-    window.draw(text);
+    text.setPosition(std::round(button.x - bounds.left - bounds.width * 0.5f),
+                     std::round(CentredLineTop(*text.getFont(), text.getCharacterSize(), button.y)));
+    DrawnText::Draw(window, text);
 }
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
-    const bool tab = button.id >= MenuId::WorldLevel && button.id < MenuId::WorldLevel + 3;
-    return button.id == MenuId::WatchAgain || tab ? 18u : 16u;
+    return button.id == MenuId::WatchAgain || IsLevelTab(button.id) ? 18u : 16u;
 }
 
 void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
@@ -347,11 +397,12 @@ void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
 
 void MenuScreens::AddLevelTabs(int shownLevel)
 {
-    // On the caption's line, above the left panel: the column headings below stay clear.
+    // On the caption's line, over the left panel (the caption of a world page stands over the
+    // right one): the column headings below stay clear.
     const char* const names[] = {"Easy", "Medium", "Hard"};
     for (int level = 2; level <= 4; ++level)
     {
-        const float x = 80.0f + static_cast<float>(level - 2) * 85.0f;
+        const float x = 104.0f + static_cast<float>(level - 2) * (TabWidth + 8.0f);
         Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
         tab->caption = names[level - 2];
         tab->selected = level == shownLevel;
@@ -390,7 +441,7 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     }
     box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(BoxTextSize), colour);
     box.textDrawable->setPosition(textLeft, CentredLineTop(font, BoxTextSize, centreY));
-    window.draw(*box.textDrawable);
+    DrawnText::Draw(window, *box.textDrawable);
 
     if (box.IsFlashing())
     {
@@ -465,8 +516,9 @@ void MenuScreens::ShowGameOver(bool startedOnline)
     AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
               false);
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
+    // Under play again and back, the wider pill ending where they end.
     if (game.GetLastReplay())
-        AddButton(MenuId::WatchAgain, 22, "", "", 730, 130, 0, 0, false)->caption = "Watch again";
+        AddButton(MenuId::WatchAgain, 25, "watchGameover", "watchGameoverHover", 720, 125, 0, 0, false);
     // A game started online may enter its level's world table whatever the local table holds.
     if (!game.GetHighscores().Qualifies(game.FinalScore()) && !startedOnline)
         return;

@@ -70,6 +70,22 @@ public:
 
     /// A white text centred on (x, y), of size 30 unless another is given.
     void AddLabel(const std::string& text, float x, float y, unsigned int characterSize = 30);
+    /// Where a message may stand: its first line centred on (centreX, firstLineY), its lines at
+    /// most `maxWidth` wide and `maxHeight` high from the first one's centre to the last one's
+    /// foot, at most `maxLines` of them, at a character size from `largest` down to `smallest`.
+    struct MessageArea
+    {
+        float centreX = 400.0f;
+        float firstLineY = 0.0f;
+        float maxWidth = 0.0f;
+        float maxHeight = 0.0f;
+        std::size_t maxLines = 1;
+        unsigned int largest = 30;
+        unsigned int smallest = 14;
+    };
+    /// A message in `area`: at the largest size at which it fits, broken into labels one under the
+    /// other. Returns the character size used.
+    unsigned int AddMessage(const std::string& text, const MessageArea& area);
     void ClearLabels();
 
     /// Deletes every widget, label and the background.
@@ -100,6 +116,9 @@ public:
 
     /// Background, buttons, edit boxes, labels, in that order, onto the render window.
     void DrawScreen();
+    /// DrawScreen in two parts: the background, which stays as it is, and what goes over it.
+    void DrawBackground();
+    void DrawWidgets();
 
     void ShowMainMenu();
     void ShowSoloMenu();

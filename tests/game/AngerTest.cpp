@@ -5,6 +5,7 @@
 #include "engine/Sprite.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
+#include "game/GameOverCause.hpp"
 #include "game/Map.hpp"
 
 using namespace PlayHarness;
@@ -89,4 +90,13 @@ TEST_F(AngerTest, TwoEatersDyingInOneFrameEndTheGameOnceAndKeepTheCreaturesForTh
     EXPECT_NE(nullptr, Map::Instance()->GetBackground());
     Frames(3);
     EXPECT_EQ(GameManager::GameOver, game.GetPreviousState());
+    // The cause names both; a replay keeps the first, as one killed alone would be kept.
+    const GameOverCause& cause = game.GetGameOverCause();
+    const int first = game.GetBigEaters()[0]->GetColour();
+    const int second = game.GetBigEaters()[1]->GetColour();
+    EXPECT_EQ("Angry warriors attacked the " + ColourWord(first) + " and the " + ColourWord(second) + " eaters",
+              cause.Text());
+    EXPECT_EQ(GameOverCause::EaterKilled, cause.kind);
+    EXPECT_EQ(first, cause.eaterColour);
+    EXPECT_EQ(0, cause.creatureColour);
 }

@@ -84,7 +84,7 @@ TEST(WholeHalf, TruncatesTheSizeThenHalvesItWithIntegerDivision)
     EXPECT_EQ(375, 400 - WholeHalf(51.f));
 }
 
-TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyOnTheLeftEdge)
+TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyPaddedFromTheLeftEdge)
 {
     // The game ends inside a play frame, as it does in play: a warrior served to another colour.
     SetScore(120);
@@ -98,8 +98,9 @@ TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyOnTheLeftEdge)
     const vorn::Text& scoreLine = *game.GetScoreLineItem();
     const vorn::Text& timeLine = *game.GetTimeLineItem();
     EXPECT_EQ("Score : 120", scoreLine.getString().toAnsiString());
-    EXPECT_EQ(sf::Vector2f(0.f, 50.f - scoreLine.getLocalBounds().height * 0.5f), scoreLine.getPosition());
-    EXPECT_EQ(sf::Vector2f(0.f, 70.f - timeLine.getLocalBounds().height * 0.5f), timeLine.getPosition());
+    // Padded on their plate: 10 pixels in, 6 down.
+    EXPECT_EQ(sf::Vector2f(10.f, 56.f - scoreLine.getLocalBounds().height * 0.5f), scoreLine.getPosition());
+    EXPECT_EQ(sf::Vector2f(10.f, 76.f - timeLine.getLocalBounds().height * 0.5f), timeLine.getPosition());
 }
 
 TEST_F(ScoreDisplayTest, ABackgroundOfFourHundredByThreeHundredIsDrawnAtDoubleScale)

@@ -81,12 +81,15 @@ std::vector<int> ButtonIds(MenuScreens& screens)
     return ids;
 }
 
+/// The message shown, its lines (a long one is broken in two or more) joined again.
 std::vector<std::string> LabelTexts(MenuScreens& screens)
 {
-    std::vector<std::string> texts;
+    std::string message;
     for (const auto& label : screens.GetLabels())
-        texts.push_back(label->getString().toAnsiString());
-    return texts;
+        message += (message.empty() ? "" : " ") + label->getString().toAnsiString();
+    if (message.empty())
+        return {};
+    return {message};
 }
 
 /// A server's end of a connection that it can drop with a reset, which leaves no TIME_WAIT on the
@@ -388,8 +391,9 @@ TEST_F(GuiManagerTest, AGameStartedOfflineIsNotSubmitted)
     EXPECT_FALSE(gui.IsWaitingForScoreServer());
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()),
               (std::vector<std::string>{"Only games started online can enter the world table"}));
+    const std::size_t lines = gui.GetMenuScreens().GetLabels().size();
     gui.PerformAction(MenuId::Submit);
-    EXPECT_EQ(gui.GetMenuScreens().GetLabels().size(), 1u) << "the new message replaces the old one";
+    EXPECT_EQ(gui.GetMenuScreens().GetLabels().size(), lines) << "the new message replaces the old one";
     WaitForWorker();
     EXPECT_EQ(server.Connections(), 0) << "nothing is sent, not even the bare score";
 }

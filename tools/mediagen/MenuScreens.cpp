@@ -14,6 +14,8 @@ namespace mediagen
 namespace
 {
 constexpr int kW = 800, kH = 600;
+/// The pills whose words need more room than PLAY or BACK: WATCH AGAIN, MAIN MENU.
+constexpr int WideButtonWidth = 160;
 constexpr float kPi = 3.14159265f;
 
 /// Sky, clouds, distant hills and a meadow: the outdoor scene behind the light menus.
@@ -370,6 +372,30 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
     out.Jpeg("Sprite/gui/gameover/Editbox_back.JPG", EditBoxBack());
     out.Picture("Sprite/gui/gameover/submit.png", PillButton("SUBMIT", Icon::Upload, submit, false, text, fonts));
     out.Picture("Sprite/gui/gameover/submit_hover.png", PillButton("SUBMIT", Icon::Upload, submit, true, text, fonts));
+    // Beside play again and back: the game just lost, played again.
+    out.Picture("Sprite/gui/gameover/watch.png",
+                PillButton("WATCH AGAIN", Icon::Play, sky, false, text, fonts, WideButtonWidth));
+    out.Picture("Sprite/gui/gameover/watch_hover.png",
+                PillButton("WATCH AGAIN", Icon::Play, sky, true, text, fonts, WideButtonWidth));
+
+    // The pause screen's way out, and its question.
+    const struct
+    {
+        const char* file;
+        const char* label;
+        Icon icon;
+        Color colour;
+    } pauseButtons[] = {{"mainmenu", "MAIN MENU", Icon::House, back},
+                        {"leave", "LEAVE", Icon::Cross, quit},
+                        {"playon", "PLAY ON", Icon::Play, play}};
+    for (const auto& button : pauseButtons)
+    {
+        const std::string file = std::string("Sprite/gui/pause/") + button.file;
+        out.Picture(file + ".png",
+                    PillButton(button.label, button.icon, button.colour, false, text, fonts, WideButtonWidth));
+        out.Picture(file + "_hover.png",
+                    PillButton(button.label, button.icon, button.colour, true, text, fonts, WideButtonWidth));
+    }
 }
 
 } // namespace mediagen

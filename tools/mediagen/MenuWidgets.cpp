@@ -119,25 +119,29 @@ void DrawIcon(Painter& p, Icon icon, Vec2 c, float s, Color colour)
     }
 }
 
-Canvas PillButton(const std::string& label, Icon icon, Color colour, bool lit, TextRenderer& text, const Fonts& fonts)
+Canvas PillButton(const std::string& label, Icon icon, Color colour, bool lit, TextRenderer& text, const Fonts& fonts,
+                  int width)
 {
     // The lit picture is larger, to hold its glow; the game centres both on the same point.
     const float margin = lit ? 12.f : 0.f;
-    Canvas c(120 + 2 * static_cast<int>(margin), 50 + 2 * static_cast<int>(margin));
+    const float w = static_cast<float>(width);
+    Canvas c(width + 2 * static_cast<int>(margin), 50 + 2 * static_cast<int>(margin));
     Painter p(c);
     p.Push(Affine::Translation(margin, margin));
-    const Shape pill = RoundBox({60.f, 24.f}, 55.f, 20.f, 20.f);
+    const Shape pill = RoundBox({w * 0.5f, 24.f}, w * 0.5f - 5.f, 20.f, 20.f);
     if (lit)
         Glow(c, Transformed(pill, Affine::Translation(margin, margin)), Hex(0xFFF6C8), 10.f, 0.9f);
     Body(p, pill, colour, 4.f, 44.f, lit);
     DrawIcon(p, icon, {26.f, 24.f}, 22.f, Hex(0xFFFFFF));
     TextStyle style;
     style.font = &fonts.bold;
-    style.size = label.size() > 4 ? 15.f : 18.f;
+    style.size = label.size() > 9 ? 13.f : (label.size() > 4 ? 15.f : 18.f);
     style.outline = 2.4f;
     style.top = Hex(0xFFFFFF);
     style.bottom = lit ? Hex(0xFFF3C0) : Hex(0xE4E8F4);
-    text.Draw(c, label, style, {(label.size() > 4 ? 73.f : 71.f) + margin, 24.f + margin});
+    // The label centred in the pill right of the icon (the first buttons keep their places).
+    const float labelX = width == 120 ? (label.size() > 4 ? 73.f : 71.f) : (46.f + w - 8.f) * 0.5f;
+    text.Draw(c, label, style, {labelX + margin, 24.f + margin});
     return c;
 }
 
@@ -227,7 +231,22 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
         pose.open = 0.6f;
         DrawEater(p, colourOrder[i], pose);
         p.Pop();
+        // Each game draws its eaters' colours: every one carries a question mark.
+        const Vec2 mark = at + Vec2{eaters == 4 ? 14.f : 16.f, -14.f};
+        p.Outlined(Circle(mark, 7.5f), Solid(Hex(0xFFFFFF)), 1.6f);
+        TextStyle question;
+        question.font = &fonts.bold;
+        question.size = 12.f;
+        question.top = Hex(0x3A2A55);
+        question.bottom = Hex(0x3A2A55);
+        text.Draw(c, "?", question, mark);
     }
+    TextStyle vary;
+    vary.font = &fonts.bold;
+    vary.size = 10.f;
+    vary.top = Hex(0x6A5A80);
+    vary.bottom = Hex(0x6A5A80);
+    text.Draw(c, "COLOURS VARY", vary, {85.f, 172.f});
     // Body() lights the lit badge itself.
     Body(p, disc, colour, badge.y - 56.f, badge.y + 56.f, lit);
     p.Fill(Subtract(Circle(badge, 48.f), Circle(badge, 45.f)), Color{1.f, 1.f, 1.f, 0.4f});

@@ -4,7 +4,8 @@
 ; Installs for the current user or, run as an administrator, for all users into Program Files;
 ; a Start-menu entry, a desktop shortcut on request, an uninstaller in Add/Remove Programs. The
 ; uninstaller removes the game and leaves each player's files (%APPDATA%\greatgulp) as they are.
-Unicode true
+; A 64-bit installer, as the game is (and so it runs where only 64-bit Windows programs run).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 

@@ -3,7 +3,8 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean golden-replays
+.PHONY: play test deps configure build package sanitize soak fuzz bench format format-check lint clean golden-replays \
+	windows windows-test
 
 play: build
 	bash scripts/play.sh $(BUILD)
@@ -65,5 +66,18 @@ format-check: deps
 lint: build
 	bash scripts/lint.sh $(BUILD)
 
+# The Windows game, cross-built with MinGW-w64 from Debian's packages: build-windows/ holds the zip
+# and the installer. The libraries are built once into $(GREATGULP_WINDOWS_CACHE)
+# (~/.cache/greatgulp-windows by default) and reused.
+WINDOWS_BUILD ?= build-windows
+windows:
+	bash scripts/windows-build.sh $(BUILD) $(WINDOWS_BUILD)
+
+# The Windows game's tests under Wine (no display needed: a virtual X server is started).
+# It compares with the Linux game, scripted player and score server of $(BUILD).
+windows-test: windows
+	cmake --build $(BUILD) -j $(JOBS) --target greatgulp greatgulp-golden greatgulp-server
+	bash scripts/windows-test.sh $(BUILD) $(WINDOWS_BUILD)
+
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-asan build-fuzz build-windows

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace
@@ -25,6 +29,10 @@ MediaLocator::MediaLocator(const char* dataVariable, const fs::path& executableF
     }
     if (!executableFolder.empty())
     {
+#ifdef _WIN32
+        // The Windows game is unzipped or installed with its media folder beside greatgulp.exe.
+        Add(executableFolder / "media");
+#endif
         Add(executableFolder / ".." / "media");
         Add(executableFolder / ".." / InstalledDataFolder / "media");
     }
@@ -38,9 +46,25 @@ MediaLocator MediaLocator::ForThisProgram()
 
 fs::path MediaLocator::ExecutableFolder()
 {
+#ifdef _WIN32
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;)
+    {
+        const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return fs::path();
+        if (length < name.size())
+        {
+            name.resize(length);
+            return fs::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
+#else
     std::error_code error;
     const fs::path executable = fs::read_symlink("/proc/self/exe", error);
     return error ? fs::path() : executable.parent_path();
+#endif
 }
 
 void MediaLocator::Add(const fs::path& place)

@@ -9,7 +9,8 @@
 /// Finds the game's media tree at start-up, so that the game runs from any working directory.
 /// The places, in order:
 /// 1. $GREATGULP_DATA/media, when the variable is set (a folder holding media/);
-/// 2. <folder of the executable>/../media, the build tree;
+/// 2. on Windows, <folder of the executable>/media, the unzipped or installed game; then
+///    <folder of the executable>/../media, the build tree;
 /// 3. <prefix>/share/games/greatgulp/media, the installed data folder, with the prefix taken first
 ///    from where the executable stands (<prefix>/games/greatgulp, so an unpacked or moved
 ///    installation still finds its data), then from the prefix the game was configured with.
@@ -22,7 +23,7 @@ public:
     MediaLocator(const char* dataVariable, const std::filesystem::path& executableFolder,
                  const std::filesystem::path& configuredDataFolder);
 
-    /// The locator of this process: its environment, /proc/self/exe and the configured prefix.
+    /// The locator of this process: its environment, its executable's folder and the configured prefix.
     static MediaLocator ForThisProgram();
     /// The folder of the running executable (symbolic links followed); empty when unknown.
     static std::filesystem::path ExecutableFolder();

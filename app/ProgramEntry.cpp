@@ -106,7 +106,11 @@ int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std:
     }
     vorn::MediaRoot::Set(media->string());
     // No sound is ever played here; OpenAL's null device keeps a machine without one quiet.
+#ifdef _WIN32
+    ::_putenv_s("ALSOFT_DRIVERS", "null");
+#else
     ::setenv("ALSOFT_DRIVERS", "null", 1);
+#endif
     if (!ReplayVerifier::PrepareHeadless(err))
         return 2;
     int status = 0;

@@ -71,7 +71,7 @@ void Animation::Read(const std::string& folder)
     if (infoPath.size() > MaxPathLength)
         return;
     // The length limits hold for the names as the game gives them; the media root is not counted.
-    FileHandle file(std::fopen(MediaRoot::Resolve(infoPath).c_str(), "r"));
+    FileHandle file(std::fopen(MediaRoot::Resolve(infoPath).c_str(), "rb"));
     if (!file)
         return;
 

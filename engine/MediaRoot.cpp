@@ -20,12 +20,34 @@ const std::string& MediaRoot::Get()
     return s_root;
 }
 
+namespace
+{
+/// True when `name` starts with the prefix; on Windows a backslash stands for a slash there too,
+/// as the animation reader writes its paths with the system's separator.
+bool HasPrefix(const std::string& name, const char* prefix)
+{
+    const std::size_t length = std::strlen(prefix);
+    if (name.size() < length)
+        return false;
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        char c = name[i];
+#ifdef _WIN32
+        if (c == '\\')
+            c = '/';
+#endif
+        if (c != prefix[i])
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 std::string MediaRoot::Resolve(const std::string& name)
 {
-    const std::size_t prefixLength = std::strlen(NamePrefix);
-    if (s_root.empty() || name.compare(0, prefixLength, NamePrefix) != 0)
+    if (s_root.empty() || !HasPrefix(name, NamePrefix))
         return name;
-    return s_root + '/' + name.substr(prefixLength);
+    return s_root + '/' + name.substr(std::strlen(NamePrefix));
 }
 
 } // namespace vorn

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <sstream>
+#include <system_error>
 #include <utility>
 
 namespace
@@ -152,7 +154,10 @@ bool SettingsFile::Save() const
             return false;
         }
     }
-    if (std::rename(fresh.c_str(), m_path.c_str()) != 0)
+    // std::filesystem's rename replaces the old file on Windows too, where the C library's refuses.
+    std::error_code error;
+    std::filesystem::rename(fresh, m_path, error);
+    if (error)
     {
         std::cerr << "Could not write the settings file " << m_path << "!" << std::endl;
         std::remove(fresh.c_str());

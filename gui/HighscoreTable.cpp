@@ -11,16 +11,40 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
+#include <system_error>
 #include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace
 {
+
+#ifdef _WIN32
+// Windows: the same calls on bytes (no line-end translation), and _commit for fsync.
+constexpr int ReadFlags = O_RDONLY | O_BINARY;
+constexpr int WriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_BINARY;
+int SyncToDisk(int fd)
+{
+    return ::_commit(fd);
+}
+#else
+// O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
+constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+constexpr int WriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+int SyncToDisk(int fd)
+{
+    return ::fsync(fd);
+}
+#endif
 
 bool IsSpace(unsigned char c)
 {
@@ -75,8 +99,7 @@ bool ParseScore(std::string_view word, int& score)
 
 bool ReadWholeFile(const std::string& fileName, std::string& bytes)
 {
-    // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(fileName.c_str(), ReadFlags);
     if (fd < 0)
         return false;
     struct stat info
@@ -201,7 +224,7 @@ bool HighscoreTable::Save()
     // until the new one is completely on disk.
     const std::string bytes = FileBytes(LocalEntries());
     const std::string temporary = m_fileName + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = ::open(temporary.c_str(), WriteFlags, 0666);
     if (fd < 0)
     {
         ReportFileError();
@@ -209,12 +232,16 @@ bool HighscoreTable::Save()
         return false;
     }
     bool ok = WriteAll(fd, bytes);
-    ok = (::fsync(fd) == 0) && ok;
+    ok = (SyncToDisk(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temporary.c_str(), m_fileName.c_str()) == 0;
+    // std::filesystem's rename replaces the old file on Windows too, where the C library's refuses.
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, m_fileName, error);
+    ok = ok && !error;
     if (!ok)
     {
-        ::unlink(temporary.c_str());
+        std::filesystem::remove(temporary, error);
         ReportFileError();
     }
     m_saveFailed = !ok;

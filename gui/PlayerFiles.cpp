@@ -4,8 +4,10 @@
 #include <ostream>
 #include <system_error>
 
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace fs = std::filesystem;
 
@@ -14,13 +16,26 @@ namespace
 
 fs::path HomeFromPasswordDatabase()
 {
+#ifndef _WIN32
     const passwd* entry = ::getpwuid(::getuid());
     if (entry && entry->pw_dir && entry->pw_dir[0] != '\0')
         return entry->pw_dir;
+#endif
     return fs::path(".");
 }
 
 } // namespace
+
+#ifdef _WIN32
+fs::path PlayerFiles::WindowsFolderFor(const wchar_t* appData, const wchar_t* userProfile)
+{
+    if (appData && fs::path(appData).is_absolute())
+        return fs::path(appData) / FolderName;
+    if (userProfile && fs::path(userProfile).is_absolute())
+        return fs::path(userProfile) / "AppData" / "Roaming" / FolderName;
+    return fs::path(".") / FolderName;
+}
+#endif
 
 fs::path PlayerFiles::FolderFor(const char* xdgDataHome, const char* home)
 {
@@ -32,7 +47,12 @@ fs::path PlayerFiles::FolderFor(const char* xdgDataHome, const char* home)
 
 fs::path PlayerFiles::Folder()
 {
+#ifdef _WIN32
+    // Wide: a user name outside the ANSI code page still gives a folder that opens.
+    return WindowsFolderFor(::_wgetenv(L"APPDATA"), ::_wgetenv(L"USERPROFILE"));
+#else
     return FolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+#endif
 }
 
 std::string PlayerFiles::HighscoreFile()

@@ -6,8 +6,9 @@
 #include <string>
 
 /// The one place that decides where a player's own files live: the local "highscore" table and the
-/// "settings" file, both in $XDG_DATA_HOME/greatgulp/ (~/.local/share/greatgulp/ by default), so
-/// every user of the machine keeps their own scores and nothing is written where the game was started.
+/// "settings" file, both in $XDG_DATA_HOME/greatgulp/ (~/.local/share/greatgulp/ by default; on
+/// Windows %APPDATA%\greatgulp\), so every user of the machine keeps their own scores and nothing is
+/// written where the game was started.
 class PlayerFiles
 {
 public:
@@ -25,6 +26,10 @@ public:
     /// relative value counts as unset), else <home>/.local/share/greatgulp, home being $HOME or,
     /// without it, the user's home from the password database.
     static std::filesystem::path FolderFor(const char* xdgDataHome, const char* home);
+#ifdef _WIN32
+    /// Windows: %APPDATA%\greatgulp, else %USERPROFILE%\AppData\Roaming\greatgulp.
+    static std::filesystem::path WindowsFolderFor(const wchar_t* appData, const wchar_t* userProfile);
+#endif
 
     /// Makes Folder() (owner-only, like every XDG data folder) if it is missing. When it cannot be
     /// made, says so in one line on err and returns false: the scores then live only in memory.

@@ -8,7 +8,11 @@
 #include <thread>
 #include <utility>
 
+#ifdef _WIN32
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#endif
 
 namespace
 {

@@ -12,13 +12,55 @@
 #include <iostream>
 #include <utility>
 
+#ifdef _WIN32
+#include <winsock2.h>
+#else
 #include <poll.h>
 #include <sys/socket.h>
+#endif
 
 namespace
 {
 /// The longest a wait goes without looking whether it has been abandoned.
 const sf::Time WAIT_SLICE = sf::milliseconds(20);
+
+/// Waits up to `milliseconds` for a connection attempt on `socket` to end: 1 when it has (either
+/// way), 0 when it has not yet, -1 on an error of the wait itself.
+int WaitForConnectAttempt(sf::SocketHandle socket, int milliseconds)
+{
+#ifdef _WIN32
+    // select, not WSAPoll: Windows reports a refused connection only in the exception set.
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(socket, &writable);
+    FD_SET(socket, &failed);
+    timeval wait{milliseconds / 1000, (milliseconds % 1000) * 1000};
+    const int ready = ::select(0, nullptr, &writable, &failed, &wait);
+    return ready == SOCKET_ERROR ? -1 : (ready > 0 ? 1 : 0);
+#else
+    pollfd watch{};
+    watch.fd = socket;
+    watch.events = POLLOUT;
+    const int ready = ::poll(&watch, 1, milliseconds);
+    if (ready < 0)
+        return errno == EINTR ? 0 : -1;
+    return ready > 0 ? 1 : 0;
+#endif
+}
+
+/// The socket's pending error (0 when the connection was made); false when it cannot be read.
+bool PendingError(sf::SocketHandle socket, int& error)
+{
+#ifdef _WIN32
+    int size = sizeof(error);
+    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0;
+#else
+    socklen_t size = sizeof(error);
+    return ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) == 0;
+#endif
+}
 } // namespace
 
 SessionClient* SessionClient::Instance()
@@ -116,18 +158,14 @@ sf::Socket::Status SessionClient::WaitUntilConnected(sf::Time limit)
         const sf::Time remaining = limit - clock.getElapsedTime();
         if (remaining <= sf::Time::Zero)
             return sf::Socket::NotReady;
-        pollfd watch{};
-        watch.fd = getHandle();
-        watch.events = POLLOUT;
-        const int ready = ::poll(&watch, 1, std::min(WAIT_SLICE, remaining).asMilliseconds() + 1);
-        if (ready < 0 && errno != EINTR)
+        const int ready = WaitForConnectAttempt(getHandle(), std::min(WAIT_SLICE, remaining).asMilliseconds() + 1);
+        if (ready < 0)
             return sf::Socket::Error;
-        if (ready <= 0)
+        if (ready == 0)
             continue;
-        // Writable: the attempt has ended; the socket's pending error tells how.
+        // The attempt has ended; the socket's pending error tells how.
         int error = 0;
-        socklen_t size = sizeof(error);
-        if (::getsockopt(getHandle(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        if (!PendingError(getHandle(), error) || error != 0)
             return sf::Socket::Error;
         return sf::Socket::Done;
     }

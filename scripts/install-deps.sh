@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every system package that building, testing and playing The Great Gulp needs.
 # This is the only place that lists packages. It does nothing when everything is present.
+#   scripts/install-deps.sh             the Linux game, its tests and packages
+#   scripts/install-deps.sh --windows   also what the Windows game needs (make windows, windows-test)
 set -euo pipefail
 
 packages=(
@@ -25,6 +27,19 @@ packages=(
   # the desktop entry and the AppStream metadata
   dpkg-dev fakeroot file lintian desktop-file-utils appstream
 )
+
+windows_packages=(
+  # the cross compiler (the posix flavour has std::thread) and its resource compiler
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  # the sources of SFML and its libraries come from apt-get source (dpkg-dev unpacks them); the
+  # OpenAL headers for the game's own OpenAL32.dll; the installer
+  libopenal-dev nsis
+  # running and testing what it builds
+  wine wine64
+)
+if [[ ${1:-} == --windows ]]; then
+  packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

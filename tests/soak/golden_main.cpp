@@ -8,6 +8,7 @@
 
 #include "ScriptedPlayer.hpp"
 
+#include "app/MediaLocator.hpp"
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
 #include "game/HeadlessRecording.hpp"
@@ -71,9 +72,13 @@ int main(int argc, char** argv)
     }
     const fs::path folder = argv[1];
     fs::create_directories(folder);
-    const fs::path media = fs::canonical("/proc/self/exe").parent_path().parent_path() / "media";
+    const fs::path media = MediaLocator::ExecutableFolder().parent_path() / "media";
     vorn::MediaRoot::Set(media.string());
+#ifdef _WIN32
+    ::_putenv_s("ALSOFT_DRIVERS", "null");
+#else
     ::setenv("ALSOFT_DRIVERS", "null", 1);
+#endif
     if (!ReplayVerifier::PrepareHeadless(std::cerr))
         return 2;
     int failures = 0;

@@ -76,7 +76,7 @@ windows:
 # The Windows game's tests under Wine (no display needed: a virtual X server is started).
 # It compares with the Linux game, scripted player and score server of $(BUILD).
 windows-test: windows
-	cmake --build $(BUILD) -j $(JOBS) --target greatgulp greatgulp-golden greatgulp-server
+	cmake --build $(BUILD) -j $(JOBS) --target greatgulp greatgulp-golden greatgulp-server greatgulp-verifier
 	bash scripts/windows-test.sh $(BUILD) $(WINDOWS_BUILD)
 
 clean:

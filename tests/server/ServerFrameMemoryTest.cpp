@@ -34,6 +34,15 @@ std::vector<std::uint8_t> MostOfASubmission()
     return frame;
 }
 
+/// What a connection may hold beside its frame, in kilobytes. AddressSanitizer's allocator keeps
+/// freed blocks in quarantine and pads every block, so a sanitized server holds more for the same
+/// frames; without a budget 1,024 such frames would hold about 2 GB all the same.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long PerConnectionKilobytes = 64;
+#else
+constexpr long PerConnectionKilobytes = 16;
+#endif
+
 } // namespace
 
 class ServerFrameMemory : public ServerFixture
@@ -61,7 +70,7 @@ TEST_F(ServerFrameMemory, HalfSentFramesFrom64AddressesStayWithinTheBudgetAndExp
     // Every frame has arrived (or its client was told busy): the server holds what it will hold.
     std::this_thread::sleep_for(1s);
     const long held = ResidentKilobytes(Server().Pid()) - before;
-    EXPECT_LT(held, 16 * 1024 + 1024 * 16) << "kB: the budget and 16 kB a connection at most";
+    EXPECT_LT(held, 16 * 1024 + 1024 * PerConnectionKilobytes) << "kB: the budget and a little a connection at most";
     // Past the budget clients are told busy (as many at once as the server delivers such answers;
     // the others are closed without one).
     int busy = 0;

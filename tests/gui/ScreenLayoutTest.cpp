@@ -9,6 +9,7 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
 #include "game/GameManager.hpp"
+#include "game/PlayHelpers.hpp"
 #include "game/PlayCodes.hpp"
 #include "gui/DrawnText.hpp"
 #include "gui/Gui_Manager.hpp"
@@ -122,6 +123,9 @@ protected:
         if (render->GetWindow() == nullptr)
             render->CreateWindow();
         vorn::InputManager::Instance();
+        // Only where the lines stand is looked at: no music streams start and stop with each
+        // screen laid out.
+        SetPlaySilent(true);
         // The menus as the game runs them: the main menu state entered.
         game.SetState(GameManager::MainMenu);
         Frame({MoveTo(1, 599)});
@@ -132,6 +136,7 @@ protected:
 
     void TearDown() override
     {
+        SetPlaySilent(false);
         DrawnText::StopRecording();
         game.EndHeadlessGame();
         game.GetHighscores().LoadFromBytes(tableBefore);

@@ -269,6 +269,10 @@ void GameManager::DrawStartWait()
 void GameManager::ExitLoading()
 {
     m_progressSprite.reset();
+    // The loading screen is not cleared between frames: copying it and putting it back changes
+    // nothing on it.
+    if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
+        m_still.Rehearse(*window);
     StopMusic("menu");
 }
 

@@ -32,6 +32,13 @@ void StillPicture::Keep(sf::RenderWindow& window)
         m_picture->update(window);
 }
 
+void StillPicture::Rehearse(sf::RenderWindow& window)
+{
+    Keep(window);
+    Draw(window);
+    Forget();
+}
+
 void StillPicture::Forget()
 {
     m_kept = false;

@@ -27,6 +27,10 @@ public:
     bool Draw(sf::RenderWindow& window) const;
     /// Keeps what the window shows now (call once the still layers are drawn).
     void Keep(sf::RenderWindow& window);
+    /// Keeps the window's picture and puts it back unchanged, then forgets it. Called while
+    /// loading: a software graphics driver prepares the copy and the opaque draw the first time it
+    /// meets them, which takes longer than a frame, and the first idle screen must not pay for it.
+    void Rehearse(sf::RenderWindow& window);
     /// Forgets the picture and lets go of its texture: the next frame draws the layers again.
     /// Called when an idle screen is left, so that no texture outlives the window.
     void Forget();

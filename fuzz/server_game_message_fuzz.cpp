@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<std::uint8_t> again = Reencode(request);
-    if (again.size() < 8 || again.size() - 4 > MaxGameRequestBody(frame.id))
+    if (again.size() < 8 || again.size() - 4 > MaxRequestBody(frame.id))
         std::abort();
     if (!std::equal(again.begin() + 8, again.end(), frame.payload.begin(), frame.payload.end()))
         std::abort();

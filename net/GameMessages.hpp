@@ -2,6 +2,7 @@
 #define GREATGULP_GAMEMESSAGES_HPP
 
 #include "net/BasicPacket.hpp"
+#include "net/protocol/WireProtocol.hpp"
 
 #include <SFML/Config.hpp>
 
@@ -12,38 +13,39 @@
 #include <vector>
 
 // Message types of verified games, after the six of the score protocol. Framed like the others;
-// every int32 little-endian. Levels are the game's own numbers: 2 easy, 3 medium, 4 hard.
-constexpr sf::Int32 PACKET_START_REQUEST = 7;        ///< client: level
-constexpr sf::Int32 PACKET_START_ANSWER = 8;         ///< server: status; when 0: seed (u64), token
-constexpr sf::Int32 PACKET_SUBMIT_GAME = 9;          ///< client: token, replay bytes
-constexpr sf::Int32 PACKET_VERDICT = 10;             ///< server: rank, verdict, score, reason + 0
-constexpr sf::Int32 PACKET_LEVEL_COUNT_REQUEST = 11; ///< client: level
-constexpr sf::Int32 PACKET_LEVEL_COUNT_ANSWER = 12;  ///< server: level, count
-constexpr sf::Int32 PACKET_LEVEL_PAGE_REQUEST = 13;  ///< client: level, first rank, last rank
-constexpr sf::Int32 PACKET_LEVEL_PAGE_ANSWER = 14;   ///< server: level, first rank, 28-byte records
-constexpr sf::Int32 PACKET_REPLAY_REQUEST = 15;      ///< client: level, rank
-constexpr sf::Int32 PACKET_REPLAY_ANSWER = 16;       ///< server: status; when 0: the replay's bytes
+// every int32 little-endian. Levels are the game's own numbers: 2 easy, 3 medium, 4 hard. The values
+// are the protocol's own, which the score server shares (net/protocol/WireProtocol.hpp).
+constexpr sf::Int32 PACKET_START_REQUEST = wire::kStartRequest; ///< client: level
+constexpr sf::Int32 PACKET_START_ANSWER = wire::kStartAnswer;   ///< server: status; when 0: seed (u64), token
+constexpr sf::Int32 PACKET_SUBMIT_GAME = wire::kSubmitGame;     ///< client: token, replay bytes
+constexpr sf::Int32 PACKET_VERDICT = wire::kVerdict;            ///< server: rank, verdict, score, reason + 0
+constexpr sf::Int32 PACKET_LEVEL_COUNT_REQUEST = wire::kLevelCountRequest; ///< client: level
+constexpr sf::Int32 PACKET_LEVEL_COUNT_ANSWER = wire::kLevelCountAnswer;   ///< server: level, count
+constexpr sf::Int32 PACKET_LEVEL_PAGE_REQUEST = wire::kLevelPageRequest;   ///< client: level, first rank, last rank
+constexpr sf::Int32 PACKET_LEVEL_PAGE_ANSWER = wire::kLevelPageAnswer; ///< server: level, first rank, 28-byte records
+constexpr sf::Int32 PACKET_REPLAY_REQUEST = wire::kReplayRequest;      ///< client: level, rank
+constexpr sf::Int32 PACKET_REPLAY_ANSWER = wire::kReplayAnswer;        ///< server: status; when 0: the replay's bytes
 
 /// The server's proof that it handed out a game's seed: opaque to the game, sent back as it came.
-constexpr std::size_t GAME_TOKEN_SIZE = 66;
+constexpr std::size_t GAME_TOKEN_SIZE = wire::kGameTokenSize;
 /// Bytes of one record of a level page: score, 20-byte name field, flags.
-constexpr std::size_t LEVEL_RECORD_SIZE = 4 + 20 + 4;
+constexpr std::size_t LEVEL_RECORD_SIZE = wire::kLevelRecordSize;
 /// Flag of a level page record: the server kept the replay of this game.
-constexpr sf::Int32 RECORD_HAS_REPLAY = 1;
+constexpr sf::Int32 RECORD_HAS_REPLAY = wire::kRecordHasReplay;
 /// The largest replay a submission can carry: what a message holds beside the id and the token.
-constexpr std::size_t MAX_SUBMITTED_REPLAY_SIZE = 64 * 1024 - 4 - GAME_TOKEN_SIZE;
+constexpr std::size_t MAX_SUBMITTED_REPLAY_SIZE = wire::kMaxReplaySize;
 /// A refusal's reason is shown cut to this many characters.
 constexpr std::size_t MAX_REASON_SHOWN = 80;
 
 /// Status of a start answer and of a replay answer.
-constexpr sf::Int32 GAME_STATUS_OK = 0;
-constexpr sf::Int32 GAME_STATUS_BUSY = 1;
-constexpr sf::Int32 GAME_STATUS_REFUSED = 2;
+constexpr sf::Int32 GAME_STATUS_OK = wire::kStatusOk;
+constexpr sf::Int32 GAME_STATUS_BUSY = wire::kStatusBusy;
+constexpr sf::Int32 GAME_STATUS_REFUSED = wire::kStatusRefused;
 
 /// What became of a submitted game: Ranked stores it, Busy asks to try later, every other code is
 /// a refusal explained by the answer's reason.
-constexpr sf::Int32 VERDICT_RANKED = 0;
-constexpr sf::Int32 VERDICT_BUSY = 1;
+constexpr sf::Int32 VERDICT_RANKED = wire::kVerdictRanked;
+constexpr sf::Int32 VERDICT_BUSY = wire::kVerdictBusy;
 
 /// The answer to a start request.
 struct GameStart

@@ -2,6 +2,7 @@
 #define GREATGULP_SCOREMESSAGES_HPP
 
 #include "net/BasicPacket.hpp"
+#include "net/protocol/WireProtocol.hpp"
 
 #include <SFML/Config.hpp>
 #include <SFML/Network/Socket.hpp>
@@ -12,18 +13,19 @@
 #include <vector>
 
 // Message types of the score protocol (the `id` of a BasicPacket).
-constexpr sf::Int32 PACKET_PAGE_REQUEST = 1;  ///< client: first rank, last rank
-constexpr sf::Int32 PACKET_PAGE_ANSWER = 2;   ///< server: one skipped int32, then 24-byte records
-constexpr sf::Int32 PACKET_COUNT_REQUEST = 3; ///< client: the int32 1
-constexpr sf::Int32 PACKET_COUNT_ANSWER = 4;  ///< server: number of entries of the online table
-constexpr sf::Int32 PACKET_SUBMIT_SCORE = 5;  ///< client: score, zero-terminated player name
-constexpr sf::Int32 PACKET_RANK_ANSWER = 6;   ///< server: world rank of the submitted score
+// (the protocol's own values, which the score server shares: net/protocol/WireProtocol.hpp).
+constexpr sf::Int32 PACKET_PAGE_REQUEST = wire::kPageRequest;   ///< client: first rank, last rank
+constexpr sf::Int32 PACKET_PAGE_ANSWER = wire::kPageAnswer;     ///< server: one skipped int32, then 24-byte records
+constexpr sf::Int32 PACKET_COUNT_REQUEST = wire::kCountRequest; ///< client: the int32 1
+constexpr sf::Int32 PACKET_COUNT_ANSWER = wire::kCountAnswer;   ///< server: number of entries of the online table
+constexpr sf::Int32 PACKET_SUBMIT_SCORE = wire::kSubmitScore;   ///< client: score, zero-terminated player name
+constexpr sf::Int32 PACKET_RANK_ANSWER = wire::kRankAnswer;     ///< server: world rank of the submitted score
 
 /// Entries listed on one page of the online table.
-constexpr int SCORE_PAGE_SIZE = 10;
+constexpr int SCORE_PAGE_SIZE = wire::kPageSize;
 /// Bytes of one page record: score (int32) and a 20-byte name field.
-constexpr std::size_t SCORE_RECORD_SIZE = 24;
-constexpr std::size_t SCORE_NAME_FIELD_SIZE = 20;
+constexpr std::size_t SCORE_RECORD_SIZE = wire::kScoreRecordSize;
+constexpr std::size_t SCORE_NAME_FIELD_SIZE = wire::kNameSize;
 
 /// One entry of the online table as received.
 struct ScoreRecord

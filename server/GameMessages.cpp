@@ -84,24 +84,6 @@ bool IsGameMessage(std::int32_t id)
            && id <= static_cast<std::int32_t>(GameMessageId::ReplayAnswer);
 }
 
-std::uint32_t MaxGameRequestBody(std::int32_t id)
-{
-    switch (static_cast<GameMessageId>(id))
-    {
-    case GameMessageId::StartRequest:
-    case GameMessageId::LevelCountRequest:
-        return 4 + 4;
-    case GameMessageId::LevelPageRequest:
-        return 4 + 12;
-    case GameMessageId::ReplayRequest:
-        return 4 + 8;
-    case GameMessageId::SubmitGame:
-        return static_cast<std::uint32_t>(4 + kGameTokenSize + kMaxReplaySize);
-    default:
-        return 0;
-    }
-}
-
 GameRequest ParseGameRequest(const Frame& frame)
 {
     const std::vector<std::uint8_t>& payload = frame.payload;

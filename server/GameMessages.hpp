@@ -18,51 +18,51 @@ namespace scoreserver
 /// 4 hard).
 enum class GameMessageId : std::int32_t
 {
-    StartRequest = 7,       ///< level
-    StartAnswer = 8,        ///< status; when 0: seed (uint64), token (66 bytes)
-    SubmitGame = 9,         ///< token (66 bytes), replay bytes
-    Verdict = 10,           ///< rank, verdict code, score, reason (bytes, then one zero byte)
-    LevelCountRequest = 11, ///< level
-    LevelCountAnswer = 12,  ///< level, count
-    LevelPageRequest = 13,  ///< level, first rank, last rank
-    LevelPageAnswer = 14,   ///< level, rank of the first record, records of 28 bytes
-    ReplayRequest = 15,     ///< level, rank
-    ReplayAnswer = 16,      ///< status; when 0: the replay's bytes
+    StartRequest = wire::kStartRequest,           ///< level
+    StartAnswer = wire::kStartAnswer,             ///< status; when 0: seed (uint64), token (66 bytes)
+    SubmitGame = wire::kSubmitGame,               ///< token (66 bytes), replay bytes
+    Verdict = wire::kVerdict,                     ///< rank, verdict code, score, reason (bytes, then one zero byte)
+    LevelCountRequest = wire::kLevelCountRequest, ///< level
+    LevelCountAnswer = wire::kLevelCountAnswer,   ///< level, count
+    LevelPageRequest = wire::kLevelPageRequest,   ///< level, first rank, last rank
+    LevelPageAnswer = wire::kLevelPageAnswer,     ///< level, rank of the first record, records of 28 bytes
+    ReplayRequest = wire::kReplayRequest,         ///< level, rank
+    ReplayAnswer = wire::kReplayAnswer,           ///< status; when 0: the replay's bytes
 };
 
 /// Largest replay a submission may carry: what a frame holds beside the id and the token. A
 /// ten-minute game's replay (about 26 KB) fits twice over.
-constexpr std::size_t kMaxReplaySize = kMaxFrameBody - 4 - kGameTokenSize;
+constexpr std::size_t kMaxReplaySize = wire::kMaxReplaySize;
 /// Bytes of one record of a level page: score, name, flags.
-constexpr std::size_t kLevelRecordSize = 4 + kNameSize + 4;
+constexpr std::size_t kLevelRecordSize = wire::kLevelRecordSize;
 /// Flag of a level page record: the server kept this game's replay.
-constexpr std::int32_t kRecordHasReplay = 1;
+constexpr std::int32_t kRecordHasReplay = wire::kRecordHasReplay;
 
 /// Status of a start answer and of a replay answer.
 enum class GameStatus : std::int32_t
 {
-    Ok = 0,
-    Busy = 1,    ///< try again later
-    Refused = 2, ///< not a level, or no such rank
+    Ok = wire::kStatusOk,
+    Busy = wire::kStatusBusy,       ///< try again later
+    Refused = wire::kStatusRefused, ///< not a level, or no such rank
 };
 
 /// What became of a submitted game. Only Ranked stores anything.
 enum class Verdict : std::int32_t
 {
-    Ranked = 0,
-    Busy = 1,
-    BadToken = 2,
-    TokenUsed = 3,
-    TokenExpired = 4,
-    WrongLevel = 5,
-    TooFast = 6,
-    UnknownRules = 7,
-    Unreadable = 8,
-    Mismatch = 9,
-    WrongSeed = 10,
-    TooLarge = 11,
-    BadName = 12,
-    Unavailable = 13,
+    Ranked = wire::kVerdictRanked,
+    Busy = wire::kVerdictBusy,
+    BadToken = wire::kVerdictBadToken,
+    TokenUsed = wire::kVerdictTokenUsed,
+    TokenExpired = wire::kVerdictTokenExpired,
+    WrongLevel = wire::kVerdictWrongLevel,
+    TooFast = wire::kVerdictTooFast,
+    UnknownRules = wire::kVerdictUnknownRules,
+    Unreadable = wire::kVerdictUnreadable,
+    Mismatch = wire::kVerdictMismatch,
+    WrongSeed = wire::kVerdictWrongSeed,
+    TooLarge = wire::kVerdictTooLarge,
+    BadName = wire::kVerdictBadName,
+    Unavailable = wire::kVerdictUnavailable,
 };
 
 /// The words a refusal is explained with, for the player: "This game could not be verified: ...".
@@ -100,9 +100,6 @@ bool IsGameMessage(std::int32_t id);
 /// Reads a frame of a verified-game request. Sizes must be exact (a submission: a whole token and
 /// 1 to kMaxReplaySize replay bytes); a level outside 2..4 is read as it is, for the server to answer.
 GameRequest ParseGameRequest(const Frame& frame);
-
-/// The largest frame body (id and payload) a request of type `id` may have; 0 for an unknown type.
-std::uint32_t MaxGameRequestBody(std::int32_t id);
 
 // Answers, as the server sends them.
 std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed,

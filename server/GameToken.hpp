@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol/WireProtocol.hpp"
+
 namespace scoreserver
 {
 
 /// Bytes of a game token on the wire.
-constexpr std::size_t kGameTokenSize = 66;
+constexpr std::size_t kGameTokenSize = wire::kGameTokenSize;
 /// How far the clocks of a group's servers may disagree: a token issued this much "later" than now
 /// is still good, and a game's wall-clock time is checked with this much to spare.
 constexpr std::int64_t kClockLeewayMs = 5000;

@@ -8,14 +8,6 @@
 namespace scoreserver
 {
 
-std::uint32_t MaxRequestBody(std::int32_t id)
-{
-    for (const RequestCap& cap : kRequestCaps)
-        if (static_cast<std::int32_t>(cap.id) == id)
-            return cap.maxBody;
-    return MaxGameRequestBody(id);
-}
-
 NameField MakeNameField(const std::string& name)
 {
     NameField field{};

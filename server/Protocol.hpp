@@ -7,37 +7,39 @@
 #include <string>
 #include <vector>
 
+#include "net/protocol/WireProtocol.hpp"
+
 namespace scoreserver
 {
 
 /// Message type codes, the first int32 (little-endian) of every message.
 enum class MessageId : std::int32_t
 {
-    PageRequest = 1,
-    PageAnswer = 2,
-    CountRequest = 3,
-    CountAnswer = 4,
-    SubmitScore = 5,
-    RankAnswer = 6,
+    PageRequest = wire::kPageRequest,
+    PageAnswer = wire::kPageAnswer,
+    CountRequest = wire::kCountRequest,
+    CountAnswer = wire::kCountAnswer,
+    SubmitScore = wire::kSubmitScore,
+    RankAnswer = wire::kRankAnswer,
     // Codes from 7 up are left for further messages of the game. The server's own answers to
     // any request start at 100, out of their way.
     /// The server cannot take this client now; payload: seconds to wait before trying again. The
     /// game takes it as a missing answer ("Havn't received server answer" for a submission; a
     /// count or a page leaves the table as it was), and a health check that expects id 4 fails.
-    ServerBusy = 100,
+    ServerBusy = wire::kServerBusy,
 };
 
 /// Bytes of the big-endian length that opens every frame.
-constexpr std::size_t kLengthPrefixSize = 4;
+constexpr std::size_t kLengthPrefixSize = wire::kLengthPrefixSize;
 /// Largest frame body (id + payload) of any message; anything longer is refused unread. Each
 /// request type has its own, smaller cap (MaxRequestBody).
-constexpr std::uint32_t kMaxFrameBody = 64 * 1024;
+constexpr std::uint32_t kMaxFrameBody = wire::kMaxFrameBody;
 /// A player name is at most this many bytes, and a page record carries exactly this many.
-constexpr std::size_t kNameSize = 20;
+constexpr std::size_t kNameSize = wire::kNameSize;
 /// Bytes of one page record: score (int32 LE) then the zero-padded name.
-constexpr std::size_t kRecordSize = 4 + kNameSize;
+constexpr std::size_t kRecordSize = wire::kScoreRecordSize;
 /// Most records one page answer carries.
-constexpr std::int32_t kMaxPageRecords = 100;
+constexpr std::int32_t kMaxPageRecords = wire::kMaxPageRecords;
 
 /// A player name as stored and sent: up to 20 bytes, zero-padded. Names hold only ASCII
 /// letters and digits, so the first zero byte (if any) ends the name.
@@ -70,20 +72,12 @@ struct StoredScore
     std::int32_t level = 0;
 };
 
-/// The largest body (id + payload) of each request the server takes; the requests of verified
-/// games have theirs in GameMessages (MaxGameRequestBody). Ids listed in neither are refused.
-struct RequestCap
+/// The cap of a request type's body (id + payload), 0 for an id that is no request the server
+/// takes: such frames are refused unread.
+constexpr std::uint32_t MaxRequestBody(std::int32_t id)
 {
-    MessageId id;
-    std::uint32_t maxBody;
-};
-constexpr RequestCap kRequestCaps[] = {
-    {MessageId::PageRequest, 4 + 4 + 4},             // id, first rank, last rank
-    {MessageId::CountRequest, 4 + 4},                // id, the value 1
-    {MessageId::SubmitScore, 4 + 4 + kNameSize + 1}, // id, score, name, its zero byte
-};
-/// The cap of a request type, 0 for an id that is no request the server takes.
-std::uint32_t MaxRequestBody(std::int32_t id);
+    return wire::MaxRequestBody(id);
+}
 
 /// Builds the name field for a validated name (at most 20 bytes).
 NameField MakeNameField(const std::string& name);

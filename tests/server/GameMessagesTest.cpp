@@ -82,8 +82,8 @@ TEST(GameMessages, EveryRequestFitsItsTypesFrameCap)
 {
     const std::vector<std::uint8_t> largest =
         EncodeSubmitGame(std::vector<std::uint8_t>(kGameTokenSize), std::vector<std::uint8_t>(kMaxReplaySize));
-    EXPECT_EQ(largest.size() - kLengthPrefixSize, MaxGameRequestBody(9));
-    EXPECT_EQ(EncodeLevelPageRequest(2, 1, 10).size() - kLengthPrefixSize, MaxGameRequestBody(13));
-    EXPECT_EQ(EncodeReplayRequest(2, 1).size() - kLengthPrefixSize, MaxGameRequestBody(15));
-    EXPECT_EQ(MaxGameRequestBody(8), 0u);
+    EXPECT_EQ(largest.size() - kLengthPrefixSize, MaxRequestBody(9));
+    EXPECT_EQ(EncodeLevelPageRequest(2, 1, 10).size() - kLengthPrefixSize, MaxRequestBody(13));
+    EXPECT_EQ(EncodeReplayRequest(2, 1).size() - kLengthPrefixSize, MaxRequestBody(15));
+    EXPECT_EQ(MaxRequestBody(8), 0u);
 }

@@ -4,50 +4,27 @@
 // frame loop does it (its frame-rate limit of 60 included, so ~16.7 ms is the floor). Run from
 // <build>/bin under a display (xvfb-run works) so that "../media/..." resolves.
 
-#include "engine/DataManager.hpp"
-#include "engine/InputManager.hpp"
+#include "support/BenchGame.hpp"
+
 #include "engine/SFMLManager.hpp"
 #include "game/CLittle.hpp"
 #include "game/GameManager.hpp"
-#include "physics/MathsManager.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 
 namespace
 {
-constexpr float FrameTime = 1.f / 60.f;
 /// Frames of one game before a fresh one is laid out (well before the first wave at 30 s).
 constexpr int FramesPerGame = 600;
 
+using benchgame::BringUpOnce;
+
+/// A frame without display(): what the game itself costs.
 void RunFrame()
 {
-    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    render->SetFrameDelta(FrameTime);
-    vorn::InputManager::Instance()->Update();
-    render->GetWindow()->clear();
-    GameManager::Instance().Update(FrameTime);
-}
-
-void BringUpOnce()
-{
-    static bool up = false;
-    if (up)
-        return;
-    up = true;
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());
-    MathsManager::Instance();
-    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    // The anger clocks never run out: the crowd stays calm and the game goes on.
-    render->FreezeClock(1000.f);
-    render->SetTitle("The Great Gulp");
-    render->CreateWindow();
-    vorn::InputManager::Instance();
-    vorn::DataManager::Instance();
-    GameManager::Instance().SetState(GameManager::MainMenu);
-    RunFrame();
+    benchgame::RunFrame(false);
 }
 
 /// A new hard game with `warriors` warriors spread over the field and a quarter as many Agas.

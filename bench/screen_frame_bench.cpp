@@ -6,49 +6,22 @@
 // (a frame whose lines are recorded draws every layer). Run from <build>/bin under a display
 // (xvfb-run works) so that "../media/..." resolves.
 
-#include "engine/DataManager.hpp"
-#include "engine/InputManager.hpp"
-#include "engine/SFMLManager.hpp"
+#include "support/BenchGame.hpp"
+
 #include "game/GameManager.hpp"
 #include "gui/DrawnText.hpp"
 #include "gui/Gui_Manager.hpp"
-#include "physics/MathsManager.hpp"
 
-#include <SFML/Graphics/RenderWindow.hpp>
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 
 namespace
 {
-constexpr float FrameTime = 1.f / 60.f;
+using benchgame::BringUpOnce;
 
+/// A frame presented as the frame loop presents it.
 void RunFrame()
 {
-    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    render->SetFrameDelta(FrameTime);
-    vorn::InputManager::Instance()->Update();
-    render->GetWindow()->clear();
-    GameManager::Instance().Update(FrameTime);
-    render->GetWindow()->display();
-}
-
-void BringUpOnce()
-{
-    static bool up = false;
-    if (up)
-        return;
-    up = true;
-    std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());
-    MathsManager::Instance();
-    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    render->FreezeClock(1000.f);
-    render->SetTitle("The Great Gulp");
-    render->CreateWindow();
-    vorn::InputManager::Instance();
-    vorn::DataManager::Instance();
-    GameManager::Instance().SetState(GameManager::MainMenu);
-    RunFrame();
+    benchgame::RunFrame(true);
 }
 
 void ToMainMenu()

@@ -258,7 +258,7 @@ int Review(ScoreStore& store, const std::vector<std::string>& args)
         std::fprintf(stderr, "greatgulp-server admin: %s\n", error.c_str());
         return 1;
     }
-    std::printf("%d games held for review (approve ID shows one, hide id ID hides it for good):\n",
+    std::printf("games held for review: %d (approve ID ranks one, hide id ID hides it for good)\n",
                 static_cast<int>(rows.size()));
     std::printf("%10s %-6s %9s %-20s %6s %8s %8s %8s %6s %6s %5s  %s\n", "id", "level", "score", "name", "rank", "peak",
                 "p99", "fastest", "first", "quick", "takes", "why, when");

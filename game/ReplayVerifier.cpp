@@ -91,6 +91,11 @@ std::string ReplayVerifier::Refusal(const Replay& replay)
 
 VerifyReport ReplayVerifier::Verify(const Replay& replay)
 {
+    return Verify(replay, StepWatcher());
+}
+
+VerifyReport ReplayVerifier::Verify(const Replay& replay, const StepWatcher& afterStep)
+{
     GameManager& game = GameManager::Instance();
     VerifyReport report;
     report.level = replay.level;
@@ -99,8 +104,11 @@ VerifyReport ReplayVerifier::Verify(const Replay& replay)
     ReplayInputs inputs(replay);
     while (inputs.HasNext() && game.GetState() == GameManager::Play)
     {
-        game.RunPlayStep(inputs.Next());
+        const PlayInput input = inputs.Next();
+        game.RunPlayStep(input);
         const std::uint32_t steps = game.GetStepCount();
+        if (afterStep)
+            afterStep(steps - 1, input);
         if (steps % Replay::CheckpointSteps != 0 || report.firstBadCheckpoint >= 0)
             continue;
         const std::size_t index = steps / Replay::CheckpointSteps - 1u;

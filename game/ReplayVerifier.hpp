@@ -3,6 +3,7 @@
 
 #include "game/Replay.hpp"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -44,6 +45,11 @@ public:
     /// comparing every checkpoint and the result. The replay must be of this game's rules version
     /// (see Refusal).
     static VerifyReport Verify(const Replay& replay);
+
+    /// Runs after each step played with the step's number (from 0) and input, while the game
+    /// still stands as the step left it: what the score server measures the player's hand with.
+    using StepWatcher = std::function<void(std::uint32_t step, const PlayInput& input)>;
+    static VerifyReport Verify(const Replay& replay, const StepWatcher& afterStep);
 
     /// Why a readable replay cannot be verified here (made by other rules), or "" when it can.
     static std::string Refusal(const Replay& replay);

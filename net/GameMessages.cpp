@@ -168,6 +168,8 @@ std::string VerdictMessage(const GameVerdict& verdict)
         return verdict.score > 0 && verdict.score <= 3600
                    ? "The score server is busy: try again in " + std::to_string(verdict.score) + " s"
                    : BUSY_MESSAGE;
+    if (verdict.verdict == VERDICT_HELD)
+        return HELD_MESSAGE;
     const std::string reason = verdict.reason.empty() ? "no reason given" : verdict.reason;
     return UNVERIFIED_PREFIX + reason;
 }

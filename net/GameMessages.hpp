@@ -42,10 +42,12 @@ constexpr sf::Int32 GAME_STATUS_OK = wire::kStatusOk;
 constexpr sf::Int32 GAME_STATUS_BUSY = wire::kStatusBusy;
 constexpr sf::Int32 GAME_STATUS_REFUSED = wire::kStatusRefused;
 
-/// What became of a submitted game: Ranked stores it, Busy asks to try later, every other code is
-/// a refusal explained by the answer's reason.
+/// What became of a submitted game: Ranked stores it, Busy asks to try later, Held stores it out
+/// of sight until the server's operator has looked at it, every other code is a refusal explained
+/// by the answer's reason.
 constexpr sf::Int32 VERDICT_RANKED = wire::kVerdictRanked;
 constexpr sf::Int32 VERDICT_BUSY = wire::kVerdictBusy;
+constexpr sf::Int32 VERDICT_HELD = wire::kVerdictHeld;
 
 /// The answer to a start request.
 struct GameStart
@@ -117,13 +119,16 @@ std::optional<ReplayDownload> ReadReplayAnswer(const BasicPacket& answer);
 std::string CleanReason(const char* bytes, std::size_t size);
 
 /// The line shown for a verdict: the rank's message when ranked, "The score server is busy: try
-/// again in N s" (or "... try again later"), or "This game could not be verified: <reason>".
+/// again in N s" (or "... try again later"), HELD_MESSAGE, or "This game could not be verified:
+/// <reason>".
 std::string VerdictMessage(const GameVerdict& verdict);
 
 /// Shown at game over for a game that was not started from the score server's seed.
 constexpr const char* OFFLINE_GAME_MESSAGE = "Only games started online can enter the world table";
 /// Shown when the score server answers a submission, or a start, with "busy".
 constexpr const char* BUSY_MESSAGE = "The score server is busy: try again later";
+/// Shown when the score server keeps a game for its operator to look at before it is ranked.
+constexpr const char* HELD_MESSAGE = "Your game is waiting for review";
 /// The words before a refusal's reason.
 constexpr const char* UNVERIFIED_PREFIX = "This game could not be verified: ";
 

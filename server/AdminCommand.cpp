@@ -17,6 +17,7 @@ namespace
 {
 
 const char* const kVisible = "NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = scores.id)";
+const char* const kHeld = "EXISTS (SELECT 1 FROM held WHERE held.score_id = scores.id)";
 
 std::string OperatorName()
 {
@@ -124,7 +125,9 @@ bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selec
         error = "name needs 0 to 20 ASCII letters or digits";
         return false;
     }
-    const std::string state = hidden ? std::string("NOT ") + kVisible : kVisible;
+    // A game held for review may be hidden for good; only `approve` shows it.
+    const std::string state = hidden ? std::string("NOT ") + kVisible + " AND NOT " + kHeld
+                                     : std::string("(") + kVisible + " OR " + kHeld + ")";
     std::string sql;
     std::vector<std::string> params = {value};
     if (key == "id")
@@ -133,7 +136,7 @@ bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selec
         sql = "SELECT id FROM scores WHERE lower(name) = lower($1) AND " + state + " ORDER BY id";
     else
     {
-        sql = "SELECT id FROM scores WHERE " + state + InTable(level)
+        sql = std::string("SELECT id FROM scores WHERE ") + kVisible + InTable(level)
               + " ORDER BY score DESC, id LIMIT 1 OFFSET CAST($1 AS BIGINT)";
         params[0] = std::to_string(std::atoll(value.c_str()) - 1);
     }
@@ -147,16 +150,22 @@ bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selec
 
 /// Hides (or shows again) the selected entries and writes each change to the moderation log.
 bool SetHidden(ScoreStore& store, const std::vector<std::string>& ids, bool hide, const std::string& by,
-               std::string& error)
+               std::string& error, const char* action = nullptr)
 {
     QueryRows ignored;
     for (const std::string& id : ids)
     {
-        const char* change = hide ? "INSERT INTO hidden (score_id) VALUES (CAST($1 AS BIGINT))"
+        const char* change = hide ? "INSERT INTO hidden (score_id) VALUES (CAST($1 AS BIGINT)) ON CONFLICT DO NOTHING"
                                   : "DELETE FROM hidden WHERE score_id = CAST($1 AS BIGINT)";
-        if (!store.Query(change, {id}, ignored, error)
+        // Hidden or shown, a game held for review is decided.
+        if (!store.Query("DELETE FROM held WHERE score_id = CAST($1 AS BIGINT)", {id}, ignored, error)
+            || !store.Query(change, {id}, ignored, error)
             || !store.Query("INSERT INTO moderation (action, score_id, operator) VALUES ($1, CAST($2 AS BIGINT), $3)",
-                            {hide ? "hide" : "unhide", id, by}, ignored, error))
+                            {action ? action
+                             : hide ? "hide"
+                                    : "unhide",
+                             id, by},
+                            ignored, error))
             return false;
     }
     return true;
@@ -205,7 +214,7 @@ int ListHidden(ScoreStore& store)
     std::string error;
     if (!store.Query(
             "SELECT scores.id, scores.score, scores.name FROM hidden JOIN scores ON scores.id = hidden.score_id"
-            " ORDER BY scores.id",
+            " WHERE NOT EXISTS (SELECT 1 FROM held WHERE held.score_id = scores.id) ORDER BY scores.id",
             {}, rows, error))
     {
         std::fprintf(stderr, "greatgulp-server admin: %s\n", error.c_str());
@@ -222,6 +231,52 @@ int ListHidden(ScoreStore& store)
     std::printf("banned names:\n");
     for (const auto& row : rows)
         std::printf("  %s\n", row[0].c_str());
+    return 0;
+}
+
+/// The games held for review: their hands' statistics and the rank each would take if approved.
+int Review(ScoreStore& store, const std::vector<std::string>& args)
+{
+    if (!args.empty())
+    {
+        std::fprintf(stderr, "greatgulp-server admin: review takes no arguments\n");
+        return 2;
+    }
+    QueryRows rows;
+    std::string error;
+    const std::string sql = std::string(
+        "SELECT scores.id, games.level, scores.score, scores.name,"
+        " 1 + (SELECT count(*) FROM scores other JOIN games og ON og.score_id = other.id"
+        " WHERE og.level = games.level AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = other.id)"
+        " AND (other.score > scores.score OR (other.score = scores.score AND other.id < scores.id))),"
+        " held.peak_speed, held.p99_speed, held.fastest_reaction, held.first_step_share, held.quick_share, held.takes,"
+        " held.reason, held.at, games.replay IS NOT NULL"
+        " FROM held JOIN scores ON scores.id = held.score_id JOIN games ON games.score_id = scores.id"
+        " ORDER BY scores.id");
+    if (!store.Query(sql, {}, rows, error))
+    {
+        std::fprintf(stderr, "greatgulp-server admin: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("games held for review: %d (approve ID ranks one, hide id ID hides it for good)\n",
+                static_cast<int>(rows.size()));
+    std::printf("%10s %-6s %9s %-20s %6s %8s %8s %8s %6s %6s %5s  %s\n", "id", "level", "score", "name", "rank", "peak",
+                "p99", "fastest", "first", "quick", "takes", "why, when");
+    const char* const levels[] = {"bare", "?", "easy", "medium", "hard"};
+    for (const auto& row : rows)
+    {
+        const long level = std::strtol(row[1].c_str(), nullptr, 10);
+        const double fastest = std::strtod(row[7].c_str(), nullptr);
+        char reaction[16] = "-";
+        if (fastest >= 0)
+            std::snprintf(reaction, sizeof reaction, "%.3f s", fastest);
+        std::printf("%10s %-6s %9s %-20s %6s %8.0f %8.0f %8s %5.0f%% %5.0f%% %5s  %s, %s%s\n", row[0].c_str(),
+                    level >= 0 && level <= 4 ? levels[level] : "?", row[2].c_str(), row[3].c_str(), row[4].c_str(),
+                    std::strtod(row[5].c_str(), nullptr), std::strtod(row[6].c_str(), nullptr), reaction,
+                    std::strtod(row[8].c_str(), nullptr) * 100.0, std::strtod(row[9].c_str(), nullptr) * 100.0,
+                    row[10].c_str(), row[11].c_str(), row[12].c_str(),
+                    row[13] == "1" || row[13] == "t" ? "" : " (replay not kept)");
+    }
     return 0;
 }
 
@@ -262,7 +317,26 @@ int Moderate(ScoreStore& store, const std::string& command, const std::vector<st
     std::string done;
     bool ok = true;
     bool usage = false;
-    if (command == "hide" || command == "unhide")
+    if (command == "approve")
+    {
+        QueryRows held;
+        if (args.size() != 1 || !IsNumber(args[0]))
+        {
+            error = "approve needs the ID of a game held for review (admin review lists them)";
+            usage = true;
+            ok = false;
+        }
+        else if (!store.Query("SELECT score_id FROM held WHERE score_id = CAST($1 AS BIGINT)", {args[0]}, held, error))
+            ok = false;
+        else if (held.empty())
+        {
+            error = "no game with id " + args[0] + " is held for review";
+            ok = false;
+        }
+        ok = ok && SetHidden(store, {args[0]}, false, by, error, "approve");
+        done = "approved the game with id " + args[0] + ": it enters its table";
+    }
+    else if (command == "hide" || command == "unhide")
     {
         const bool hide = command == "hide";
         Selection selection;
@@ -322,8 +396,11 @@ std::string AdminUsageText()
            "                               the table of LEVEL: bare (scores without a game: the default),\n"
            "                               easy, medium or hard\n"
            "  hidden                       the hidden entries and the banned names\n"
+           "  review                       the games held for review: their hands and the ranks they would take\n"
+           "  approve ID                   show a game held for review in its table\n"
            "  hide id ID | rank RANK [LEVEL] | name NAME\n"
-           "                               take entries out of the table (kept in the database)\n"
+           "                               take entries out of the table (kept in the database); a game\n"
+           "                               held for review is hidden for good with hide id ID\n"
            "  unhide id ID | name NAME     show hidden entries again\n"
            "  ban NAME                     refuse new scores under NAME, and hide its entries\n"
            "  unban NAME                   take new scores under NAME again\n"
@@ -345,7 +422,8 @@ int RunAdminCommand(const std::vector<std::string>& args)
     const std::string& command = args[2];
     const std::vector<std::string> rest(args.begin() + 3, args.end());
     const bool known = command == "setup" || command == "list" || command == "hidden" || command == "log"
-                       || command == "hide" || command == "unhide" || command == "ban" || command == "unban";
+                       || command == "hide" || command == "unhide" || command == "ban" || command == "unban"
+                       || command == "review" || command == "approve";
     if (!known)
     {
         std::fprintf(stderr, "greatgulp-server admin: unknown command: %s\n%s", command.c_str(),
@@ -371,6 +449,8 @@ int RunAdminCommand(const std::vector<std::string>& args)
         return ListHidden(*store);
     if (command == "log")
         return ShowLog(*store, rest);
+    if (command == "review")
+        return Review(*store, rest);
     return Moderate(*store, command, rest);
 }
 

@@ -69,6 +69,8 @@ const char* VerdictReason(Verdict verdict)
         return "the player name is not 0 to 20 letters or digits";
     case Verdict::Unavailable:
         return "the score server cannot store it now";
+    case Verdict::Held:
+        return "it is waiting for review";
     }
     return "unknown reason";
 }

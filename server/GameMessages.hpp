@@ -46,7 +46,8 @@ enum class GameStatus : std::int32_t
     Refused = wire::kStatusRefused, ///< not a level, or no such rank
 };
 
-/// What became of a submitted game. Only Ranked stores anything.
+/// What became of a submitted game. Ranked and Held store it; a held game shows on no page until an
+/// operator approves it.
 enum class Verdict : std::int32_t
 {
     Ranked = wire::kVerdictRanked,
@@ -63,6 +64,7 @@ enum class Verdict : std::int32_t
     TooLarge = wire::kVerdictTooLarge,
     BadName = wire::kVerdictBadName,
     Unavailable = wire::kVerdictUnavailable,
+    Held = wire::kVerdictHeld, ///< valid, but played by a hand outside the envelope of people's: waiting for review
 };
 
 /// The words a refusal is explained with, for the player: "This game could not be verified: ...".

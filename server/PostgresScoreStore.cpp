@@ -40,11 +40,23 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             // The tokens of games played again and refused: each buys one play.
                             "CREATE TABLE IF NOT EXISTS spent ("
                             " nonce bytea PRIMARY KEY,"
+                            " at timestamptz NOT NULL DEFAULT now());"
+                            // The games held for review (hidden until approved) and their hands.
+                            "CREATE TABLE IF NOT EXISTS held ("
+                            " score_id bigint PRIMARY KEY REFERENCES scores(id),"
+                            " peak_speed real NOT NULL,"
+                            " p99_speed real NOT NULL,"
+                            " fastest_reaction real NOT NULL,"
+                            " first_step_share real NOT NULL,"
+                            " quick_share real NOT NULL,"
+                            " takes integer NOT NULL,"
+                            " reason text NOT NULL,"
                             " at timestamptz NOT NULL DEFAULT now())";
 // Whether every table is there: a server whose role may only read and insert never creates any.
 const char* const kSchemaPresent = "SELECT to_regclass('scores') IS NOT NULL AND to_regclass('moderation') IS NOT NULL"
                                    " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL"
-                                   " AND to_regclass('games') IS NOT NULL AND to_regclass('spent') IS NOT NULL";
+                                   " AND to_regclass('games') IS NOT NULL AND to_regclass('spent') IS NOT NULL"
+                                   " AND to_regclass('held') IS NOT NULL";
 
 // The rows of one batch go in their order (WITH ORDINALITY ... ORDER BY), each taking the next id.
 const char* const kInsert = "INSERT INTO scores (score, name)"
@@ -58,8 +70,13 @@ const char* const kInsertOne = "INSERT INTO scores (score, name) VALUES ($1, $2)
 const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = $1 UNION ALL SELECT 1 FROM spent WHERE nonce = $1";
 const char* const kSpend = "INSERT INTO spent (nonce) VALUES ($1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES ($1, $2, $3, $4)";
+const char* const kHold = "INSERT INTO hidden (score_id) VALUES ($1)";
+const char* const kHoldHand = "INSERT INTO held (score_id, peak_speed, p99_speed, fastest_reaction, first_step_share,"
+                              " quick_share, takes, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)";
+// The replays of games held for review stay until the operator has seen them.
 const char* const kDropReplays =
-    "UPDATE games SET replay = NULL WHERE level = $1 AND replay IS NOT NULL AND score_id NOT IN"
+    "UPDATE games SET replay = NULL WHERE level = $1 AND replay IS NOT NULL"
+    " AND score_id NOT IN (SELECT score_id FROM held) AND score_id NOT IN"
     " (SELECT g.score_id FROM games g JOIN scores s ON s.id = g.score_id WHERE g.level = $1"
     " ORDER BY s.score DESC, s.id LIMIT $2)";
 // Binary results: the id comes as its digits, the replay as its bytes.
@@ -254,6 +271,8 @@ bool PostgresScoreStore::AppendOneByOne(const std::vector<NewScore>& scores, std
         Result stored(PQexecParams(m_conn, kInsertGame, 4, nullptr, game, lengths, formats, 0));
         if (PQresultStatus(stored.get()) != PGRES_COMMAND_OK)
             return Fail(error);
+        if (entry.held && !Hold(id, entry, error))
+            return false;
         if (std::find(levelsWithGames.begin(), levelsWithGames.end(), entry.level) == levelsWithGames.end())
             levelsWithGames.push_back(entry.level);
     }
@@ -266,6 +285,26 @@ bool PostgresScoreStore::AppendOneByOne(const std::vector<NewScore>& scores, std
         if (PQresultStatus(dropped.get()) != PGRES_COMMAND_OK)
             return Fail(error);
     }
+    return true;
+}
+
+bool PostgresScoreStore::Hold(const std::string& id, const NewScore& entry, std::string& error)
+{
+    const char* const hideParams[] = {id.c_str()};
+    Result hidden(PQexecParams(m_conn, kHold, 1, nullptr, hideParams, nullptr, nullptr, 0));
+    if (PQresultStatus(hidden.get()) != PGRES_COMMAND_OK)
+        return Fail(error);
+    const std::string peak = std::to_string(entry.hand.peakSpeed);
+    const std::string p99 = std::to_string(entry.hand.p99Speed);
+    const std::string fastest = std::to_string(entry.hand.fastestReaction);
+    const std::string share = std::to_string(entry.hand.firstStepShare);
+    const std::string quick = std::to_string(entry.hand.quickShare);
+    const std::string takes = std::to_string(entry.hand.presses);
+    const char* const handParams[] = {id.c_str(),    peak.c_str(),  p99.c_str(),   fastest.c_str(),
+                                      share.c_str(), quick.c_str(), takes.c_str(), entry.heldReason.c_str()};
+    Result hand(PQexecParams(m_conn, kHoldHand, 8, nullptr, handParams, nullptr, nullptr, 0));
+    if (PQresultStatus(hand.get()) != PGRES_COMMAND_OK)
+        return Fail(error);
     return true;
 }
 

@@ -46,6 +46,8 @@ private:
     bool AppendAll(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error);
     /// A batch holding verified games, row by row: each game's nonce is looked up first.
     bool AppendOneByOne(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error);
+    /// Hides a game held for review and keeps its hand's statistics.
+    bool Hold(const std::string& id, const NewScore& entry, std::string& error);
     bool Command(const char* sql, std::string& error);
     bool Fail(std::string& error);
     void RollBack();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "server/Protocol.hpp"
+#include "server/VerifierWire.hpp"
 
 namespace scoreserver
 {
@@ -41,6 +42,11 @@ struct NewScore
     std::vector<std::uint8_t> nonce; ///< empty for a bare score
     std::shared_ptr<const std::vector<std::uint8_t>> replay;
     TokenUse use = TokenUse::Rank;
+    /// A verified game played by a hand outside the envelope of people's: stored hidden, with its
+    /// hand's statistics and why, until an operator approves or hides it.
+    bool held = false;
+    HandStatistics hand;
+    std::string heldReason;
 
     bool IsVerifiedGame() const { return !nonce.empty(); }
     /// Whether the entry stores a row of the table.

@@ -39,13 +39,29 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             // The tokens of games played again and refused: each buys one play.
                             "CREATE TABLE IF NOT EXISTS spent ("
                             " nonce BLOB PRIMARY KEY,"
+                            " at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP);"
+                            // The games held for review (hidden until approved) and their hands.
+                            "CREATE TABLE IF NOT EXISTS held ("
+                            " score_id INTEGER PRIMARY KEY REFERENCES scores(id),"
+                            " peak_speed REAL NOT NULL,"
+                            " p99_speed REAL NOT NULL,"
+                            " fastest_reaction REAL NOT NULL,"
+                            " first_step_share REAL NOT NULL,"
+                            " quick_share REAL NOT NULL,"
+                            " takes INTEGER NOT NULL,"
+                            " reason TEXT NOT NULL,"
                             " at TEXT NOT NULL DEFAULT CURRENT_TIMESTAMP)";
 
 const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = ?1 UNION ALL SELECT 1 FROM spent WHERE nonce = ?1";
 const char* const kSpend = "INSERT INTO spent (nonce) VALUES (?1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES (?1, ?2, ?3, ?4)";
+const char* const kHold = "INSERT INTO hidden (score_id) VALUES (?1)";
+const char* const kHoldHand = "INSERT INTO held (score_id, peak_speed, p99_speed, fastest_reaction, first_step_share,"
+                              " quick_share, takes, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
+// The replays of games held for review stay until the operator has seen them.
 const char* const kDropReplays =
-    "UPDATE games SET replay = NULL WHERE level = ?1 AND replay IS NOT NULL AND score_id NOT IN"
+    "UPDATE games SET replay = NULL WHERE level = ?1 AND replay IS NOT NULL"
+    " AND score_id NOT IN (SELECT score_id FROM held) AND score_id NOT IN"
     " (SELECT g.score_id FROM games g JOIN scores s ON s.id = g.score_id WHERE g.level = ?1"
     " ORDER BY s.score DESC, s.id LIMIT ?2)";
 const char* const kSelectReplay = "SELECT replay FROM games WHERE score_id = ?1 AND replay IS NOT NULL";
@@ -184,7 +200,7 @@ bool SqliteScoreStore::Append(const std::vector<NewScore>& scores, std::vector<s
         ids.push_back(sqlite3_last_insert_rowid(m_db));
         if (entry.IsVerifiedGame())
         {
-            if (!InsertGame(ids.back(), entry, error))
+            if (!InsertGame(ids.back(), entry, error) || (entry.held && !Hold(ids.back(), entry, error)))
                 return RollBack(ids);
             if (std::find(levelsWithGames.begin(), levelsWithGames.end(), entry.level) == levelsWithGames.end())
                 levelsWithGames.push_back(entry.level);
@@ -236,6 +252,27 @@ bool SqliteScoreStore::InsertGame(std::int64_t id, const NewScore& entry, std::s
         sqlite3_bind_blob(insert.handle, 4, entry.replay->data(), static_cast<int>(entry.replay->size()),
                           SQLITE_STATIC);
     if (insert.handle == nullptr || sqlite3_step(insert.handle) != SQLITE_DONE)
+        return Fail(error);
+    return true;
+}
+
+bool SqliteScoreStore::Hold(std::int64_t id, const NewScore& entry, std::string& error)
+{
+    Statement hide(m_db, kHold);
+    sqlite3_bind_int64(hide.handle, 1, id);
+    if (hide.handle == nullptr || sqlite3_step(hide.handle) != SQLITE_DONE)
+        return Fail(error);
+    Statement hand(m_db, kHoldHand);
+    sqlite3_bind_int64(hand.handle, 1, id);
+    sqlite3_bind_double(hand.handle, 2, static_cast<double>(entry.hand.peakSpeed));
+    sqlite3_bind_double(hand.handle, 3, static_cast<double>(entry.hand.p99Speed));
+    sqlite3_bind_double(hand.handle, 4, static_cast<double>(entry.hand.fastestReaction));
+    sqlite3_bind_double(hand.handle, 5, static_cast<double>(entry.hand.firstStepShare));
+    sqlite3_bind_double(hand.handle, 6, static_cast<double>(entry.hand.quickShare));
+    sqlite3_bind_int64(hand.handle, 7, entry.hand.presses);
+    sqlite3_bind_text(hand.handle, 8, entry.heldReason.data(), static_cast<int>(entry.heldReason.size()),
+                      SQLITE_STATIC);
+    if (hand.handle == nullptr || sqlite3_step(hand.handle) != SQLITE_DONE)
         return Fail(error);
     return true;
 }

@@ -50,6 +50,8 @@ private:
     bool NonceTaken(const std::vector<std::uint8_t>& nonce, bool& taken, std::string& error);
     bool Spend(const std::vector<std::uint8_t>& nonce, std::string& error);
     bool InsertGame(std::int64_t id, const NewScore& entry, std::string& error);
+    /// Hides a game held for review and keeps its hand's statistics.
+    bool Hold(std::int64_t id, const NewScore& entry, std::string& error);
     /// Ends a failed transaction: nothing of it is acknowledged. Always false.
     bool RollBack(std::vector<std::int64_t>& ids);
 

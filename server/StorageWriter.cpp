@@ -171,7 +171,7 @@ void StorageWriter::StoreBatch(Batch batch)
     {
         rows.reserve(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i)
-            if (ids[i] > 0)
+            if (ids[i] > 0 && !batch[i].score.held)
                 rows.push_back(StoredScore{ids[i], batch[i].score.score, MakeNameField(batch[i].score.name),
                                            batch[i].score.level});
         m_lastRead = storedIds.back();
@@ -252,7 +252,28 @@ void StorageWriter::Follow()
     if (events->empty())
         return;
     m_lastModeration = events->back().seq;
-    asio::post(m_io, [apply, events] { apply(*events); });
+    // A verified game shown again (approved after review, or unhidden) comes with its replay.
+    std::vector<std::int64_t> shown;
+    for (const ModerationEvent& event : *events)
+        if (event.kind == ModerationEvent::Kind::Unhide && event.entry.id > 0 && event.entry.level != 0)
+            shown.push_back(event.entry.id);
+    auto replays = std::make_shared<std::vector<StoredReplay>>();
+    if (!shown.empty() && !m_store.ReadReplays(shown, *replays, error))
+        NoteFailure("reading replays", error); // the games rank; their replays are not offered
+    asio::post(m_io,
+               [this, apply, events, replays]
+               {
+                   apply(*events);
+                   for (StoredReplay& replay : *replays)
+                       for (const ModerationEvent& event : *events)
+                           if (event.kind == ModerationEvent::Kind::Unhide && event.entry.id == replay.id)
+                           {
+                               m_tables.KeepReplay(
+                                   event.entry.level, replay.id,
+                                   std::make_shared<const std::vector<std::uint8_t>>(std::move(replay.bytes)));
+                               break;
+                           }
+               });
 }
 
 void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids,
@@ -278,12 +299,15 @@ void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vec
                            ranks[i] = kTokenUsed;
                        else if (work->ids[i] == ScoreStore::kNonceFree)
                            ranks[i] = kTokenFree;
+                       else if (work->ids[i] > 0 && work->batch[i].score.held)
+                           ranks[i] = kHeld;
                    // The batch's stored ids ascend in its order, as the rows do: one pass matches them.
                    std::size_t next = 0;
                    for (const StoredScore& row : work->rows)
                    {
                        const std::int64_t rank = m_tables.Add(row);
-                       while (next < work->ids.size() && work->ids[next] <= 0)
+                       // Held games are hidden: they are in no table and among no rows read.
+                       while (next < work->ids.size() && (work->ids[next] <= 0 || work->batch[next].score.held))
                            ++next;
                        if (next < work->ids.size() && work->ids[next] == row.id)
                        {

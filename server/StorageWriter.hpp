@@ -31,7 +31,8 @@ namespace scoreserver
 /// `done(rank)` runs on the io_context: the score's rank once it has committed and entered the
 /// table of its level (counting every row committed before it), kTokenUsed for a verified game
 /// whose token a stored (or spent) game already used, kTokenFree for a token checked or spent
-/// (NewScore::TokenUse), or 0 when it was not stored (or stored but not ranked, when reading back
+/// (NewScore::TokenUse), kHeld for a game stored hidden for review (NewScore::held), or 0 when it
+/// was not stored (or stored but not ranked, when reading back
 /// failed). Rows reach the tables only on the io_context's thread, with the
 /// replays of the verified games among them.
 class StorageWriter
@@ -40,6 +41,7 @@ public:
     using Done = std::function<void(std::int64_t rank)>;
     static constexpr std::int64_t kTokenUsed = -1;
     static constexpr std::int64_t kTokenFree = -2;
+    static constexpr std::int64_t kHeld = -3;
 
     /// The store must be open and the tables hold its rows up to `tables.LastId()`. The store,
     /// the tables and the io_context must outlive the writer.

@@ -283,6 +283,11 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
     score.level = game->ticket.level;
     score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     score.replay = game->replay;
+    score.hand = played.hand;
+    score.heldReason = m_settings.hands.Outside(played.hand);
+    score.held = !score.heldReason.empty();
+    if (score.held)
+        LogLine("holding a game of " + score.name + " from " + game->peer + " for review: " + score.heldReason);
     const std::int32_t computed = played.score;
     StoreWithin(
         std::move(score),
@@ -290,6 +295,8 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
         {
             if (rank == StorageWriter::kTokenUsed)
                 Reply(*game, Verdict::TokenUsed, 0, computed);
+            else if (rank == StorageWriter::kHeld)
+                Reply(*game, Verdict::Held, 0, computed);
             else if (rank <= 0)
             {
                 MarkSettling(game->ticket);
@@ -368,13 +375,15 @@ std::string VerifiedGames::TakeStatistics()
     std::string reasons;
     for (std::size_t code = 1; code < m_verdicts.size(); ++code)
     {
-        if (m_verdicts[code] == 0)
+        if (m_verdicts[code] == 0 || code == static_cast<std::size_t>(Verdict::Held))
             continue;
         refused += m_verdicts[code];
         reasons += (reasons.empty() ? "" : ", ") + std::to_string(m_verdicts[code]) + " "
                    + VerdictReason(static_cast<Verdict>(code));
     }
-    std::string line = std::to_string(m_verdicts[0]) + " games ranked, " + std::to_string(refused) + " refused";
+    std::string line = std::to_string(m_verdicts[0]) + " games ranked, "
+                       + std::to_string(m_verdicts[static_cast<std::size_t>(Verdict::Held)]) + " held for review, "
+                       + std::to_string(refused) + " refused";
     if (!reasons.empty())
         line += " (" + reasons + ")";
     m_verdicts = {};

@@ -15,6 +15,7 @@
 #include "server/AddressLimits.hpp"
 #include "server/GameMessages.hpp"
 #include "server/GameToken.hpp"
+#include "server/HandEnvelope.hpp"
 #include "server/LevelTables.hpp"
 #include "server/StorageWriter.hpp"
 #include "server/VerifierPool.hpp"
@@ -30,13 +31,16 @@ struct VerifiedGameSettings
     double answerSeconds = 4.5;         ///< a game not played by then is answered "busy" (the game waits 5 s)
     std::int32_t rulesVersion = 0;      ///< the rules this server plays
     double storageTimeoutSeconds = 5.0; ///< a game waiting longer for storage is answered 13
+    HandEnvelope hands = HandEnvelope::People(); ///< a valid game played outside it is held for review
 };
 
 /// The server's side of verified games: hands out game tokens and seeds, plays submitted games
 /// again on the verifier pool, and stores and ranks the score it computed itself; serves the
 /// per-level tables and the kept replays. A score reaches a table only when its game was started
 /// with a token of this group, at its level, with its seed, played no faster than the wall clock
-/// allows, and plays again to the result it claims.
+/// allows, and plays again to the result it claims. A valid game whose hand is outside the
+/// envelope of people's (HandEnvelope) is stored hidden and answered "held": an operator approves
+/// or hides it (greatgulp-server admin review).
 ///
 /// Everything the token and the replay's header can tell is checked before a game is queued for
 /// play, the token's use on every server of the group included; a game played again uses its
@@ -141,7 +145,7 @@ private:
     /// good again soon, so a retry meanwhile is told "busy" rather than "already submitted".
     std::unordered_map<std::string, bool> m_noncesInFlight;
     std::size_t m_inFlight = 0;
-    std::array<std::uint64_t, 14> m_verdicts{};
+    std::array<std::uint64_t, 15> m_verdicts{};
 };
 
 } // namespace scoreserver

@@ -155,6 +155,7 @@ std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict)
     writer.F32(verdict.hand.fastestReaction);
     writer.F32(verdict.hand.firstStepShare);
     writer.U32(verdict.hand.presses);
+    writer.F32(verdict.hand.quickShare);
     writer.Text(verdict.name, kMaxName);
     writer.Text(verdict.error, kMaxError);
     return writer.Finish();
@@ -177,6 +178,7 @@ bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict
     verdict.hand.fastestReaction = reader.F32();
     verdict.hand.firstStepShare = reader.F32();
     verdict.hand.presses = static_cast<std::uint32_t>(reader.Field(4));
+    verdict.hand.quickShare = reader.F32();
     verdict.name = reader.Text(kMaxName);
     verdict.error = reader.Text(kMaxError);
     return reader.Ok() && reader.AtEnd();

@@ -25,6 +25,10 @@ struct HandStatistics
     float fastestReaction = -1; ///< shortest time from a creature becoming takeable to its press, s (-1: none)
     float firstStepShare = 0;   ///< share of the presses that came on a creature's first takeable step
     std::uint32_t presses = 0;  ///< presses that took a creature
+    float quickShare = 0;       ///< share of the first takes within kQuickTake seconds of takeable
+
+    /// A take this soon after its creature became takeable is quicker than people see and reach.
+    static constexpr float kQuickTake = 0.1f;
 };
 
 /// What playing a replay again found.

@@ -65,7 +65,7 @@ constexpr std::int32_t kStatusOk = 0;
 constexpr std::int32_t kStatusBusy = 1;    ///< try again later
 constexpr std::int32_t kStatusRefused = 2; ///< not a level, or no such rank
 
-/// What became of a submitted game. Ranked stores it; Busy asks to try again in the seconds that
+/// What became of a submitted game. Ranked and Held store it; Busy asks to try again in the seconds that
 /// the answer's score field carries; every other code is a refusal explained by the answer's reason.
 constexpr std::int32_t kVerdictRanked = 0;
 constexpr std::int32_t kVerdictBusy = 1;
@@ -81,6 +81,9 @@ constexpr std::int32_t kVerdictWrongSeed = 10;
 constexpr std::int32_t kVerdictTooLarge = 11;
 constexpr std::int32_t kVerdictBadName = 12;
 constexpr std::int32_t kVerdictUnavailable = 13;
+/// Valid, stored, and shown on no page until the server's operator has looked at it: the hand
+/// that played it is outside the envelope of people's hands.
+constexpr std::int32_t kVerdictHeld = 14;
 
 /// The largest body (id and payload) of a request of type `id`; 0 for an id that is no request.
 constexpr std::uint32_t MaxRequestBody(std::int32_t id)

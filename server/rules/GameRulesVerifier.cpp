@@ -9,6 +9,7 @@
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "game/RulesVersion.hpp"
+#include "server/rules/HandMeasure.hpp"
 
 namespace scoreserver
 {
@@ -69,7 +70,12 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.name = replay.player;
     if (!::ReplayVerifier::Refusal(replay).empty())
         return verdict;
-    const VerifyReport report = ::ReplayVerifier::Verify(replay);
+    HandMeasure hand;
+    hand.Begin();
+    const GameManager& game = GameManager::Instance();
+    const VerifyReport report = ::ReplayVerifier::Verify(
+        replay, [&hand, &game](std::uint32_t step, const PlayInput& input) { hand.AfterStep(step, input, game); });
+    verdict.hand = hand.Result();
     verdict.score = report.played.finalScore;
     verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(GameManager::PlayStep);
     verdict.matches = report.Matches();

@@ -387,7 +387,8 @@ submit_twice() {
   sleep 0.5
   shoot submitted-twice
   # The server plays the game again before it ranks it, on a thread of the lowest priority: on a
-  # busy machine that may take a while. Once ranked, the count must stay at one.
+  # busy machine that may take a while. Once ranked, the count must stay at one. A game held for
+  # review (a hand outside the envelope of people's) would count none: a window game never is.
   local count="no answer"
   for _ in $(seq 1 60); do
     count=$(world_entry_count) || count="no answer"
@@ -397,7 +398,7 @@ submit_twice() {
   sleep 0.5
   [ "$count" = 1 ] && { count=$(world_entry_count) || count="no answer"; }
   if [ "$count" = 1 ]; then
-    pass "submit pressed twice: the server played the game again and ranked it once in the easy table"
+    pass "submit pressed twice: the server played the game again and ranked it once in the easy table, not held for review"
   else
     fail "submit pressed twice: the easy world table holds $count entries, not 1 ($(cat "$run/server.log"))"
   fi

@@ -39,6 +39,7 @@ std::vector<std::string> ScoreServerMessages()
         NO_ANSWER_MESSAGE,
         OFFLINE_GAME_MESSAGE,
         BUSY_MESSAGE,
+        HELD_MESSAGE,
         OnlineScores::ReplayGoneMessage,
         RankMessage(1),
         RankMessage(4),
@@ -62,6 +63,7 @@ std::vector<std::string> ScoreServerMessages()
         "its replay is too large",
         "the player name is not 0 to 20 letters or digits",
         "the score server cannot store it now",
+        "it is waiting for review",
         "no reason given",
     };
     for (const char* reason : reasons)

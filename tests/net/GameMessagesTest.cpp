@@ -143,6 +143,9 @@ TEST(GameMessages, VerdictReasonIsCleanedAndShownInWords)
         Received(Int32Bytes(PACKET_VERDICT) + Int32Bytes(0) + Int32Bytes(VERDICT_BUSY) + Int32Bytes(0) + "busy"));
     ASSERT_TRUE(busyWithoutSeconds);
     EXPECT_EQ(VerdictMessage(*busyWithoutSeconds), "The score server is busy: try again later");
+    // A held game is stored; the line says so, whatever reason the server gives.
+    EXPECT_EQ(VerdictMessage(*verdict(0, VERDICT_HELD, std::string("it is waiting for review\0", 25))),
+              "Your game is waiting for review");
 
     const std::vector<std::pair<std::string, std::string>> reasons = {
         {std::string("it was already submitted\0", 25), "it was already submitted"},

@@ -97,8 +97,16 @@ std::optional<Bytes> FetchReplay(TestClient& client, std::int32_t level, std::in
 Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
                       int mistakeFromMove)
 {
+    return RecordShortGame(level, seed, name, playSeconds, mistakeFromMove, Hand());
+}
+
+Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
+                      int mistakeFromMove, Hand hand)
+{
     ScriptedPlayer::Skill skill;
     skill.mistakeFromMove = mistakeFromMove;
+    skill.pointerSpeed = hand.pointerSpeed;
+    skill.reactionFrames = hand.reactionFrames;
     ScriptedPlayer player(skill);
     player.Reset();
     const std::shared_ptr<const Replay> replay = RecordHeadlessGame(

@@ -53,6 +53,18 @@ std::optional<Bytes> FetchReplay(TestClient& client, std::int32_t level, std::in
 Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
                       int mistakeFromMove = 0);
 
+/// The hand of a recorded game: how fast it moves the pointer (pixels a second) and the 60 Hz
+/// frames it waits before it chooses its next creature.
+struct Hand
+{
+    float pointerSpeed = 1400.f;
+    int reactionFrames = 12;
+};
+
+/// RecordShortGame by the hand `hand`.
+Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
+                      int mistakeFromMove, Hand hand);
+
 } // namespace verified
 
 #endif // GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP

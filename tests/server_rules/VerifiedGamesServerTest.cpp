@@ -87,7 +87,7 @@ protected:
     /// Starts a game on `client` and records it from the seed the server chose (or from `seed`).
     static PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name,
                            std::optional<std::uint64_t> seed = std::nullopt, std::int32_t playedLevel = 0,
-                           int mistakeFromMove = 0)
+                           int mistakeFromMove = 0, Hand hand = Hand())
     {
         PlayedGame game;
         const auto started = StartGame(client, level);
@@ -97,7 +97,7 @@ protected:
         game.started = *started;
         game.startedAt = Clock::now();
         game.replay = RecordShortGame(playedLevel ? playedLevel : level, seed.value_or(started->seed), name,
-                                      game.playSeconds, mistakeFromMove);
+                                      game.playSeconds, mistakeFromMove, hand);
         EXPECT_FALSE(game.replay.empty());
         return game;
     }
@@ -508,3 +508,137 @@ TEST_F(VerifiedGamesServer, GamesOfOneNetworkAreCappedAndAGameNotPlayedInTimeIsT
     }
     EXPECT_EQ(LevelCount(*players[0], 2), 2);
 }
+
+namespace
+{
+
+/// The names on the first page of `level`'s table, best first.
+std::vector<std::string> NamesOn(TestClient& client, std::int32_t level)
+{
+    std::vector<std::string> names;
+    if (const auto page = FetchLevelPage(client, level, 1, 10))
+        for (const LevelRecord& record : page->records)
+            names.emplace_back(record.name.data(), strnlen(record.name.data(), record.name.size()));
+    return names;
+}
+
+/// Whether `level`'s table shows exactly `names` (in any order) within two seconds.
+bool ShowsSoon(TestClient& client, std::int32_t level, std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        std::vector<std::string> shown = NamesOn(client, level);
+        std::sort(shown.begin(), shown.end());
+        if (shown == names && LevelCount(client, level) == static_cast<std::int32_t>(names.size()))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+/// The id `admin review` lists a held game of `name` under, or "" when it lists none.
+std::string HeldId(const std::string& review, const std::string& name)
+{
+    std::istringstream lines(review);
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string id, level, score, shown;
+        if (words >> id >> level >> score >> shown && shown == name)
+            return id;
+    }
+    return "";
+}
+
+} // namespace
+
+// A hand that takes creatures as soon as they can be taken (the scripted player with the pointer at
+// 60,000 px/s and no reaction time) plays a valid game: it is stored but held, on no page of any
+// server until the operator approves it; a held game hidden for good stays off. A person's hand
+// (the scripted player at its human settings) is ranked at once.
+class HeldGames : public VerifiedGamesServer, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(HeldGames, AGameNoHandCouldPlayIsHeldUntilApprovedAndAPersonsIsRankedAtOnce)
+{
+    const bool postgres = GetParam();
+    PostgresCluster cluster;
+    std::string database = m_folder.File("scores.db");
+    if (postgres)
+    {
+        std::string error;
+        ASSERT_TRUE(cluster.Start(error)) << error;
+        database = cluster.ConnectionString();
+    }
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    servers.push_back(StartServer(database));
+    if (postgres)
+        servers.push_back(StartServer(database));
+    const Hand machine{60000.f, 0};
+    // Games of a dozen takes or more: enough for the hand's reactions to count.
+    PlayedGame person, fast, faster;
+    {
+        auto starter = Connect(*servers.front());
+        person = Play(*starter, 4, "Person", std::nullopt, 0, 12);
+        fast = Play(*starter, 4, "Machine", std::nullopt, 0, 12, machine);
+        faster = Play(*starter, 4, "Bot", std::nullopt, 0, 12, machine);
+    }
+    for (const PlayedGame* game : {&person, &fast, &faster})
+        WaitForPlayTime(*game);
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (const auto& server : servers)
+        clients.push_back(Connect(*server));
+    TestClient& client = *clients.front();
+
+    const auto ranked = SubmitGame(client, person.started.token, person.replay);
+    ASSERT_TRUE(ranked.has_value());
+    EXPECT_EQ(ranked->verdict, Verdict::Ranked) << ranked->reason;
+    for (const PlayedGame* game : {&fast, &faster})
+    {
+        const auto held = SubmitGame(client, game->started.token, game->replay);
+        ASSERT_TRUE(held.has_value());
+        EXPECT_EQ(held->verdict, Verdict::Held) << held->reason;
+        EXPECT_EQ(held->rank, 0);
+        EXPECT_GT(held->score, 0);
+        EXPECT_EQ(held->reason, "it is waiting for review");
+        // Held is stored: the token is used up.
+        const auto again = SubmitGame(client, game->started.token, game->replay);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+    }
+    for (const auto& each : clients)
+        EXPECT_TRUE(ShowsSoon(*each, 4, {"Person"}));
+
+    std::string review;
+    ASSERT_EQ(RunAdmin(m_folder, database, "review", review), 0) << review;
+    const std::string machineId = HeldId(review, "Machine");
+    const std::string botId = HeldId(review, "Bot");
+    ASSERT_FALSE(machineId.empty()) << review;
+    ASSERT_FALSE(botId.empty()) << review;
+    EXPECT_EQ(HeldId(review, "Person"), "") << review;
+    EXPECT_NE(review.find("takes within 0.1 s of takeable"), std::string::npos) << review;
+
+    std::string output;
+    ASSERT_EQ(RunAdmin(m_folder, database, "approve " + machineId, output), 0) << output;
+    ASSERT_EQ(RunAdmin(m_folder, database, "hide id " + botId, output), 0) << output;
+    for (const auto& each : clients)
+        EXPECT_TRUE(ShowsSoon(*each, 4, {"Person", "Machine"}));
+    ASSERT_EQ(RunAdmin(m_folder, database, "review", review), 0) << review;
+    EXPECT_EQ(HeldId(review, "Machine"), "") << review;
+    EXPECT_EQ(HeldId(review, "Bot"), "") << review;
+    ASSERT_EQ(RunAdmin(m_folder, database, "hidden", output), 0) << output;
+    EXPECT_NE(output.find("Bot"), std::string::npos) << output;
+    // Decided games are held no more; an id that never was held is no game to approve.
+    EXPECT_EQ(RunAdmin(m_folder, database, "approve " + machineId, output), 1) << output;
+    EXPECT_EQ(RunAdmin(m_folder, database, "approve x", output), 2) << output;
+    // The approved game's replay is kept like any other's.
+    const auto page = FetchLevelPage(client, 4, 1, 10);
+    ASSERT_TRUE(page.has_value());
+    for (const LevelRecord& record : page->records)
+        EXPECT_TRUE(record.hasReplay);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HeldGames, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "PostgreSQL" : "SQLite"; });

@@ -13,7 +13,6 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <benchmark/benchmark.h>
 
-
 namespace
 {
 /// Frames of one game before a fresh one is laid out (well before the first wave at 30 s).

@@ -98,6 +98,8 @@ std::string UsageText()
            "  --frame-memory MB       memory all frames not yet whole may hold together; a frame that\n"
            "                          finds none left is answered \"busy\" and closed (default 128)\n"
            "  --frame-timeout SECONDS a frame begun must be whole within this (default 10)\n"
+           "  --answer-time SECONDS   a submitted game not played again by then is answered \"busy\",\n"
+           "                          its token good for a retry (default 4.5; the game waits 5 s)\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
@@ -212,7 +214,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
         }
         else if (option == "--idle-timeout" || option == "--max-lifetime" || option == "--stats-interval"
                  || option == "--storage-timeout" || option == "--token-lifetime" || option == "--verify-cpu-limit"
-                 || option == "--frame-timeout")
+                 || option == "--frame-timeout" || option == "--answer-time")
         {
             expected = "a number of seconds above 0 (at most 86400)";
             double& target = option == "--idle-timeout"       ? config.idleTimeoutSeconds
@@ -221,6 +223,7 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
                              : option == "--token-lifetime"   ? config.tokenLifetimeSeconds
                              : option == "--verify-cpu-limit" ? config.verifyCpuSeconds
                              : option == "--frame-timeout"    ? config.frameTimeoutSeconds
+                             : option == "--answer-time"      ? config.answerSeconds
                                                               : config.statsIntervalSeconds;
             valid = ParseSeconds(value, false, target);
         }

@@ -24,7 +24,9 @@ struct ServerConfig
     std::int64_t keepTop = 100000;             ///< the best this many never expire (>= maxScores: none do)
     double statsIntervalSeconds = 60.0;        ///< one statistics line this often
     std::size_t frameMemoryBytes = 128u << 20; ///< bytes all unfinished frames may hold together
-    double frameTimeoutSeconds = 10.0;         ///< a frame begun must be whole within this
+    /// A submitted game not played by then is answered "busy" (the game waits 5 s for its verdict).
+    double answerSeconds = 4.5;
+    double frameTimeoutSeconds = 10.0; ///< a frame begun must be whole within this
     AddressLimitSettings addressLimits;
     /// Load balancers whose connections start with a PROXY v2 header naming the player's address.
     std::vector<AddressRange> proxyFrom;

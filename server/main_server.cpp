@@ -307,6 +307,7 @@ static int RunServer(int argc, char** argv)
     gameSettings.perAddress = config.verificationsPerAddress;
     gameSettings.rulesVersion = ::RulesVersion;
     gameSettings.storageTimeoutSeconds = config.storageTimeoutSeconds;
+    gameSettings.answerSeconds = config.answerSeconds;
     VerifiedGames games(io, tables, writer, verifiers, signer, server.Limits(), gameSettings,
                         [&server](const std::string& name) { return server.IsBanned(name); });
     server.ServeGames(&games);

@@ -17,6 +17,7 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     // The abuse limits' defaults.
     EXPECT_EQ(config.maxConnections, 20000u);
     EXPECT_DOUBLE_EQ(config.storageTimeoutSeconds, 5);
+    EXPECT_DOUBLE_EQ(config.answerSeconds, 4.5);
     EXPECT_EQ(config.addressLimits.connections, 16u);
     EXPECT_DOUBLE_EQ(config.addressLimits.submitBurst, 10);
     EXPECT_DOUBLE_EQ(config.addressLimits.submitIntervalSeconds, 5);
@@ -51,6 +52,8 @@ TEST(ServerConfig, DefaultsAndEveryOption)
                                 "5",
                                 "--storage-timeout",
                                 "2.5",
+                                "--answer-time",
+                                "30",
                                 "--read-burst",
                                 "9",
                                 "--read-rate",
@@ -68,6 +71,7 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(config.maxScores, 100);
     EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 5);
     EXPECT_DOUBLE_EQ(config.storageTimeoutSeconds, 2.5);
+    EXPECT_DOUBLE_EQ(config.answerSeconds, 30);
     EXPECT_DOUBLE_EQ(config.addressLimits.readBurst, 9);
     EXPECT_DOUBLE_EQ(config.addressLimits.readsPerSecond, 0);
     EXPECT_EQ(config.addressLimits.raisedFor.size(), 2u);
@@ -82,7 +86,7 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     for (const std::string option :
          {"--bind", "--port", "--db", "--max-connections", "--idle-timeout", "--max-per-address", "--submit-burst",
           "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version",
-          "--storage-timeout", "--read-burst", "--read-rate", "--proxy-from", "--keep-top"})
+          "--storage-timeout", "--read-burst", "--read-rate", "--proxy-from", "--keep-top", "--answer-time"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
@@ -98,6 +102,7 @@ TEST(ServerConfig, BadValuesAreRefused)
         {"--max-per-address", "0"},
         {"--submit-burst", "0"},
         {"--storage-timeout", "0"},
+        {"--answer-time", "0"},
         {"--read-burst", "0"},
         {"--read-rate", "-1"},
         {"--proxy-from", "balancer.example"},

@@ -113,7 +113,7 @@ std::optional<std::vector<std::uint8_t>> TestClient::Exchange(const std::vector<
 {
     if (!Send(request))
         return std::nullopt;
-    auto frame = ReceiveFrame();
+    auto frame = ReceiveFrame(m_answerTimeoutMs);
     if (!frame || frame->size() < 8 || ReadInt32LE(frame->data() + 4) != answerId)
         return std::nullopt;
     return std::vector<std::uint8_t>(frame->begin() + 8, frame->end());

@@ -44,11 +44,14 @@ public:
     /// Sends a whole request and returns the payload of its answer (after the id); nothing when the
     /// answer is missing or not of type `answerId`.
     std::optional<std::vector<std::uint8_t>> Exchange(const std::vector<std::uint8_t>& request, std::int32_t answerId);
+    /// How long Exchange waits for the answer (5 s, as the game does, unless set).
+    void SetAnswerTimeout(int timeoutMs) { m_answerTimeoutMs = timeoutMs; }
 
 private:
     bool ReadExactly(std::uint8_t* data, std::size_t size, int timeoutMs);
 
     int m_fd = -1;
+    int m_answerTimeoutMs = 5000;
 };
 
 #endif // GREATGULP_TESTS_SERVER_TESTCLIENT_HPP

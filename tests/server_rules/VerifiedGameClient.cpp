@@ -36,6 +36,22 @@ std::optional<VerdictAnswer> ReadVerdict(const std::optional<Bytes>& payload)
 
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SlowVerifiers = true;
+#else
+constexpr bool SlowVerifiers = false;
+#endif
+
+std::vector<std::string> AnswerTimeArguments()
+{
+    return {"--answer-time", SlowVerifiers ? "30" : "4.5"};
+}
+
+int AnswerTimeoutMs()
+{
+    return SlowVerifiers ? 35000 : 5000;
+}
+
 std::optional<StartedGame> StartGame(TestClient& client, std::int32_t level)
 {
     const auto payload = client.Exchange(EncodeStartRequest(level), Id(GameMessageId::StartAnswer));

@@ -37,6 +37,13 @@ struct LevelPage
     std::vector<scoreserver::LevelRecord> records;
 };
 
+/// The server's time to answer a submitted game in these tests (--answer-time), and the clients'
+/// wait for it: the game's own 4.5 s and 5 s, or half a minute under AddressSanitizer, whose
+/// verifiers can take longer than that to play a game on a loaded machine. A test of the deadline
+/// itself sets --answer-time after these.
+std::vector<std::string> AnswerTimeArguments();
+int AnswerTimeoutMs();
+
 /// A token and seed for a game at `level`; nothing when the answer is missing or not Ok.
 std::optional<StartedGame> StartGame(TestClient& client, std::int32_t level);
 std::optional<VerdictAnswer> SubmitGame(TestClient& client, const Bytes& token, const Bytes& replay);

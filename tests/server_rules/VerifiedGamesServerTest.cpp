@@ -71,6 +71,8 @@ protected:
     {
         std::vector<std::string> args = {"--raise-limits-for", "127.0.0.1",   "--media",
                                          GREATGULP_MEDIA_DIR,  "--token-key", m_keyFile};
+        const std::vector<std::string> answerTime = AnswerTimeArguments();
+        args.insert(args.end(), answerTime.begin(), answerTime.end());
         args.insert(args.end(), extra.begin(), extra.end());
         auto server = std::make_unique<ServerProcess>(database, args, false);
         EXPECT_TRUE(server->Start()) << server->Log();
@@ -80,6 +82,7 @@ protected:
     static std::unique_ptr<TestClient> Connect(const ServerProcess& server)
     {
         auto client = std::make_unique<TestClient>();
+        client->SetAnswerTimeout(AnswerTimeoutMs());
         EXPECT_TRUE(client->Connect(server.Port()));
         return client;
     }
@@ -447,8 +450,8 @@ Bytes ProxyHeaderFor(const char* source)
 
 TEST_F(VerifiedGamesServer, GamesOfOneNetworkAreCappedAndAGameNotPlayedInTimeIsToldHowLongToWait)
 {
-    auto server = StartServer(m_folder.File("scores.db"),
-                              {"--verifiers", "1", "--verifications-per-address", "1", "--proxy-from", "127.0.0.5"});
+    auto server = StartServer(m_folder.File("scores.db"), {"--verifiers", "1", "--verifications-per-address", "1",
+                                                           "--proxy-from", "127.0.0.5", "--answer-time", "4.5"});
     const std::vector<pid_t> verifiers = server->Children();
     ASSERT_EQ(verifiers.size(), 1u);
 

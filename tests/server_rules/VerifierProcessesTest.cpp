@@ -63,6 +63,8 @@ protected:
     std::unique_ptr<ServerProcess> StartServer(std::vector<std::string> extra)
     {
         std::vector<std::string> args = {"--raise-limits-for", "127.0.0.1", "--media", GREATGULP_MEDIA_DIR};
+        const std::vector<std::string> answerTime = AnswerTimeArguments();
+        args.insert(args.end(), answerTime.begin(), answerTime.end());
         args.insert(args.end(), extra.begin(), extra.end());
         auto server = std::make_unique<ServerProcess>(m_folder.File("scores.db"), args, false);
         EXPECT_TRUE(server->Start()) << server->Log();
@@ -110,6 +112,7 @@ TEST_F(VerifierProcesses, TheServerLinksNoSfmlAndItsVerifiersHoldNoSocketButThei
 
     auto server = StartServer({"--verifiers", "2"});
     TestClient client;
+    client.SetAnswerTimeout(AnswerTimeoutMs());
     ASSERT_TRUE(client.Connect(server->Port()));
     const std::vector<pid_t> verifiers = server->Children();
     ASSERT_EQ(verifiers.size(), 2u);
@@ -126,6 +129,7 @@ TEST_F(VerifierProcesses, AVerifierKilledInMidGameCostsThatGameAloneAndTheNextIs
 {
     auto server = StartServer({"--verifiers", "1"});
     TestClient client;
+    client.SetAnswerTimeout(AnswerTimeoutMs());
     ASSERT_TRUE(client.Connect(server->Port()));
     const std::vector<pid_t> verifiers = server->Children();
     ASSERT_EQ(verifiers.size(), 1u);
@@ -152,6 +156,7 @@ TEST_F(VerifierProcesses, AGamePastTheCpuLimitIsRefusedAndTheServerGoesOn)
 {
     auto server = StartServer({"--verifiers", "1", "--verify-cpu-limit", "0.001"});
     TestClient client;
+    client.SetAnswerTimeout(AnswerTimeoutMs());
     ASSERT_TRUE(client.Connect(server->Port()));
     for (const Bytes& game : Play(client, {"First", "Second"}))
     {

@@ -1,5 +1,7 @@
 #include "server/VerifierWire.hpp"
 
+#include "server/FieldReader.hpp"
+
 #include <algorithm>
 #include <cstring>
 
@@ -49,62 +51,6 @@ private:
     std::vector<std::uint8_t> m_bytes;
 };
 
-/// Reads the fields back; any read past the end spoils the whole frame.
-class Reader
-{
-public:
-    explicit Reader(const std::vector<std::uint8_t>& bytes)
-        : m_bytes(bytes)
-    {
-    }
-    bool Ok() const { return m_ok; }
-    bool AtEnd() const { return m_at == m_bytes.size(); }
-    std::uint64_t Field(int bytes)
-    {
-        if (m_bytes.size() - m_at < static_cast<std::size_t>(bytes))
-        {
-            m_ok = false;
-            return 0;
-        }
-        std::uint64_t value = 0;
-        for (int i = bytes - 1; i >= 0; --i)
-            value = value << 8 | m_bytes[m_at + static_cast<std::size_t>(i)];
-        m_at += static_cast<std::size_t>(bytes);
-        return value;
-    }
-    float F32()
-    {
-        const auto bits = static_cast<std::uint32_t>(Field(4));
-        float value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        return value;
-    }
-    std::string Text(std::size_t max)
-    {
-        const std::uint64_t size = Field(4);
-        if (!m_ok || size > max || size > m_bytes.size() - m_at)
-        {
-            m_ok = false;
-            return {};
-        }
-        std::string text(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at),
-                         m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at + size));
-        m_at += size;
-        return text;
-    }
-    std::vector<std::uint8_t> Rest()
-    {
-        std::vector<std::uint8_t> rest(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_at), m_bytes.end());
-        m_at = m_bytes.size();
-        return rest;
-    }
-
-private:
-    const std::vector<std::uint8_t>& m_bytes;
-    std::size_t m_at = 0;
-    bool m_ok = true;
-};
-
 constexpr std::size_t kMaxName = 64;
 constexpr std::size_t kMaxError = 200;
 
@@ -133,7 +79,7 @@ std::vector<std::uint8_t> EncodeJob(const VerifyJob& job)
 
 bool DecodeJob(const std::vector<std::uint8_t>& body, VerifyJob& job)
 {
-    Reader reader(body);
+    FieldReader reader(body);
     job.level = static_cast<std::int32_t>(reader.Field(4));
     job.seed = reader.Field(8);
     job.replay = reader.Rest();
@@ -163,7 +109,7 @@ std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict)
 
 bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict)
 {
-    Reader reader(body);
+    FieldReader reader(body);
     const auto flags = static_cast<std::uint8_t>(reader.Field(1));
     verdict.readable = (flags & 1) != 0;
     verdict.unavailable = (flags & 2) != 0;

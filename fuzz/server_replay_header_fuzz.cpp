@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to what the score server reads of a submission before any play, and to
-// its reader of a verifier's answers: nothing may crash or read past the input, and what is read
+// its readers of a verifier's hello and answers: nothing may crash or read past the input, and what is read
 // as valid stays within the sizes the readers promise.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     ReplayVerdict verdict;
     if (verifierwire::DecodeVerdict(bytes, verdict) && (verdict.name.size() > 64 || verdict.error.size() > 200))
+        std::abort();
+    VerifierHello hello;
+    if (verifierwire::DecodeHello(bytes, hello) && hello.error.size() > 200)
         std::abort();
     VerifyJob job;
     if (verifierwire::DecodeJob(bytes, job) && job.replay.size() + 12 != size)

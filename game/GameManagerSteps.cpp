@@ -12,7 +12,7 @@
 #include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/ReplayStore.hpp"
-#include "game/RulesVersion.hpp"
+#include "game/ReplayVerifier.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -282,7 +282,7 @@ void GameManager::EndHeadlessGame()
 
 bool GameManager::WatchReplay(std::shared_ptr<const Replay> replay)
 {
-    if (!replay || replay->rulesVersion != RulesVersion)
+    if (!replay || !ReplayVerifier::Refusal(*replay).empty())
         return false;
     // Leaving the current state first: a game-over screen still enters and stores its own game.
     SetState(Loading);

@@ -8,7 +8,7 @@
 #include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/ReplayStore.hpp"
-#include "game/RulesVersion.hpp"
+#include "game/ReplayVerifier.hpp"
 #include "gui/Gui_Manager.hpp"
 #include "gui/DrawnText.hpp"
 
@@ -103,7 +103,7 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     {
         auto replay = std::make_shared<Replay>();
         std::string error;
-        if (Replay::Load(file.string(), *replay, error) && replay->rulesVersion == RulesVersion
+        if (Replay::Load(file.string(), *replay, error) && ReplayVerifier::Refusal(*replay).empty()
             && (!best || replay->result.finalScore > best->result.finalScore))
             best = replay;
     }
@@ -112,7 +112,7 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     auto installed = std::make_shared<Replay>();
     std::string error;
     if (Replay::Load(vorn::MediaRoot::Resolve(InstalledDemo), *installed, error)
-        && installed->rulesVersion == RulesVersion)
+        && ReplayVerifier::Refusal(*installed).empty())
         return installed;
     return nullptr;
 }

@@ -297,6 +297,7 @@ std::string Replay::Encode() const
         out.U8(static_cast<unsigned char>(c));
     out.U16(FormatVersion);
     out.U16(static_cast<unsigned>(rulesVersion));
+    out.U64(rulesFingerprint);
     out.U8(static_cast<unsigned>(level));
     out.U64(seed);
     const std::string name = player.substr(0, MaxNameBytes);
@@ -344,9 +345,10 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
         error = "truncated";
         return false;
     }
-    if (format != FormatVersion)
+    if (format < FirstFormatVersion || format > FormatVersion)
     {
-        error = "replay format " + std::to_string(format) + ", this game reads format " + std::to_string(FormatVersion);
+        error = "replay format " + std::to_string(format) + ", this game reads formats "
+                + std::to_string(FirstFormatVersion) + " to " + std::to_string(FormatVersion);
         return false;
     }
     if (bytes.size() < 4 + 2 + 4)
@@ -375,10 +377,12 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
     std::uint32_t eaterColour = 0;
     std::uint32_t interval = 0;
     std::uint32_t checkpointCount = 0;
-    bool whole = in.U16(rules) && in.U8(level) && in.U64(read.seed) && in.U8(nameLength)
-                 && in.Bytes(nameLength, read.player) && in.U32(read.result.steps) && in.U32(score)
-                 && in.U32(finalScore) && in.U8(cause) && in.U8(creatureColour) && in.U8(eaterColour)
-                 && in.U64(read.result.finalHash) && in.U32(interval) && in.U32(checkpointCount);
+    // The first format had no fingerprint of the media: such a replay says nothing of them.
+    bool whole = in.U16(rules) && (format == FirstFormatVersion || in.U64(read.rulesFingerprint)) && in.U8(level)
+                 && in.U64(read.seed) && in.U8(nameLength) && in.Bytes(nameLength, read.player)
+                 && in.U32(read.result.steps) && in.U32(score) && in.U32(finalScore) && in.U8(cause)
+                 && in.U8(creatureColour) && in.U8(eaterColour) && in.U64(read.result.finalHash) && in.U32(interval)
+                 && in.U32(checkpointCount);
     // A truncated file fails its checksum too; saying "truncated" first is the more useful line.
     if (!whole || checkpointCount > in.Left() / 8)
     {

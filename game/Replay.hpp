@@ -26,11 +26,12 @@ struct ReplayResult
     bool operator!=(const ReplayResult& other) const { return !(*this == other); }
 };
 
-/// One game, as a replay file holds it: the format and rules versions, level, seed, the player's
-/// name, the input of every step (stored as the steps where it changes), a state hash every
+/// One game, as a replay file holds it: the format and rules versions, the fingerprint of the
+/// media the rules read, level, seed, the player's name, the input of every step (stored as the steps where it changes), a state hash every
 /// CheckpointSteps steps, and the result.
 ///
-/// File layout (little-endian): "GGRP", format version u16, rules version u16, level u8, seed u64,
+/// File layout (little-endian): "GGRP", format version u16, rules version u16, rules fingerprint
+/// u64 (RulesFingerprint; format 1 files have none and read as 0), level u8, seed u64,
 /// name (u8 length, UTF-8 bytes), steps u32, score i32, final score i32, cause u8, creature colour
 /// u8, eater colour u8, final hash u64, checkpoint interval u32, checkpoint count u32 and the
 /// hashes (u64 each), input change count u32, input byte count u32 and the bytes, then an FNV-1a
@@ -40,7 +41,9 @@ struct ReplayResult
 /// its last move (smooth motion costs one byte).
 struct Replay
 {
-    static constexpr std::uint16_t FormatVersion = 1;
+    /// The format written; files of every format from FirstFormatVersion on are read.
+    static constexpr std::uint16_t FormatVersion = 2;
+    static constexpr std::uint16_t FirstFormatVersion = 1;
     /// A state hash every 2 seconds of play.
     static constexpr std::uint32_t CheckpointSteps = 240;
     /// Longer names are cut to this many bytes when recorded.
@@ -56,6 +59,8 @@ struct Replay
     };
 
     int rulesVersion = 0;
+    /// The media values play read when the game was recorded (RulesFingerprint), 0 when unknown.
+    std::uint64_t rulesFingerprint = 0;
     int level = 2;
     std::uint64_t seed = 0;
     std::string player;

@@ -1,5 +1,6 @@
 #include "game/ReplayRecorder.hpp"
 
+#include "game/RulesFingerprint.hpp"
 #include "game/RulesVersion.hpp"
 
 #include <utility>
@@ -8,6 +9,7 @@ void ReplayRecorder::Start(int level, std::uint64_t seed)
 {
     m_replay = Replay();
     m_replay.rulesVersion = RulesVersion;
+    m_replay.rulesFingerprint = RulesFingerprint();
     m_replay.level = level;
     m_replay.seed = seed;
     m_last = Replay::FirstInput();

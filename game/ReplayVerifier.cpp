@@ -6,6 +6,7 @@
 #include "game/GameOverCause.hpp"
 #include "game/LoadingAnimationTable.hpp"
 #include "game/PlayHelpers.hpp"
+#include "game/RulesFingerprint.hpp"
 #include "game/RulesVersion.hpp"
 
 #include <cstdio>
@@ -86,6 +87,8 @@ std::string ReplayVerifier::Refusal(const Replay& replay)
     if (replay.rulesVersion != RulesVersion)
         return "made by rules version " + std::to_string(replay.rulesVersion) + ", this game plays version "
                + std::to_string(RulesVersion);
+    if (replay.rulesFingerprint != 0 && replay.rulesFingerprint != RulesFingerprint())
+        return "made with other media (their animations' frames, times or sizes differ from these)";
     return "";
 }
 

@@ -51,7 +51,8 @@ public:
     using StepWatcher = std::function<void(std::uint32_t step, const PlayInput& input)>;
     static VerifyReport Verify(const Replay& replay, const StepWatcher& afterStep);
 
-    /// Why a readable replay cannot be verified here (made by other rules), or "" when it can.
+    /// Why a readable replay cannot be verified or watched here (made by other rules, or with other
+    /// media: see RulesFingerprint), or "" when it can.
     static std::string Refusal(const Replay& replay);
 };
 

@@ -6,7 +6,7 @@
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/ReplayStore.hpp"
-#include "game/RulesVersion.hpp"
+#include "game/ReplayVerifier.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -561,7 +561,7 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
             ShowMessage(outcome.message);
             return;
         }
-        if (outcome.replay->rulesVersion != RulesVersion)
+        if (!ReplayVerifier::Refusal(*outcome.replay).empty())
         {
             ShowMessage("This replay was made by another version of the game");
             return;

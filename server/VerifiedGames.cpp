@@ -237,7 +237,11 @@ Verdict VerifiedGames::CheckBeforePlay(const GameTicket& ticket, const std::vect
     if (!ReplayHeader::Read(replay, header))
         return Verdict::Unreadable;
     playSeconds = header.PlaySeconds();
-    if (header.formatVersion != ReplayHeader::kFormatVersion || header.rulesVersion != m_settings.rulesVersion)
+    if (!header.KnownFormat() || header.rulesVersion != m_settings.rulesVersion)
+        return Verdict::UnknownRules;
+    // Recorded with other media than the verifiers': played here, it would not be the game played.
+    if (header.rulesFingerprint != 0 && m_settings.rulesFingerprint != 0
+        && header.rulesFingerprint != m_settings.rulesFingerprint)
         return Verdict::UnknownRules;
     if (header.level != ticket.level)
         return Verdict::WrongLevel;
@@ -258,7 +262,7 @@ Verdict VerifiedGames::Judge(const GameTicket& ticket, const ReplayVerdict& play
         return Verdict::Unavailable;
     if (!played.readable)
         return Verdict::Unreadable;
-    if (played.rulesVersion != m_settings.rulesVersion)
+    if (played.otherRules || played.rulesVersion != m_settings.rulesVersion)
         return Verdict::UnknownRules;
     if (played.level != ticket.level)
         return Verdict::WrongLevel;

@@ -30,6 +30,7 @@ struct VerifiedGameSettings
     std::size_t perAddress = 2;         ///< games of one address waiting or being played (a /56 4 times, a /48 8 times)
     double answerSeconds = 4.5;         ///< a game not played by then is answered "busy" (the game waits 5 s)
     std::int32_t rulesVersion = 0;      ///< the rules this server plays
+    std::uint64_t rulesFingerprint = 0; ///< of the media its verifiers play with; 0: left to them
     double storageTimeoutSeconds = 5.0; ///< a game waiting longer for storage is answered 13
     HandEnvelope hands = HandEnvelope::People(); ///< a valid game played outside it is held for review
 };

@@ -137,6 +137,7 @@ bool VerifierProcess::Spawn(std::string& error)
     close(ends[1]);
     m_socket = ends[0];
     m_pid = pid;
+    m_greeted = false;
     fcntl(m_socket, F_SETFL, fcntl(m_socket, F_GETFL) | O_NONBLOCK);
     return true;
 }
@@ -196,16 +197,18 @@ std::string VerifierProcess::Kill(const std::string& why)
     return reason;
 }
 
-bool VerifierProcess::Exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer,
-                               std::string& error)
+Clock::time_point VerifierProcess::GameDeadline() const
 {
-    const auto deadline =
-        Clock::now()
-        + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_settings.wallSecondsPerGame));
+    return Clock::now()
+           + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_settings.wallSecondsPerGame));
+}
+
+bool VerifierProcess::SendFrame(const std::vector<std::uint8_t>& frame, Clock::time_point deadline, std::string& error)
+{
     std::size_t sent = 0;
-    while (sent < request.size())
+    while (sent < frame.size())
     {
-        const ssize_t wrote = send(m_socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        const ssize_t wrote = send(m_socket, frame.data() + sent, frame.size() - sent, MSG_NOSIGNAL);
         if (wrote > 0)
             sent += static_cast<std::size_t>(wrote);
         else if (wrote < 0 && errno == EAGAIN)
@@ -222,13 +225,19 @@ bool VerifierProcess::Exchange(const std::vector<std::uint8_t>& request, std::ve
             return false;
         }
     }
+    return true;
+}
+
+bool VerifierProcess::ReceiveFrame(std::vector<std::uint8_t>& body, Clock::time_point deadline, const char* late,
+                                   std::string& error)
+{
     std::uint8_t prefix[4];
     std::size_t got = 0;
     std::uint32_t length = 0;
     bool haveLength = false;
     for (;;)
     {
-        std::uint8_t* into = haveLength ? answer.data() + got : prefix + got;
+        std::uint8_t* into = haveLength ? body.data() + got : prefix + got;
         const std::size_t want = haveLength ? length - got : sizeof prefix - got;
         if (want == 0 && haveLength)
             return true;
@@ -244,7 +253,7 @@ bool VerifierProcess::Exchange(const std::vector<std::uint8_t>& request, std::ve
                     error = "the verifier answered with a frame too long";
                     return false;
                 }
-                answer.assign(length, 0);
+                body.assign(length, 0);
                 haveLength = true;
                 got = 0;
             }
@@ -259,10 +268,33 @@ bool VerifierProcess::Exchange(const std::vector<std::uint8_t>& request, std::ve
             continue;
         if (errno != EAGAIN || !WaitFor(m_socket, POLLIN, deadline))
         {
-            error = errno == EAGAIN ? "the verifier took longer than its time for one game" : kGone;
+            error = errno == EAGAIN ? late : kGone;
             return false;
         }
     }
+}
+
+bool VerifierProcess::Greet(std::string& error)
+{
+    if (m_pid <= 0 && !Spawn(error))
+        return false;
+    if (m_greeted)
+        return true;
+    std::vector<std::uint8_t> body;
+    VerifierHello hello;
+    if (!ReceiveFrame(body, GameDeadline(), "the verifier did not say in time that it had read the rules", error))
+    {
+        error = Kill(error);
+        return false;
+    }
+    if (!verifierwire::DecodeHello(body, hello))
+    {
+        error = Kill("the verifier began with a frame it cannot have meant");
+        return false;
+    }
+    m_hello = std::move(hello);
+    m_greeted = true;
+    return true;
 }
 
 ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
@@ -278,15 +310,18 @@ ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
         m_socket = -1;
         m_pid = -1;
     }
-    if (m_pid <= 0 && !Spawn(error))
+    if (!Greet(error))
     {
-        LogLine(error);
+        // Nothing was played: the game is answered as the server's fault, its token stays good.
+        LogLine("no verifier is ready: " + error);
         verdict.unavailable = true;
         verdict.error = error;
         return verdict;
     }
+    const auto deadline = GameDeadline();
     std::vector<std::uint8_t> answer;
-    if (!Exchange(verifierwire::EncodeJob(job), answer, error))
+    if (!SendFrame(verifierwire::EncodeJob(job), deadline, error)
+        || !ReceiveFrame(answer, deadline, "the verifier took longer than its time for one game", error))
     {
         error = Kill(error);
         LogLine("a verifier was stopped: " + error + " (started again for the next game)");

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,14 @@ public:
     VerifierProcess(const VerifierProcess&) = delete;
     VerifierProcess& operator=(const VerifierProcess&) = delete;
 
-    /// Starts the process now, so that it has read the rules before its first game.
+    /// Starts the process now, so that it reads the rules before its first game.
     bool Start(std::string& error) { return m_pid > 0 || Spawn(error); }
+
+    /// Waits for the process (started first when none runs) to say that it has read the rules,
+    /// and what they are (Hello). False with a one-line reason, the process stopped.
+    bool Greet(std::string& error);
+    /// What the process said when it had read the rules; a default hello before Greet.
+    const VerifierHello& Hello() const { return m_hello; }
 
     /// Plays one game, starting the process first when none runs.
     ReplayVerdict Verify(const VerifyJob& job);
@@ -54,11 +61,18 @@ private:
     bool Spawn(std::string& error);
     /// Kills the process and says why in one line, for the log and the verdict.
     std::string Kill(const std::string& why);
-    bool Exchange(const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& answer, std::string& error);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point GameDeadline() const;
+    bool SendFrame(const std::vector<std::uint8_t>& frame, Clock::time_point deadline, std::string& error);
+    /// `late` is the error when the deadline passes first.
+    bool ReceiveFrame(std::vector<std::uint8_t>& body, Clock::time_point deadline, const char* late,
+                      std::string& error);
 
     VerifierSettings m_settings;
     pid_t m_pid = -1;
     int m_socket = -1;
+    bool m_greeted = false;
+    VerifierHello m_hello;
 };
 
 } // namespace scoreserver

@@ -86,11 +86,32 @@ bool DecodeJob(const std::vector<std::uint8_t>& body, VerifyJob& job)
     return reader.Ok();
 }
 
+std::vector<std::uint8_t> EncodeHello(const VerifierHello& hello)
+{
+    Writer writer;
+    writer.U8(hello.ready ? 1 : 0);
+    writer.U32(static_cast<std::uint32_t>(hello.rulesVersion));
+    writer.U64(hello.rulesFingerprint);
+    writer.Text(hello.error, kMaxError);
+    return writer.Finish();
+}
+
+bool DecodeHello(const std::vector<std::uint8_t>& body, VerifierHello& hello)
+{
+    FieldReader reader(body);
+    const std::uint64_t ready = reader.Field(1);
+    hello.ready = ready == 1;
+    hello.rulesVersion = static_cast<std::int32_t>(reader.Field(4));
+    hello.rulesFingerprint = reader.Field(8);
+    hello.error = reader.Text(kMaxError);
+    return reader.Ok() && reader.AtEnd() && ready <= 1;
+}
+
 std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict)
 {
     Writer writer;
     writer.U8(static_cast<std::uint8_t>((verdict.readable ? 1 : 0) | (verdict.unavailable ? 2 : 0)
-                                        | (verdict.matches ? 4 : 0)));
+                                        | (verdict.matches ? 4 : 0) | (verdict.otherRules ? 8 : 0)));
     writer.U32(static_cast<std::uint32_t>(verdict.rulesVersion));
     writer.U32(static_cast<std::uint32_t>(verdict.level));
     writer.U64(verdict.seed);
@@ -114,6 +135,7 @@ bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict
     verdict.readable = (flags & 1) != 0;
     verdict.unavailable = (flags & 2) != 0;
     verdict.matches = (flags & 4) != 0;
+    verdict.otherRules = (flags & 8) != 0;
     verdict.rulesVersion = static_cast<std::int32_t>(reader.Field(4));
     verdict.level = static_cast<std::int32_t>(reader.Field(4));
     verdict.seed = reader.Field(8);

@@ -44,11 +44,22 @@ struct ReplayVerdict
     std::int32_t score = 0;   ///< the final score the server's own play computed
     double playSeconds = 0.0; ///< play time of the game as played again
     bool matches = false;     ///< the replay's recorded result and checkpoints agree with the play
+    bool otherRules = false;  ///< made by other rules or with other media than the verifier's: not played
     HandStatistics hand;
 };
 
+/// What a verifier says once it has read the rules, or failed to: the first frame it sends.
+struct VerifierHello
+{
+    bool ready = false; ///< false: it plays no game (`error` says why) and answers each "unavailable"
+    std::int32_t rulesVersion = 0;
+    std::uint64_t rulesFingerprint = 0; ///< of the media it plays with (the game's RulesFingerprint)
+    std::string error;
+};
+
 /// The frames between the server and its verifier processes, over a socket pair: a 4-byte
-/// little-endian length, then the body. A request carries a VerifyJob, an answer a ReplayVerdict.
+/// little-endian length, then the body. The verifier speaks first, with a VerifierHello; then a
+/// request carries a VerifyJob, an answer a ReplayVerdict.
 /// Both ends are this program's own, but the verifier plays attacker-made replays: the server
 /// reads its answers as carefully as a client's.
 namespace verifierwire
@@ -59,6 +70,9 @@ constexpr std::uint32_t kMaxBody = 128 * 1024;
 
 std::vector<std::uint8_t> EncodeJob(const VerifyJob& job);
 bool DecodeJob(const std::vector<std::uint8_t>& body, VerifyJob& job);
+
+std::vector<std::uint8_t> EncodeHello(const VerifierHello& hello);
+bool DecodeHello(const std::vector<std::uint8_t>& body, VerifierHello& hello);
 
 std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict);
 bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict);

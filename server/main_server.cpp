@@ -130,8 +130,16 @@ std::string FindVerifier(const ServerConfig& config)
     return (folder / ".." / "games" / "greatgulp-verifier").lexically_normal().string();
 }
 
-/// One verifier process for each thread of the pool.
-std::vector<ReplayJudge> StartVerifiers(const ServerConfig& config, const std::string& program)
+/// The verifier processes' judges, one for each thread of the pool, and the fingerprint of the
+/// rules they play (0 when none could read them).
+struct Verifiers
+{
+    std::vector<ReplayJudge> judges;
+    std::uint64_t rulesFingerprint = 0;
+};
+
+/// Starts the verifier processes, all at once, then waits until each has read the rules.
+Verifiers StartVerifiers(const ServerConfig& config, const std::string& program)
 {
     VerifierSettings settings;
     settings.program = program;
@@ -149,16 +157,37 @@ std::vector<ReplayJudge> StartVerifiers(const ServerConfig& config, const std::s
     std::size_t count = config.verifiers;
     if (count == 0)
         count = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<ReplayJudge> judges;
+    std::vector<std::shared_ptr<VerifierProcess>> processes;
     for (std::size_t i = 0; i < count; ++i)
     {
-        auto process = std::make_shared<VerifierProcess>(settings);
+        processes.push_back(std::make_shared<VerifierProcess>(settings));
         std::string error;
-        if (!process->Start(error))
+        if (!processes.back()->Start(error))
             LogLine(error + " (tried again with the first game)");
-        judges.push_back([process](const VerifyJob& job) { return process->Verify(job); });
     }
-    return judges;
+    Verifiers verifiers;
+    std::size_t ready = 0;
+    for (const auto& process : processes)
+    {
+        std::string error;
+        if (process->Pid() > 0 && !process->Greet(error))
+            LogLine("a verifier did not start: " + error + " (tried again with the first game)");
+        else if (process->Hello().ready)
+        {
+            ++ready;
+            if (verifiers.rulesFingerprint == 0)
+                verifiers.rulesFingerprint = process->Hello().rulesFingerprint;
+        }
+        else if (!process->Hello().error.empty())
+            LogLine("cannot play games again: " + process->Hello().error);
+        verifiers.judges.push_back([process](const VerifyJob& job) { return process->Verify(job); });
+    }
+    char fingerprint[17];
+    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
+                  static_cast<unsigned long long>(verifiers.rulesFingerprint));
+    LogLine(std::to_string(ready) + " of " + std::to_string(count) + " verifiers have read the rules (version "
+            + std::to_string(::RulesVersion) + ", media fingerprint " + fingerprint + ")");
+    return verifiers;
 }
 
 volatile std::sig_atomic_t g_stopBeforeStart = 0;
@@ -301,11 +330,13 @@ static int RunServer(int argc, char** argv)
     // The game's rules play one game at a time in a process, and play attacker-made replays:
     // they run in verifier processes of their own, one per core by default, each started before
     // its first game (it reads the rules' animations meanwhile).
-    VerifierPool verifiers(io, StartVerifiers(config, verifierProgram), config.maxVerifications);
+    Verifiers started = StartVerifiers(config, verifierProgram);
+    VerifierPool verifiers(io, std::move(started.judges), config.maxVerifications);
     VerifiedGameSettings gameSettings;
     gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);
     gameSettings.perAddress = config.verificationsPerAddress;
     gameSettings.rulesVersion = ::RulesVersion;
+    gameSettings.rulesFingerprint = started.rulesFingerprint;
     gameSettings.storageTimeoutSeconds = config.storageTimeoutSeconds;
     gameSettings.answerSeconds = config.answerSeconds;
     VerifiedGames games(io, tables, writer, verifiers, signer, server.Limits(), gameSettings,

@@ -129,6 +129,13 @@ int main(int argc, char** argv)
         LogLine("verifier: " + sandboxError);
         return 1;
     }
+    VerifierHello hello;
+    hello.ready = ready;
+    hello.rulesVersion = GameRulesVerifier::RulesVersion();
+    hello.rulesFingerprint = ready ? GameRulesVerifier::RulesFingerprint() : 0;
+    hello.error = error;
+    if (!WriteAll(kChannelFd, verifierwire::EncodeHello(hello)))
+        return 1;
     VerifyJob job;
     while (ReadJob(job))
     {

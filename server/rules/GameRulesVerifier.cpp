@@ -8,6 +8,7 @@
 #include "game/GameManager.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
+#include "game/RulesFingerprint.hpp"
 #include "game/RulesVersion.hpp"
 #include "server/rules/HandMeasure.hpp"
 
@@ -68,8 +69,12 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.level = replay.level;
     verdict.seed = replay.seed;
     verdict.name = replay.player;
-    if (!::ReplayVerifier::Refusal(replay).empty())
+    verdict.error = ::ReplayVerifier::Refusal(replay);
+    if (!verdict.error.empty())
+    {
+        verdict.otherRules = true;
         return verdict;
+    }
     HandMeasure hand;
     hand.Begin();
     const GameManager& game = GameManager::Instance();
@@ -85,6 +90,11 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
 std::int32_t GameRulesVerifier::RulesVersion()
 {
     return ::RulesVersion;
+}
+
+std::uint64_t GameRulesVerifier::RulesFingerprint()
+{
+    return ::RulesFingerprint();
 }
 
 } // namespace scoreserver

@@ -28,6 +28,9 @@ public:
 
     /// The rules version this server plays.
     static std::int32_t RulesVersion();
+
+    /// The fingerprint of the media read by Prepare (the game's RulesFingerprint).
+    static std::uint64_t RulesFingerprint();
 };
 
 } // namespace scoreserver

@@ -30,6 +30,9 @@ namespace
 {
 // GREATGULP_TEST_DATA_DIR is tests/data.
 const fs::path GoldenFolder = fs::path(GREATGULP_TEST_DATA_DIR).parent_path() / "replays" / "golden";
+// A golden replay as the first format wrote it, before replays held the media's fingerprint.
+const fs::path FirstFormatReplay =
+    fs::path(GREATGULP_TEST_DATA_DIR).parent_path() / "replays" / "format1" / "hard-wrong-rider.ggr";
 
 std::string ReadBytes(const fs::path& file)
 {
@@ -66,6 +69,7 @@ TEST(ReplayFormat, RoundTripsEveryKindOfInputChange)
 {
     Replay replay;
     replay.rulesVersion = RulesVersion;
+    replay.rulesFingerprint = 0x8877665544332211ULL;
     replay.level = 3;
     replay.seed = 0x0123456789abcdefULL;
     replay.player = "Zoë";
@@ -89,6 +93,7 @@ TEST(ReplayFormat, RoundTripsEveryKindOfInputChange)
     std::string error;
     ASSERT_TRUE(Replay::Decode(replay.Encode(), read, error)) << error;
     EXPECT_EQ(read.rulesVersion, replay.rulesVersion);
+    EXPECT_EQ(read.rulesFingerprint, replay.rulesFingerprint);
     EXPECT_EQ(read.level, 3);
     EXPECT_EQ(read.seed, replay.seed);
     EXPECT_EQ(read.player, "Zoë");
@@ -260,6 +265,9 @@ TEST(Verifier, RefusesOrFlagsEveryTamperedFile)
         {"another level", edited([](Replay& r) { r.level = 4; }), 1, "MISMATCH at checkpoint 1 "},
         {"other rules", edited([](Replay& r) { r.rulesVersion = RulesVersion + 1; }), 2,
          "unreadable: made by rules version"},
+        {"other media", edited([](Replay& r) { r.rulesFingerprint ^= 1; }), 2, "unreadable: made with other media"},
+        {"first format", ReadBytes(FirstFormatReplay), 0, ", OK"},
+        {"format to come", edited([](Replay&) {}).replace(4, 1, 1, '\x03'), 2, "unreadable: replay format 3"},
         {"truncated", bytes.substr(0, bytes.size() / 2), 2, "unreadable: truncated"},
         {"one byte damaged", flipped, 2, "unreadable: damaged"},
         {"foreign", "\x89PNG\r\n\x1a\n not a replay at all", 2, "unreadable: not a replay file"},

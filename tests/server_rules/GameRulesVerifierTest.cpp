@@ -111,7 +111,18 @@ TEST_F(GameRulesVerifierTest, DamagedOrForeignBytesAndOtherRulesAreNotPlayed)
     const ReplayVerdict newer = GameRulesVerifier::Verify(Bytes(replay.Encode()));
     EXPECT_TRUE(newer.readable);
     EXPECT_FALSE(newer.matches);
+    EXPECT_TRUE(newer.otherRules);
     EXPECT_EQ(newer.rulesVersion, RulesVersion + 1);
+
+    // Recorded with other media (another fingerprint of what play reads from them): not played.
+    replay.rulesVersion = RulesVersion;
+    ASSERT_EQ(replay.rulesFingerprint, GameRulesVerifier::RulesFingerprint()) << "the golden replays record it";
+    replay.rulesFingerprint ^= 1;
+    const ReplayVerdict elsewhere = GameRulesVerifier::Verify(Bytes(replay.Encode()));
+    EXPECT_TRUE(elsewhere.readable);
+    EXPECT_TRUE(elsewhere.otherRules);
+    EXPECT_NE(elsewhere.error.find("other media"), std::string::npos) << elsewhere.error;
+    EXPECT_EQ(elsewhere.score, 0) << "not played";
 }
 
 TEST_F(GameRulesVerifierTest, TheHandIsMeasuredFromTheReplayAloneAndTheGoldenHandsArePeoples)

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "VerifiedGameClient.hpp"
@@ -329,9 +331,10 @@ TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuy
     const PlayedGame otherSeed = Play(*client, 4, "Seeded", 12345);
     const PlayedGame otherLevel = Play(*client, 2, "Leveled", std::nullopt, 4);
     const PlayedGame otherRules = Play(*client, 4, "Ruled");
+    const PlayedGame otherMedia = Play(*client, 4, "Mediated");
     const PlayedGame banned = Play(*client, 4, "CHEATER");
     const PlayedGame boasted = Play(*client, 4, "Boaster");
-    for (const PlayedGame* game : {&otherSeed, &otherLevel, &otherRules, &banned, &boasted})
+    for (const PlayedGame* game : {&otherSeed, &otherLevel, &otherRules, &otherMedia, &banned, &boasted})
         WaitForPlayTime(*game);
 
     // With the only verifier stopped, whatever needs play would wait: these are answered at once.
@@ -347,6 +350,8 @@ TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuy
         {"another seed", otherSeed, otherSeed.replay, Verdict::WrongSeed},
         {"another level", otherLevel, otherLevel.replay, Verdict::WrongLevel},
         {"other rules", otherRules, Edited(otherRules.replay, [](Replay& r) { r.rulesVersion += 1; }),
+         Verdict::UnknownRules},
+        {"other media", otherMedia, Edited(otherMedia.replay, [](Replay& r) { r.rulesFingerprint ^= 1; }),
          Verdict::UnknownRules},
         {"a banned name in capitals", banned, banned.replay, Verdict::BadName},
     };
@@ -372,6 +377,60 @@ TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuy
     EXPECT_EQ(LevelCount(*client, 4), 0);
     // The statistics line counts verified games by their verdicts.
     EXPECT_TRUE(server->WaitForLogLines("1 its replay does not play to the score it claims", 1)) << server->Log();
+}
+
+namespace
+{
+
+/// A media tree like the game's, of links to its files, where one frame of a blue warrior's catch
+/// shows a millisecond longer: a server installed with other media than its players'.
+std::string MediaWithOneFrameTimeChanged(const TemporaryFolder& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path tree = folder.File("other-media");
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(GREATGULP_MEDIA_DIR))
+    {
+        const fs::path copy = tree / fs::relative(entry.path(), GREATGULP_MEDIA_DIR);
+        if (entry.is_directory())
+            fs::create_directories(copy);
+        else
+            fs::create_symlink(fs::absolute(entry.path()), copy);
+    }
+    const fs::path info = tree / "Sprite" / "guerrier" / "guerrier_bleu" / "guerrier_bleuattrape" / "infoAnim";
+    std::ifstream in(info);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string edited = text.str();
+    const std::size_t frame = edited.find("frame_01.png -1 -1 -1 130");
+    EXPECT_NE(frame, std::string::npos) << edited;
+    if (frame != std::string::npos)
+        edited.replace(edited.find("130", frame), 3, "131");
+    fs::remove(info);
+    std::ofstream(info) << edited;
+    return tree.string();
+}
+
+} // namespace
+
+// A server whose verifiers play with other media than the game that recorded a replay refuses
+// the replay as made by other rules before playing it, instead of finding that it does not play
+// to its score and spending its token.
+TEST_F(VerifiedGamesServer, AServerWithOtherMediaRefusesTheGameWithoutPlayingIt)
+{
+    auto server = StartServer(m_folder.File("scores.db"), {"--media", MediaWithOneFrameTimeChanged(m_folder)});
+    auto client = Connect(*server);
+    const PlayedGame game = Play(*client, 3, "Elsewhere");
+    WaitForPlayTime(game);
+    const std::vector<pid_t> verifiers = server->Children();
+    ASSERT_FALSE(verifiers.empty());
+    for (const pid_t verifier : verifiers)
+        ASSERT_EQ(kill(verifier, SIGSTOP), 0);
+    const auto answer = SubmitGame(*client, game.started.token, game.replay);
+    for (const pid_t verifier : verifiers)
+        ASSERT_EQ(kill(verifier, SIGCONT), 0);
+    ASSERT_TRUE(answer.has_value()) << "no verdict without play";
+    EXPECT_EQ(answer->verdict, Verdict::UnknownRules);
+    EXPECT_EQ(LevelCount(*client, 3), 0);
 }
 
 TEST_F(VerifiedGamesServer, AStalledDatabaseAnswersAGameInTimeAndItsTokenStaysGood)

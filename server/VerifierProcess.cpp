@@ -197,10 +197,9 @@ std::string VerifierProcess::Kill(const std::string& why)
     return reason;
 }
 
-Clock::time_point VerifierProcess::GameDeadline() const
+Clock::time_point VerifierProcess::DeadlineIn(double seconds)
 {
-    return Clock::now()
-           + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(m_settings.wallSecondsPerGame));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 bool VerifierProcess::SendFrame(const std::vector<std::uint8_t>& frame, Clock::time_point deadline, std::string& error)
@@ -282,7 +281,8 @@ bool VerifierProcess::Greet(std::string& error)
         return true;
     std::vector<std::uint8_t> body;
     VerifierHello hello;
-    if (!ReceiveFrame(body, GameDeadline(), "the verifier did not say in time that it had read the rules", error))
+    if (!ReceiveFrame(body, DeadlineIn(m_settings.secondsToStart),
+                      "the verifier did not say in time that it had read the rules", error))
     {
         error = Kill(error);
         return false;
@@ -318,7 +318,7 @@ ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
         verdict.error = error;
         return verdict;
     }
-    const auto deadline = GameDeadline();
+    const auto deadline = DeadlineIn(m_settings.wallSecondsPerGame);
     std::vector<std::uint8_t> answer;
     if (!SendFrame(verifierwire::EncodeJob(job), deadline, error)
         || !ReceiveFrame(answer, deadline, "the verifier took longer than its time for one game", error))

@@ -19,6 +19,9 @@ struct VerifierSettings
     std::vector<std::string> arguments; ///< passed on (the media tree, the limits)
     double cpuSecondsPerGame = 10.0;    ///< the verifier ends itself past this much CPU time in one game
     double wallSecondsPerGame = 40.0;   ///< the server kills a verifier that has not answered in this time
+    /// ... or that has not said in this time that it has read the rules (a busy machine, a slow disk
+    /// or a sanitizer build may take many seconds; no game is played meanwhile).
+    double secondsToStart = 60.0;
 };
 
 /// One verifier process: the game's rules in a process of their own, which plays the games it is
@@ -62,7 +65,7 @@ private:
     /// Kills the process and says why in one line, for the log and the verdict.
     std::string Kill(const std::string& why);
     using Clock = std::chrono::steady_clock;
-    Clock::time_point GameDeadline() const;
+    static Clock::time_point DeadlineIn(double seconds);
     bool SendFrame(const std::vector<std::uint8_t>& frame, Clock::time_point deadline, std::string& error);
     /// `late` is the error when the deadline passes first.
     bool ReceiveFrame(std::vector<std::uint8_t>& body, Clock::time_point deadline, const char* late,

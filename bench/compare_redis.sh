@@ -156,9 +156,27 @@ for c in "${concurrencies[@]}"; do
   echo "| $c | ${result[ours-submit-$c]} | ${result[redis-submit-$c]} | $(ratio "${result[ours-submit-$c]}" "${result[redis-submit-$c]}") | ${result[pg-submit-$c]} | ${result[ours-page-$c]} | ${result[redis-page-$c]} | $(ratio "${result[ours-page-$c]}" "${result[redis-page-$c]}") | ${result[pg-page-$c]} |"
 done
 
-# --- Verified games: a server of its own (only verified games ranked, as by default).
-verified_port=$(free_port)
-start_score_server "$verified_port" "$work/verified.db" verified
+# --- Verified games: a server of their own (only verified games ranked, as by default), once with
+# one verifier process and once with two, so that what a second core adds shows.
+for verifiers in 1 2; do
+  verified_port=$(free_port)
+  start_score_server "$verified_port" "$work/verified-$verifiers.db" "verified-$verifiers" --verifiers "$verifiers"
+  echo
+  echo "Verified games on SQLite with $verifiers verifier process(es) (each a real game of about 30 s of play, prepared beforehand):"
+  "$verified_load" --port "$verified_port" --connections "$(IFS=,; echo "${concurrencies[*]}")" --games 300 \
+    | tee "$work/verified-$verifiers.txt"
+  kill "${pids[-1]}" 2>/dev/null || true
+done
+
+# Games a second, and the page latency against its value without verification load.
+quiet() { awk '/without verification load/ { for (i = 1; i <= NF; ++i) { if ($i == "p50") print $(i + 1); if ($i == "p99") print $(i + 1) } }' "$1"; }
+row() { awk -F'|' -v c="$2" '$2 + 0 == c && $2 ~ /[0-9]/ { gsub(/ /, ""); print $3, $6, $7 }' "$1"; }
 echo
-echo "Verified games on SQLite (each a real game of about 30 s of play, prepared beforehand):"
-"$verified_load" --port "$verified_port" --connections "$(IFS=,; echo "${concurrencies[*]}")" --games 300
+echo "| connections | games/s, 1 verifier | games/s, 2 verifiers | ratio | page p50 / quiet p50 (2 verifiers) | page p99 / quiet p99 (2 verifiers) |"
+echo "|---|---|---|---|---|---|"
+read -r quiet50 quiet99 < <(quiet "$work/verified-2.txt" | paste -sd' ') || true
+for c in "${concurrencies[@]}"; do
+  read -r one _ _ < <(row "$work/verified-1.txt" "$c") || true
+  read -r two p50 p99 < <(row "$work/verified-2.txt" "$c") || true
+  echo "| $c | $one | $two | $(ratio "$two" "$one") | $(ratio "$p50" "$quiet50") | $(ratio "$p99" "$quiet99") |"
+done

@@ -20,7 +20,9 @@ namespace scoreserver
 /// item cost (for games: their play time, which bounds what playing them again costs). A network
 /// that floods the queue waits behind the others' games, however many it queues; one that has just
 /// arrived starts level with the least served of those waiting, so that fresh networks gain nothing.
-/// Items are numbered; an item still queued can be taken back.
+/// Among networks served alike, the one whose next item costs least goes first: a short game that
+/// arrives among many networks of equal long games waits behind none of them, whatever the order
+/// of their names. Items are numbered; an item still queued can be taken back.
 ///
 /// Not thread-safe: the owner locks it.
 template <class Item>
@@ -55,9 +57,7 @@ public:
         Node* node = &m_root;
         while (node->items.empty())
         {
-            auto next =
-                std::min_element(node->children.begin(), node->children.end(),
-                                 [](const auto& a, const auto& b) { return a.second.served < b.second.served; });
+            const auto next = NextChild(*node);
             trail.emplace_back(node, next->first);
             node = &next->second;
         }
@@ -89,6 +89,37 @@ private:
         std::deque<Entry> items;
         std::map<std::string, Node> children;
     };
+
+    /// The child of `node` (which has some) to serve next: the least served, and among those served
+    /// alike the one whose next item costs least.
+    static typename std::map<std::string, Node>::const_iterator NextChild(const Node& node)
+    {
+        auto next = node.children.begin();
+        double nextCost = NextCost(next->second);
+        for (auto it = std::next(next); it != node.children.end(); ++it)
+        {
+            if (it->second.served > next->second.served)
+                continue;
+            const double cost = NextCost(it->second);
+            if (it->second.served < next->second.served || cost < nextCost)
+            {
+                next = it;
+                nextCost = cost;
+            }
+        }
+        return next;
+    }
+    static typename std::map<std::string, Node>::iterator NextChild(Node& node)
+    {
+        const Node& constNode = node;
+        return node.children.find(NextChild(constNode)->first);
+    }
+
+    /// What the item that `node` gives next costs.
+    static double NextCost(const Node& node)
+    {
+        return node.items.empty() ? NextCost(NextChild(node)->second) : node.items.front().cost;
+    }
 
     /// What the least served of `parent`'s other waiting networks has had (0 when none waits).
     static double LeastServed(const Node& parent, const Node* except)

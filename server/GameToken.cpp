@@ -122,12 +122,16 @@ std::vector<std::uint8_t> GameTokenSigner::Issue(std::int32_t level, std::int64_
     ticket.issuedAtMs = nowMs;
     randombytes_buf(&ticket.seed, sizeof ticket.seed);
     randombytes_buf(ticket.nonce.data(), ticket.nonce.size());
+    return Sign(ticket);
+}
 
+std::vector<std::uint8_t> GameTokenSigner::Sign(const GameTicket& ticket) const
+{
     std::vector<std::uint8_t> token;
     token.reserve(kGameTokenSize);
     token.push_back(kTokenFormat);
-    token.push_back(static_cast<std::uint8_t>(level));
-    AppendUint64LE(token, static_cast<std::uint64_t>(nowMs));
+    token.push_back(static_cast<std::uint8_t>(ticket.level));
+    AppendUint64LE(token, static_cast<std::uint64_t>(ticket.issuedAtMs));
     AppendUint64LE(token, ticket.seed);
     token.insert(token.end(), ticket.nonce.begin(), ticket.nonce.end());
     token.resize(kGameTokenSize);

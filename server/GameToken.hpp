@@ -59,6 +59,11 @@ public:
     /// A new token for a game at `level`, issued at `nowMs`; `ticket` receives what it vouches for.
     std::vector<std::uint8_t> Issue(std::int32_t level, std::int64_t nowMs, GameTicket& ticket) const;
 
+    /// The token of `ticket` as it stands: what Issue hands out once it has drawn the seed and the
+    /// nonce. For the operator's tools and tests that need a chosen seed or issue time; whoever
+    /// holds the key can make any token anyway.
+    std::vector<std::uint8_t> Sign(const GameTicket& ticket) const;
+
     /// Checks a token's form, signature and age; on Valid `ticket` holds its fields.
     Check Verify(const std::uint8_t* bytes, std::size_t size, std::int64_t nowMs, std::int64_t lifetimeMs,
                  GameTicket& ticket) const;

@@ -89,7 +89,7 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
         Reply(*game, early);
         return;
     }
-    if (!MayQueue(client) || m_pool.Full())
+    if (!MayQueue(client) || m_pool.Refuses(QueuePath(client), QueueCost(*game)))
     {
         ReplyBusy(*game, SecondsToWait());
         return;
@@ -149,6 +149,20 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
         });
 }
 
+std::vector<std::string> VerifiedGames::QueuePath(const AddressLimits::Client& client)
+{
+    // Fair among networks: an IPv6 player's /48, then /56, then /64; an IPv4 address alone.
+    std::vector<std::string> path;
+    for (auto it = client.budgets.rbegin(); it != client.budgets.rend(); ++it)
+        path.push_back(it->key);
+    return path;
+}
+
+double VerifiedGames::QueueCost(const Game& game)
+{
+    return std::max(1.0, game.playSeconds);
+}
+
 bool VerifiedGames::MayQueue(const AddressLimits::Client& client) const
 {
     if (client.raised)
@@ -181,17 +195,22 @@ void VerifiedGames::Play(const GamePtr& game)
         ReplyBusy(*game, SecondsToWait());
         return;
     }
-    // Fair among networks: an IPv6 player's /48, then /56, then /64; an IPv4 address alone.
-    std::vector<std::string> path;
-    for (auto it = game->client.budgets.rbegin(); it != game->client.budgets.rend(); ++it)
-        path.push_back(it->key);
-    game->queued = m_pool.TrySubmit(VerifyJob{game->ticket.level, game->ticket.seed, *game->replay}, path,
-                                    std::max(1.0, game->playSeconds),
-                                    [this, game](const ReplayVerdict& played)
-                                    {
-                                        game->queued = 0;
-                                        Played(game, played);
-                                    });
+    game->queued = m_pool.TrySubmit(
+        VerifyJob{game->ticket.level, game->ticket.seed, *game->replay}, QueuePath(game->client), QueueCost(*game),
+        [this, game](const ReplayVerdict& played)
+        {
+            game->queued = 0;
+            Played(game, played);
+        },
+        [this, game]
+        {
+            // Another network's game took its place in the full queue: the token stays good.
+            if (game->queued == 0)
+                return;
+            game->queued = 0;
+            Finish(game->client, game->ticket);
+            ReplyBusy(*game, SecondsToWait());
+        });
     if (game->queued == 0)
     {
         Finish(game->client, game->ticket);

@@ -109,6 +109,10 @@ private:
     /// What the token and the replay's header tell, before any play.
     Verdict CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay, std::int64_t nowMs,
                             double& playSeconds) const;
+    /// The networks a client's games are shared fairly among in the verifiers' queue, widest first.
+    static std::vector<std::string> QueuePath(const AddressLimits::Client& client);
+    /// What a game weighs in that queue: its play time.
+    static double QueueCost(const Game& game);
     /// Whether the address and each network it belongs to may have one more game in flight.
     bool MayQueue(const AddressLimits::Client& client) const;
     /// The answer to a game that cannot be played now: "busy", with the seconds to wait.

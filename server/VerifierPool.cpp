@@ -23,17 +23,29 @@ VerifierPool::~VerifierPool()
     Stop();
 }
 
-VerifierPool::Id VerifierPool::TrySubmit(VerifyJob game, const std::vector<std::string>& path, double cost, Done done)
+VerifierPool::Id VerifierPool::TrySubmit(VerifyJob game, const std::vector<std::string>& path, double cost, Done done,
+                                         PushedOut pushedOut)
 {
     Id id = 0;
+    Job out;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping || m_queue.Size() + m_running >= m_maxInFlight)
+        if (m_stopping)
             return 0;
-        id = m_queue.Push(path, cost, Job{std::move(game), std::move(done)});
+        if (m_queue.Size() + m_running >= m_maxInFlight && !m_queue.PushOut(path, cost, out))
+            return 0;
+        id = m_queue.Push(path, cost, Job{std::move(game), std::move(done), std::move(pushedOut)});
     }
+    if (out.pushedOut)
+        asio::post(m_io, std::move(out.pushedOut));
     m_wake.notify_one();
     return id;
+}
+
+bool VerifierPool::Refuses(const std::vector<std::string>& path, double cost) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopping || (m_queue.Size() + m_running >= m_maxInFlight && !m_queue.CanPushOut(path, cost));
 }
 
 bool VerifierPool::Cancel(Id id)

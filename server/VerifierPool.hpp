@@ -23,15 +23,18 @@ using ReplayJudge = std::function<ReplayVerdict(const VerifyJob& job)>;
 
 /// A few threads that play submitted games again, away from the network thread, so that pages
 /// and counts are answered while games are verified: each thread has a judge of its own (on the
-/// server, a verifier process it waits for). The queue is bounded (a submission that finds it full
-/// is refused at once: the client is told the server is busy) and shared fairly among networks
-/// (FairQueue): a flood from one network waits behind everybody else's games.
+/// server, a verifier process it waits for). The queue is bounded and shared fairly among networks
+/// (FairQueue): a flood from one network waits behind everybody else's games, and when the queue is
+/// full, a game of a network that is behind takes the place of the newest game of the one furthest
+/// ahead (FairQueue::PushOut); a submission that finds no such place is refused at once (the client
+/// is told the server is busy).
 ///
 /// `done` runs on the io_context. The io_context must outlive the pool.
 class VerifierPool
 {
 public:
     using Done = std::function<void(ReplayVerdict)>;
+    using PushedOut = std::function<void()>;
 
     /// One thread for each judge.
     VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight);
@@ -43,8 +46,10 @@ public:
 
     /// Queues a game under the networks of `path` (widest first), `cost` being what it will cost
     /// to play, roughly; its id, or 0 (and `done` never runs) when `maxInFlight` games are queued
-    /// or being played.
-    Id TrySubmit(VerifyJob job, const std::vector<std::string>& path, double cost, Done done);
+    /// or being played and none can be pushed out for it. A game pushed out later to make room
+    /// gets `pushedOut` instead of `done`, on the io_context.
+    Id TrySubmit(VerifyJob job, const std::vector<std::string>& path, double cost, Done done,
+                 PushedOut pushedOut = nullptr);
     /// Tests and tools with no networks to share among.
     Id TrySubmit(VerifyJob job, Done done) { return TrySubmit(std::move(job), {"all"}, 1, std::move(done)); }
 
@@ -60,8 +65,8 @@ public:
 
     /// Games queued or being played.
     std::size_t InFlight() const;
-    /// Whether TrySubmit would refuse a game now.
-    bool Full() const { return InFlight() >= m_maxInFlight; }
+    /// Whether TrySubmit would refuse a game of `path` costing `cost` now.
+    bool Refuses(const std::vector<std::string>& path, double cost) const;
 
     /// Finishes the games queued, then stops the threads.
     void Stop();
@@ -71,6 +76,7 @@ private:
     {
         VerifyJob game;
         Done done;
+        PushedOut pushedOut;
     };
 
     void Run(const ReplayJudge& judge);

@@ -40,6 +40,11 @@ TEST(FairQueue, AFloodWaitsBehindAGameOfAnotherNetworkWhateverItsSize)
     const Case cases[] = {
         {"32 IPv4 addresses", addresses, {"198.51.100.7"}},
         {"32 /64s of one /48", slash64s, {"2001:db8:1::/48", "2001:db8:1::/56", "2001:db8:1::/64"}},
+        // Networks served alike are not taken in the order of their names.
+        {"32 IPv4 addresses, the honest one's name last", addresses, {"203.0.113.99"}},
+        {"32 /64s of one /48, the honest /48's name last",
+         slash64s,
+         {"2001:db8:ffff::/48", "2001:db8:ffff::/56", "2001:db8:ffff::/64"}},
     };
     for (const Case& c : cases)
     {

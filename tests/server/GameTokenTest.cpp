@@ -67,6 +67,30 @@ TEST(GameToken, AValidTokenCarriesItsTicketAndEachSeedIsNew)
     EXPECT_NE(other.nonce, issued.nonce);
 }
 
+TEST(GameToken, AChosenTicketSignsToTheTokenIssueWouldGiveAndNoOtherKeyTakesIt)
+{
+    const GameTokenSigner signer = GameTokenSigner::WithRandomKey();
+    GameTicket issued;
+    const std::vector<std::uint8_t> token = signer.Issue(4, kNow, issued);
+    EXPECT_EQ(signer.Sign(issued), token);
+
+    // The operator's own ticket: a chosen seed, dated an hour back.
+    GameTicket chosen;
+    chosen.level = 2;
+    chosen.issuedAtMs = kNow - kHour;
+    chosen.seed = 0x0123456789ABCDEFULL;
+    chosen.nonce.fill(0xA5);
+    const std::vector<std::uint8_t> chosenToken = signer.Sign(chosen);
+    GameTicket read;
+    ASSERT_EQ(signer.Verify(chosenToken.data(), chosenToken.size(), kNow, 2 * kHour, read), Check::Valid);
+    EXPECT_EQ(read.level, 2);
+    EXPECT_EQ(read.issuedAtMs, kNow - kHour);
+    EXPECT_EQ(read.seed, chosen.seed);
+    EXPECT_EQ(read.nonce, chosen.nonce);
+    EXPECT_EQ(GameTokenSigner::WithRandomKey().Verify(chosenToken.data(), chosenToken.size(), kNow, 2 * kHour, read),
+              Check::BadSignature);
+}
+
 TEST(GameToken, ForgedAlteredOldAndForeignTokensAreRefused)
 {
     const GameTokenSigner signer = GameTokenSigner::WithRandomKey();

@@ -100,3 +100,43 @@ TEST(VerifierPool, AReplayThatMakesTheRulesThrowIsUnreadable)
     EXPECT_FALSE(got.readable);
     EXPECT_EQ(got.error, "bad step");
 }
+
+TEST(VerifierPool, AFullQueueGivesTheNewestPlaceOfTheNetworkFurthestAheadToAnotherNetworksGame)
+{
+    asio::io_context io;
+    auto work = asio::make_work_guard(io);
+    GatedVerifier gated;
+    VerifierPool pool(io, {[&gated](const scoreserver::VerifyJob& job) { return gated(job); }}, 3);
+
+    std::vector<int> scores;
+    std::vector<int> pushedOut;
+    const auto submit = [&](const char* network, std::uint8_t score)
+    {
+        return pool.TrySubmit(
+            {0, 0, {score}}, {network}, 10, [&](ReplayVerdict verdict) { scores.push_back(verdict.score); },
+            [&pushedOut, score] { pushedOut.push_back(score); });
+    };
+    // One network fills the pool: a game being played, two waiting.
+    ASSERT_NE(submit("flood", 1), 0u);
+    while (gated.Started() < 1)
+        std::this_thread::yield();
+    ASSERT_NE(submit("flood", 2), 0u);
+    ASSERT_NE(submit("flood", 3), 0u);
+    EXPECT_EQ(submit("flood", 4), 0u) << "the flood cannot push out its own games";
+    EXPECT_TRUE(pool.Refuses({"flood"}, 10));
+
+    // Another network's game takes the flood's newest place; once they stand level, no more.
+    EXPECT_FALSE(pool.Refuses({"honest"}, 10));
+    EXPECT_NE(submit("honest", 100), 0u);
+    EXPECT_EQ(submit("honest", 101), 0u) << "the honest network is as far ahead as the flood now";
+    EXPECT_EQ(submit("flood", 5), 0u);
+    EXPECT_EQ(pool.InFlight(), 3u);
+
+    gated.Release();
+    while (scores.size() < 3)
+        io.run_one_for(std::chrono::seconds(5));
+    io.poll();
+    std::sort(scores.begin(), scores.end());
+    EXPECT_EQ(scores, (std::vector<int>{1, 2, 100}));
+    EXPECT_EQ(pushedOut, (std::vector<int>{3}));
+}

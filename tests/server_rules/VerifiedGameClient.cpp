@@ -1,5 +1,13 @@
 #include "VerifiedGameClient.hpp"
 
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
 #include "game/GameManager.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/Replay.hpp"
@@ -132,6 +140,47 @@ Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string&
     playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
     const std::string bytes = replay->Encode();
     return Bytes(bytes.begin(), bytes.end());
+}
+
+PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name, std::optional<std::uint64_t> seed,
+                std::int32_t playedLevel, int mistakeFromMove, Hand hand)
+{
+    PlayedGame game;
+    const auto started = StartGame(client, level);
+    EXPECT_TRUE(started.has_value());
+    if (!started)
+        return game;
+    game.started = *started;
+    game.startedAt = std::chrono::steady_clock::now();
+    game.replay = RecordShortGame(playedLevel ? playedLevel : level, seed.value_or(started->seed), name,
+                                  game.playSeconds, mistakeFromMove, hand);
+    EXPECT_FALSE(game.replay.empty());
+    return game;
+}
+
+void WaitForPlayTime(const PlayedGame& game)
+{
+    std::this_thread::sleep_until(game.startedAt
+                                  + std::chrono::milliseconds(static_cast<int>(game.playSeconds * 1000) + 200));
+}
+
+std::string WriteKeyFile(const TemporaryFolder& folder)
+{
+    const std::string path = folder.File("token.key");
+    std::ofstream(path) << "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n";
+    chmod(path.c_str(), 0600);
+    return path;
+}
+
+Bytes ProxyHeaderFor(const char* source)
+{
+    Bytes header = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x0D, 0x0A, 0x51, 0x55, 0x49, 0x54, 0x0A, 0x21, 0x21, 0x00, 36};
+    in6_addr address{};
+    EXPECT_EQ(inet_pton(AF_INET6, source, &address), 1);
+    header.insert(header.end(), address.s6_addr, address.s6_addr + 16);
+    header.insert(header.end(), 16, 0);
+    header.insert(header.end(), {0x30, 0x39, 0x11, 0xD7});
+    return header;
 }
 
 } // namespace verified

@@ -1,12 +1,14 @@
 #ifndef GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP
 #define GREATGULP_TESTS_SERVER_RULES_VERIFIEDGAMECLIENT_HPP
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "server/GameMessages.hpp"
+#include "server/ServerProcess.hpp"
 #include "server/TestClient.hpp"
 
 /// The verified-game exchanges over a test client, and games recorded for them by the scripted
@@ -71,6 +73,30 @@ struct Hand
 /// RecordShortGame by the hand `hand`.
 Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
                       int mistakeFromMove, Hand hand);
+
+/// A game recorded for a token, and when the token came.
+struct PlayedGame
+{
+    StartedGame started;
+    std::chrono::steady_clock::time_point startedAt;
+    Bytes replay;
+    double playSeconds = 0;
+};
+
+/// Starts a game on `client` and records it from the seed the server chose (or from `seed`), at
+/// `playedLevel` when it is not 0 (a game of another level than its token's).
+PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name,
+                std::optional<std::uint64_t> seed = std::nullopt, std::int32_t playedLevel = 0, int mistakeFromMove = 0,
+                Hand hand = Hand());
+
+/// Waits until the wall clock allows a game of this length to have been played since its start.
+void WaitForPlayTime(const PlayedGame& game);
+
+/// The shared key of a test's servers, in a file of `folder` only its owner may read; its path.
+std::string WriteKeyFile(const TemporaryFolder& folder);
+
+/// A PROXY v2 header naming the IPv6 player `source`, as a trusted balancer sends it.
+Bytes ProxyHeaderFor(const char* source);
 
 } // namespace verified
 

@@ -4,10 +4,8 @@
 // played to its score.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,24 +28,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace
 {
-
-/// A game recorded for a token, and when the token came.
-struct PlayedGame
-{
-    StartedGame started;
-    Clock::time_point startedAt;
-    Bytes replay;
-    double playSeconds = 0;
-};
-
-/// The shared key of a test's servers, in a file only its owner may read.
-std::string WriteKeyFile(const TemporaryFolder& folder)
-{
-    const std::string path = folder.File("token.key");
-    std::ofstream(path) << "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n";
-    chmod(path.c_str(), 0600);
-    return path;
-}
 
 Bytes Edited(const Bytes& bytes, void (*edit)(Replay&))
 {
@@ -87,31 +67,6 @@ protected:
         client->SetAnswerTimeout(AnswerTimeoutMs());
         EXPECT_TRUE(client->Connect(server.Port()));
         return client;
-    }
-
-    /// Starts a game on `client` and records it from the seed the server chose (or from `seed`).
-    static PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name,
-                           std::optional<std::uint64_t> seed = std::nullopt, std::int32_t playedLevel = 0,
-                           int mistakeFromMove = 0, Hand hand = Hand())
-    {
-        PlayedGame game;
-        const auto started = StartGame(client, level);
-        EXPECT_TRUE(started.has_value());
-        if (!started)
-            return game;
-        game.started = *started;
-        game.startedAt = Clock::now();
-        game.replay = RecordShortGame(playedLevel ? playedLevel : level, seed.value_or(started->seed), name,
-                                      game.playSeconds, mistakeFromMove, hand);
-        EXPECT_FALSE(game.replay.empty());
-        return game;
-    }
-
-    /// Waits until the wall clock allows a game of this length to have been played since its start.
-    static void WaitForPlayTime(const PlayedGame& game)
-    {
-        std::this_thread::sleep_until(game.startedAt
-                                      + std::chrono::milliseconds(static_cast<int>(game.playSeconds * 1000) + 200));
     }
 
     TemporaryFolder m_folder;
@@ -492,18 +447,6 @@ public:
 private:
     pid_t m_pid;
 };
-
-/// A PROXY v2 header naming the IPv6 player `source`, as a trusted balancer sends it.
-Bytes ProxyHeaderFor(const char* source)
-{
-    Bytes header = {0x0D, 0x0A, 0x0D, 0x0A, 0x00, 0x0D, 0x0A, 0x51, 0x55, 0x49, 0x54, 0x0A, 0x21, 0x21, 0x00, 36};
-    in6_addr address{};
-    EXPECT_EQ(inet_pton(AF_INET6, source, &address), 1);
-    header.insert(header.end(), address.s6_addr, address.s6_addr + 16);
-    header.insert(header.end(), 16, 0);
-    header.insert(header.end(), {0x30, 0x39, 0x11, 0xD7});
-    return header;
-}
 
 } // namespace
 

@@ -5,7 +5,8 @@
 // with the game's own rules (a player who does nothing, until the angry warriors end it), and
 // submits its replay once the wall clock allows a game that long. All games are prepared first;
 // then, for each number of connections, the clients submit as fast as the answers come, while one
-// more client asks for the first page of a level table and times each answer. A "busy" verdict is
+// more client, in a process of its own, asks for the first page of a level table and times each
+// answer. A "busy" verdict is
 // retried after 0.1 s. Loopback only.
 //
 //   greatgulp-verified-load --port N [--connections 1,16,256] [--games N] [--media DIR]
@@ -13,10 +14,12 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -158,30 +161,130 @@ struct PhaseResult
     std::vector<double> pageMicros;
 };
 
-/// Asks for the first page of the hard table until `stop`, timing each answer.
-void ProbePages(std::uint16_t port, const std::atomic<bool>& stop, std::vector<double>& micros)
+bool WriteAll(int fd, const void* data, std::size_t size)
 {
-    Link link;
-    if (!link.Connect(port))
-        return;
-    const Bytes request = EncodeLevelPageRequest(4, 1, 10);
-    while (!stop.load())
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0)
     {
-        const auto start = Clock::now();
-        if (!link.Exchange(request, GameMessageId::LevelPageAnswer))
-            return;
-        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const ssize_t wrote = write(fd, bytes, size);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return false;
+        bytes += wrote;
+        size -= static_cast<std::size_t>(wrote);
     }
+    return true;
 }
 
-PhaseResult SubmitAll(std::uint16_t port, int connections, std::vector<PreparedGame> games)
+bool ReadAll(int fd, void* data, std::size_t size)
+{
+    auto* bytes = static_cast<char*>(data);
+    while (size > 0)
+    {
+        const ssize_t got = read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
+/// Times requests for the first page of the hard table from a process of its own: in the tool's
+/// process the probe would wait for a core behind hundreds of submitting threads, and measure the
+/// tool rather than the server. Made before the tool starts any thread (it forks).
+class PageProbe
+{
+public:
+    bool Start(std::uint16_t port)
+    {
+        int commands[2];
+        int results[2];
+        if (pipe(commands) != 0 || pipe(results) != 0)
+            return false;
+        m_pid = fork();
+        if (m_pid < 0)
+            return false;
+        if (m_pid == 0)
+        {
+            close(commands[1]);
+            close(results[0]);
+            Serve(port, commands[0], results[1]);
+        }
+        close(commands[0]);
+        close(results[1]);
+        m_commands = commands[1];
+        m_results = results[0];
+        return true;
+    }
+
+    ~PageProbe()
+    {
+        if (m_pid <= 0)
+            return;
+        close(m_commands);
+        close(m_results);
+        waitpid(m_pid, nullptr, 0);
+    }
+
+    /// Starts timing answers, one request every 2 ms.
+    void Begin() { WriteAll(m_commands, "g", 1); }
+
+    /// Stops, and hands over the times of the answers since Begin, in microseconds.
+    std::vector<double> End()
+    {
+        std::uint32_t count = 0;
+        std::vector<double> micros;
+        if (!WriteAll(m_commands, "s", 1) || !ReadAll(m_results, &count, sizeof count))
+            return micros;
+        micros.resize(count);
+        if (!ReadAll(m_results, micros.data(), count * sizeof(double)))
+            micros.clear();
+        return micros;
+    }
+
+private:
+    [[noreturn]] static void Serve(std::uint16_t port, int commands, int results)
+    {
+        char command = 0;
+        while (ReadAll(commands, &command, 1))
+        {
+            std::vector<double> micros;
+            Link link;
+            const Bytes request = EncodeLevelPageRequest(4, 1, 10);
+            bool linked = link.Connect(port);
+            for (;;)
+            {
+                pollfd stop{commands, POLLIN, 0};
+                if (!linked || poll(&stop, 1, 2) != 0)
+                    break;
+                const auto start = Clock::now();
+                linked = link.Exchange(request, GameMessageId::LevelPageAnswer).has_value();
+                if (linked)
+                    micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+            const auto count = static_cast<std::uint32_t>(micros.size());
+            if (!ReadAll(commands, &command, 1) || !WriteAll(results, &count, sizeof count)
+                || !WriteAll(results, micros.data(), count * sizeof(double)))
+                break;
+        }
+        _exit(0);
+    }
+
+    pid_t m_pid = -1;
+    int m_commands = -1;
+    int m_results = -1;
+};
+
+PhaseResult SubmitAll(std::uint16_t port, int connections, std::vector<PreparedGame> games, PageProbe& probe)
 {
     PhaseResult result;
     std::atomic<std::size_t> next{0};
     std::mutex counting;
-    std::atomic<bool> stopProbe{false};
-    std::thread probe(ProbePages, port, std::cref(stopProbe), std::ref(result.pageMicros));
+    probe.Begin();
     const auto start = Clock::now();
     std::vector<std::thread> clients;
     clients.reserve(static_cast<std::size_t>(connections));
@@ -218,8 +321,7 @@ PhaseResult SubmitAll(std::uint16_t port, int connections, std::vector<PreparedG
     for (std::thread& client : clients)
         client.join();
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    stopProbe = true;
-    probe.join();
+    result.pageMicros = probe.End();
     return result;
 }
 
@@ -262,6 +364,12 @@ int main(int argc, char** argv)
                              "[--media DIR]\n");
         return 2;
     }
+    PageProbe probe;
+    if (!probe.Start(port))
+    {
+        std::perror("greatgulp-verified-load: cannot start the page probe");
+        return 2;
+    }
     std::string error;
     if (!GameRulesVerifier::Prepare(media, error))
     {
@@ -270,14 +378,9 @@ int main(int argc, char** argv)
     }
 
     // Page latency with nothing else going on, for comparison.
-    std::vector<double> quiet;
-    {
-        std::atomic<bool> stop{false};
-        std::thread probe(ProbePages, port, std::cref(stop), std::ref(quiet));
-        std::this_thread::sleep_for(std::chrono::seconds(2));
-        stop = true;
-        probe.join();
-    }
+    probe.Begin();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    std::vector<double> quiet = probe.End();
     std::vector<std::vector<PreparedGame>> rounds(connections.size());
     double longest = 0;
     const auto preparing = Clock::now();
@@ -300,7 +403,7 @@ int main(int argc, char** argv)
         // Every game of the round may be submitted from the start: the rate is the server's.
         for (const PreparedGame& game : rounds[r])
             std::this_thread::sleep_until(game.submittable);
-        PhaseResult result = SubmitAll(port, connections[r], std::move(rounds[r]));
+        PhaseResult result = SubmitAll(port, connections[r], std::move(rounds[r]), probe);
         std::printf("| %d | %.1f | %zu | %zu | %.0f | %.0f |\n", connections[r],
                     static_cast<double>(result.ranked) / result.seconds, result.busy, result.refused,
                     Percentile(result.pageMicros, 50), Percentile(result.pageMicros, 99));

@@ -27,8 +27,8 @@ struct ReplayResult
 };
 
 /// One game, as a replay file holds it: the format and rules versions, the fingerprint of the
-/// media the rules read, level, seed, the player's name, the input of every step (stored as the steps where it changes), a state hash every
-/// CheckpointSteps steps, and the result.
+/// media the rules read, level, seed, the player's name, the input of every step (stored as the
+/// steps where it changes), a state hash every CheckpointSteps steps, and the result.
 ///
 /// File layout (little-endian): "GGRP", format version u16, rules version u16, rules fingerprint
 /// u64 (RulesFingerprint; format 1 files have none and read as 0), level u8, seed u64,

@@ -35,6 +35,7 @@
 #include "game/Replay.hpp"
 #include "server/GameMessages.hpp"
 #include "server/LoadGenerator.hpp"
+#include "server/WholeTransfers.hpp"
 #include "server/rules/GameRulesVerifier.hpp"
 
 using namespace scoreserver;
@@ -160,38 +161,6 @@ struct PhaseResult
     double seconds = 0;
     std::vector<double> pageMicros;
 };
-
-bool WriteAll(int fd, const void* data, std::size_t size)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    while (size > 0)
-    {
-        const ssize_t wrote = write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0)
-            return false;
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size)
-{
-    auto* bytes = static_cast<char*>(data);
-    while (size > 0)
-    {
-        const ssize_t got = read(fd, bytes, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        bytes += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
 
 /// Times requests for the first page of the hard table from a process of its own: in the tool's
 /// process the probe would wait for a core behind hundreds of submitting threads, and measure the

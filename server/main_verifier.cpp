@@ -11,6 +11,7 @@
 
 #include "server/Log.hpp"
 #include "server/VerifierWire.hpp"
+#include "server/WholeTransfers.hpp"
 #include "server/rules/GameRulesVerifier.hpp"
 #include "server/rules/VerifierSandbox.hpp"
 
@@ -50,34 +51,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return argc % 2 == 1 && options.cpuSeconds > 0 && options.memoryMegabytes > 0;
 }
 
-bool ReadAll(int fd, std::uint8_t* into, std::size_t size)
+bool WriteFrame(const std::vector<std::uint8_t>& frame)
 {
-    while (size > 0)
-    {
-        const ssize_t got = read(fd, into, size);
-        if (got > 0)
-        {
-            into += got;
-            size -= static_cast<std::size_t>(got);
-        }
-        else if (got == 0 || errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t sent = 0;
-    while (sent < bytes.size())
-    {
-        const ssize_t wrote = write(fd, bytes.data() + sent, bytes.size() - sent);
-        if (wrote > 0)
-            sent += static_cast<std::size_t>(wrote);
-        else if (wrote < 0 && errno != EINTR)
-            return false;
-    }
-    return true;
+    return WriteAll(kChannelFd, frame.data(), frame.size());
 }
 
 /// The next job from the server; false when it hung up (or sent what it cannot have meant).
@@ -134,7 +110,7 @@ int main(int argc, char** argv)
     hello.rulesVersion = GameRulesVerifier::RulesVersion();
     hello.rulesFingerprint = ready ? GameRulesVerifier::RulesFingerprint() : 0;
     hello.error = error;
-    if (!WriteAll(kChannelFd, verifierwire::EncodeHello(hello)))
+    if (!WriteFrame(verifierwire::EncodeHello(hello)))
         return 1;
     VerifyJob job;
     while (ReadJob(job))
@@ -147,7 +123,7 @@ int main(int argc, char** argv)
             verdict.unavailable = true;
             verdict.error = error;
         }
-        if (!WriteAll(kChannelFd, verifierwire::EncodeVerdict(verdict)))
+        if (!WriteFrame(verifierwire::EncodeVerdict(verdict)))
             break;
     }
     return 0;

@@ -24,6 +24,8 @@ HandEnvelope HandEnvelope::People()
     // The games these were chosen from, and what each limit can and cannot tell: server/README.md.
     envelope.maxPeakSpeed = 15000.f;
     envelope.maxP99Speed = 10000.f;
+    // From 200 moves on, the nearest-rank 99th percentile leaves out at least the two fastest.
+    envelope.minMovesForP99 = 200;
     envelope.maxQuickShare = 0.3f;
     envelope.maxFirstStepShare = 0.1f;
     envelope.minTakes = 10;
@@ -39,7 +41,7 @@ std::string HandEnvelope::Outside(const HandStatistics& hand) const
         return "the hand's statistics are not numbers";
     if (hand.peakSpeed > maxPeakSpeed)
         return Describe("peak pointer speed", hand.peakSpeed, " px/s", "above", maxPeakSpeed);
-    if (hand.p99Speed > maxP99Speed)
+    if (hand.moves >= minMovesForP99 && hand.p99Speed > maxP99Speed)
         return Describe("99th-percentile pointer speed", hand.p99Speed, " px/s", "above", maxP99Speed);
     if (hand.presses < minTakes)
         return "";

@@ -15,8 +15,11 @@ namespace scoreserver
 /// a person cannot be told from one by its replay at all.
 struct HandEnvelope
 {
-    float maxPeakSpeed = 0;      ///< pixels a second over a tenth of a second
-    float maxP99Speed = 0;       ///< pixels a second
+    float maxPeakSpeed = 0; ///< pixels a second over a tenth of a second
+    float maxP99Speed = 0;  ///< pixels a second, over at least minMovesForP99 moves
+    /// Below this many moves the 99th percentile is the peak, or next to it, and one fast flick
+    /// would hold a sparse hand: there the peak limit alone applies.
+    unsigned minMovesForP99 = 0;
     float maxQuickShare = 0;     ///< of the first takes, within HandStatistics::kQuickTake of takeable
     float maxFirstStepShare = 0; ///< of the first takes
     /// Fewer takes than this tell too little to hold a game for its reactions. The fastest single

@@ -123,6 +123,7 @@ std::vector<std::uint8_t> EncodeVerdict(const ReplayVerdict& verdict)
     writer.F32(verdict.hand.firstStepShare);
     writer.U32(verdict.hand.presses);
     writer.F32(verdict.hand.quickShare);
+    writer.U32(verdict.hand.moves);
     writer.Text(verdict.name, kMaxName);
     writer.Text(verdict.error, kMaxError);
     return writer.Finish();
@@ -147,6 +148,7 @@ bool DecodeVerdict(const std::vector<std::uint8_t>& body, ReplayVerdict& verdict
     verdict.hand.firstStepShare = reader.F32();
     verdict.hand.presses = static_cast<std::uint32_t>(reader.Field(4));
     verdict.hand.quickShare = reader.F32();
+    verdict.hand.moves = static_cast<std::uint32_t>(reader.Field(4));
     verdict.name = reader.Text(kMaxName);
     verdict.error = reader.Text(kMaxError);
     return reader.Ok() && reader.AtEnd();

@@ -26,6 +26,7 @@ struct HandStatistics
     float firstStepShare = 0;   ///< share of the presses that came on a creature's first takeable step
     std::uint32_t presses = 0;  ///< presses that took a creature
     float quickShare = 0;       ///< share of the first takes within kQuickTake seconds of takeable
+    std::uint32_t moves = 0;    ///< pointer moves the speeds were measured over
 
     /// A take this soon after its creature became takeable is quicker than people see and reach.
     static constexpr float kQuickTake = 0.1f;

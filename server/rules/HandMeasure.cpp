@@ -119,6 +119,7 @@ HandStatistics HandMeasure::Result() const
         const std::size_t rank = (sorted.size() * 99 + 99) / 100;
         hand.p99Speed = sorted[std::min(sorted.size(), std::max<std::size_t>(rank, 1)) - 1];
     }
+    hand.moves = static_cast<std::uint32_t>(m_speeds.size());
     hand.presses = m_takes;
     if (!m_reactions.empty())
     {

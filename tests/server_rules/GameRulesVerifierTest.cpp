@@ -133,6 +133,7 @@ TEST_F(GameRulesVerifierTest, TheHandIsMeasuredFromTheReplayAloneAndTheGoldenHan
         const HandStatistics hand = GameRulesVerifier::Verify(bytes).hand;
         EXPECT_EQ(HandEnvelope::People().Outside(hand), "") << entry.path();
         EXPECT_GT(hand.presses, 0u) << entry.path();
+        EXPECT_GT(hand.moves, hand.presses) << entry.path();
         // The scripted hands move at 1400 px/s, or 500 for the slow one whose eater is killed.
         const float speed = entry.path().filename().string().find("eater-killed") != std::string::npos ? 500.f : 1400.f;
         EXPECT_NEAR(hand.p99Speed, speed, speed * 0.03f) << entry.path();
@@ -171,6 +172,7 @@ TEST(HandEnvelope, HoldsWhatNoHandDoesAndAsksForEnoughTakesBeforeJudgingReaction
     person.firstStepShare = 0.05f;
     person.quickShare = 0.08f;
     person.presses = 200;
+    person.moves = 5000;
     const struct
     {
         const char* what;
@@ -187,6 +189,29 @@ TEST(HandEnvelope, HoldsWhatNoHandDoesAndAsksForEnoughTakesBeforeJudgingReaction
              h.p99Speed = 12000.f;
          },
          "99th-percentile pointer speed"},
+        {"a sparse hand whose few moves are all quick flicks",
+         [](HandStatistics& h)
+         {
+             h.moves = 80;
+             h.peakSpeed = 12000.f;
+             h.p99Speed = 12000.f;
+         },
+         ""},
+        {"enough moves for a 99th percentile, all too fast",
+         [](HandStatistics& h)
+         {
+             h.moves = 200;
+             h.peakSpeed = 14000.f;
+             h.p99Speed = 12000.f;
+         },
+         "99th-percentile pointer speed"},
+        {"a sparse hand across the field twice in 0.1 s",
+         [](HandStatistics& h)
+         {
+             h.moves = 80;
+             h.peakSpeed = 20000.f;
+         },
+         "peak pointer speed"},
         {"most takes within 0.1 s", [](HandStatistics& h) { h.quickShare = 0.5f; }, "takes within 0.1 s"},
         {"takes on the step a creature comes", [](HandStatistics& h) { h.firstStepShare = 0.5f; },
          "first takeable step"},

@@ -162,9 +162,11 @@ void VerifierProcess::Stop()
     m_pid = -1;
 }
 
-std::string VerifierProcess::Kill(const std::string& why)
+std::string VerifierProcess::Kill(const std::string& why, bool* cpuLimit)
 {
     std::string reason = why;
+    if (cpuLimit != nullptr)
+        *cpuLimit = false;
     if (m_pid > 0)
     {
         int status = 0;
@@ -183,9 +185,11 @@ std::string VerifierProcess::Kill(const std::string& why)
         else if (ended == m_pid && WIFSIGNALED(status))
         {
             const int signal = WTERMSIG(status);
-            reason = signal == SIGPROF || signal == SIGXCPU
-                         ? "the verifier used more than its CPU time for one game"
-                         : "the verifier ended with signal " + std::to_string(signal);
+            const bool overran = signal == SIGPROF || signal == SIGXCPU;
+            if (cpuLimit != nullptr)
+                *cpuLimit = overran;
+            reason = overran ? "the verifier used more than its CPU time for one game"
+                             : "the verifier ended with signal " + std::to_string(signal);
         }
         else if (ended == m_pid && WIFEXITED(status))
             reason = "the verifier exited with status " + std::to_string(WEXITSTATUS(status));
@@ -299,8 +303,6 @@ bool VerifierProcess::Greet(std::string& error)
 
 ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
 {
-    ReplayVerdict verdict;
-    std::string error;
     int status = 0;
     if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
     {
@@ -310,36 +312,57 @@ ReplayVerdict VerifierProcess::Verify(const VerifyJob& job)
         m_socket = -1;
         m_pid = -1;
     }
-    if (!Greet(error))
+    ReplayVerdict verdict;
+    for (int attempt = 1;; ++attempt)
     {
-        // Nothing was played: the game is answered as the server's fault, its token stays good.
-        LogLine("no verifier is ready: " + error);
-        verdict.unavailable = true;
-        verdict.error = error;
-        return verdict;
+        std::string error;
+        if (!Greet(error))
+        {
+            // Nothing was played: the game is answered as the server's fault, its token stays good.
+            LogLine("no verifier is ready: " + error);
+            verdict = ReplayVerdict{};
+            verdict.unavailable = true;
+            verdict.error = error;
+            return verdict;
+        }
+        const Ending ending = PlayOnce(job, verdict);
+        // A verifier that ends in mid-game may have been killed from outside, or run out of a
+        // machine's memory: the game is played once more by a fresh one, and only a game that
+        // ends two verifiers is damaged. One cut by its CPU limit has had its time.
+        if (ending == Ending::Answered || ending == Ending::CpuLimit || attempt == 2)
+            return verdict;
+        LogLine("playing the game once more in a fresh verifier");
     }
+}
+
+VerifierProcess::Ending VerifierProcess::PlayOnce(const VerifyJob& job, ReplayVerdict& verdict)
+{
+    verdict = ReplayVerdict{};
+    std::string error;
     const auto deadline = DeadlineIn(m_settings.wallSecondsPerGame);
     std::vector<std::uint8_t> answer;
     if (!SendFrame(verifierwire::EncodeJob(job), deadline, error)
         || !ReceiveFrame(answer, deadline, "the verifier took longer than its time for one game", error))
     {
-        error = Kill(error);
+        bool cpuLimit = false;
+        error = Kill(error, &cpuLimit);
         LogLine("a verifier was stopped: " + error + " (started again for the next game)");
         verdict.error = error;
         // Started again at once: it reads the rules before the next game comes.
         std::string spawnError;
         if (!Spawn(spawnError))
             LogLine(spawnError + " (tried again with the next game)");
-        return verdict;
+        return cpuLimit ? Ending::CpuLimit : Ending::Ended;
     }
     if (!verifierwire::DecodeVerdict(answer, verdict))
     {
+        // Answered, with nonsense: a replay that takes the rules over is no game to play twice.
         error = Kill("the verifier answered with a frame it cannot have meant");
         LogLine("a verifier was stopped: " + error);
         verdict = ReplayVerdict{};
         verdict.error = error;
     }
-    return verdict;
+    return Ending::Answered;
 }
 
 } // namespace scoreserver

@@ -29,8 +29,10 @@ struct VerifierSettings
 /// ReplayVerdict. The process that faces the internet never plays a replay itself.
 ///
 /// A verifier that dies, overruns its time or answers nonsense is killed and started again for
-/// the next game; the game it was playing is answered as damaged (a replay that crashes or hangs
-/// the rules is none a player can have made). Used by one thread at a time.
+/// the next game. A game whose verifier ended in mid-game (killed from outside, say) is played once
+/// more by the fresh one; only a game that ends two verifiers, that overruns its CPU time or that
+/// is answered with nonsense is answered as damaged (a replay that crashes or hangs the rules is
+/// none a player can have made). Used by one thread at a time.
 class VerifierProcess
 {
 public:
@@ -62,8 +64,19 @@ public:
 
 private:
     bool Spawn(std::string& error);
-    /// Kills the process and says why in one line, for the log and the verdict.
-    std::string Kill(const std::string& why);
+    /// How one play of a game ended.
+    enum class Ending
+    {
+        Answered, ///< the verifier answered (`verdict` holds its answer)
+        CpuLimit, ///< the verifier ended itself at the game's CPU limit
+        Ended     ///< the verifier hung up, died or overran its wall-clock time
+    };
+    /// Sends the game to the greeted process and reads its answer; the process is started again
+    /// when it did not answer.
+    Ending PlayOnce(const VerifyJob& job, ReplayVerdict& verdict);
+    /// Kills the process and says why in one line, for the log and the verdict; `cpuLimit`, when
+    /// given, says whether it had ended itself at its CPU limit.
+    std::string Kill(const std::string& why, bool* cpuLimit = nullptr);
     using Clock = std::chrono::steady_clock;
     static Clock::time_point DeadlineIn(double seconds);
     bool SendFrame(const std::vector<std::uint8_t>& frame, Clock::time_point deadline, std::string& error);

@@ -109,12 +109,15 @@ fi
 # ---- the window -------------------------------------------------------------------------------
 
 # The score server of the Linux build, on a free port of the loopback, with a database of its own.
-"$linux/bin/greatgulp-server" --bind 127.0.0.1 --port 0 --db "$run/scores.db" 2>"$run/server.log" &
+# One verifier, and the server's end with the run's; its games are played once the verifier has
+# read the rules.
+setpriv --pdeathsig KILL "$linux/bin/greatgulp-server" --bind 127.0.0.1 --port 0 --db "$run/scores.db" \
+  --verifiers 1 2>"$run/server.log" &
 server_pid=$!
 port=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 600); do
   port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.log" | head -n 1)
-  [[ -n $port ]] && break
+  [[ -n $port ]] && grep -q "verifiers have read the rules" "$run/server.log" && break
   sleep 0.1
 done
 [[ -n $port ]] || { fail "the score server did not start: $(cat "$run/server.log")"; finish; }

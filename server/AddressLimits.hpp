@@ -53,6 +53,7 @@ public:
         Connections,
         Submissions,
         Lifetime,
+        Held, ///< not a limit: the log line of a game held for review, kept to one a minute
     };
 
     /// How many times the budget of one address a whole /56 and a whole /48 have.
@@ -117,7 +118,7 @@ private:
         Clock::time_point refilled;
         double readTokens = 0;
         Clock::time_point readRefilled;
-        std::array<Clock::time_point, 3> logged{}; ///< the epoch: never
+        std::array<Clock::time_point, 4> logged{}; ///< the epoch: never
         Clock::time_point closingsSince;
         int closingsLogged = 0;
     };

@@ -145,10 +145,10 @@ std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t see
     return Encode(GameMessageId::StartAnswer, payload);
 }
 
-std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score)
+std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score, const char* words)
 {
     std::vector<std::uint8_t> payload = Ints({rank, static_cast<std::int32_t>(verdict), score});
-    const std::string reason = VerdictReason(verdict);
+    const std::string reason = words != nullptr ? words : VerdictReason(verdict);
     payload.insert(payload.end(), reason.begin(), reason.end());
     payload.push_back(0);
     return Encode(GameMessageId::Verdict, payload);

@@ -106,7 +106,9 @@ GameRequest ParseGameRequest(const Frame& frame);
 // Answers, as the server sends them.
 std::vector<std::uint8_t> EncodeStartAnswer(GameStatus status, std::uint64_t seed,
                                             const std::vector<std::uint8_t>& token);
-std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score);
+/// `words`: the reason given, when not the verdict's own (VerdictReason).
+std::vector<std::uint8_t> EncodeVerdict(std::int32_t rank, Verdict verdict, std::int32_t score,
+                                        const char* words = nullptr);
 std::vector<std::uint8_t> EncodeLevelCountAnswer(std::int32_t level, std::int32_t count);
 struct LevelRecord
 {

@@ -507,12 +507,14 @@ void ScoreServer::WriteStatistics()
     const Counters& c = m_counters;
     LogLine("statistics: " + std::to_string(m_connections.size()) + " connections open; in the last "
             + FormatSeconds(m_config.statsIntervalSeconds) + " " + std::to_string(c.accepted) + " accepted, "
-            + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " scores stored, "
+            + std::to_string(c.requests) + " requests, " + std::to_string(c.stored) + " bare scores stored, "
             + std::to_string(c.refusedConnections) + " connections refused, " + std::to_string(c.refusedSubmissions)
             + " submissions refused, " + std::to_string(c.timedOutSubmissions) + " submissions timed out, "
             + std::to_string(c.closedClients) + " clients closed, "
             + (m_games != nullptr ? m_games->TakeStatistics() : std::string("no games served")) + "; "
-            + std::to_string(m_tables.Bare().Count()) + " scores in the table, "
+            + "scores in the tables: " + std::to_string(m_tables.Bare().Count()) + " bare, "
+            + std::to_string(m_tables.Table(2).Count()) + " easy, " + std::to_string(m_tables.Table(3).Count())
+            + " medium, " + std::to_string(m_tables.Table(4).Count()) + " hard; "
             + std::to_string(m_limits.TrackedAddresses()) + " addresses tracked");
     m_counters = Counters{};
 }

@@ -24,6 +24,21 @@ Verdict FromTokenCheck(GameTokenSigner::Check check)
     return check == GameTokenSigner::Check::Expired ? Verdict::TokenExpired : Verdict::BadToken;
 }
 
+/// The words a refusal is given with, where they are not the verdict's own: a name of good
+/// letters refused as bad is a banned one (the same code, so older games still understand it).
+const char* ReasonFor(Verdict verdict, const std::string& name)
+{
+    return verdict == Verdict::BadName && IsValidName(name) ? "this name is not allowed here" : nullptr;
+}
+
+/// The statistics line's name of a level's table; 0 stands for games refused before their level
+/// was known.
+const char* TableName(std::size_t level)
+{
+    const char* const names[] = {"no level", "?", "easy", "medium", "hard"};
+    return level < sizeof names / sizeof names[0] ? names[level] : "?";
+}
+
 } // namespace
 
 VerifiedGames::VerifiedGames(asio::io_context& io, LevelTables& tables, StorageWriter& writer, VerifierPool& pool,
@@ -77,19 +92,23 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
     }
     if (const auto inFlight = m_noncesInFlight.find(NonceKey(game->ticket)); inFlight != m_noncesInFlight.end())
     {
-        if (inFlight->second)
-            ReplyBusy(*game, 1);
-        else
+        // Its first submission is still being played or stored, and may yet end busy with the
+        // token good: this one waits for that.
+        if (inFlight->second == TokenState::Spent)
             Reply(*game, Verdict::TokenUsed);
+        else
+            ReplyBusy(*game, SecondsToWait());
         return;
     }
-    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs(), game->playSeconds);
+    std::string name;
+    const Verdict early = CheckBeforePlay(game->ticket, request.replay, NowMs(), game->playSeconds, name);
     if (early != Verdict::Ranked)
     {
-        Reply(*game, early);
+        Reply(*game, early, 0, 0, ReasonFor(early, name));
         return;
     }
-    if (!MayQueue(client) || m_pool.Refuses(QueuePath(client), QueueCost(*game)))
+    // Until a verifier has read the rules (the first seconds after a start) no game can be played.
+    if (m_pool.Ready() == 0 || !MayQueue(client) || m_pool.Refuses(QueuePath(client), QueueCost(*game)))
     {
         ReplyBusy(*game, SecondsToWait());
         return;
@@ -97,7 +116,7 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
     for (const AddressLimits::Budget& budget : client.budgets)
         ++m_perAddress[budget.key];
     ++m_inFlight;
-    m_noncesInFlight[NonceKey(game->ticket)] = false;
+    m_noncesInFlight[NonceKey(game->ticket)] = TokenState::Playing;
     game->replay = std::make_shared<const std::vector<std::uint8_t>>(request.replay);
 
     // The verdict is due within the game's wait for it: a game still queued by then is taken
@@ -231,11 +250,12 @@ void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
         Store(game, played);
         return;
     }
+    const char* reason = ReasonFor(verdict, played.name);
     if (m_limits.ShouldLog(game->client, AddressLimits::Limit::Submissions, std::chrono::steady_clock::now()))
-        LogLine("refused a game from " + game->peer + ": " + VerdictReason(verdict)
+        LogLine("refused a game from " + game->peer + ": " + (reason != nullptr ? reason : VerdictReason(verdict))
                 + (played.error.empty() ? "" : " (" + played.error + ")")
                 + " (not logged again for this address for a minute)");
-    Reply(*game, verdict, 0, played.score);
+    Reply(*game, verdict, 0, played.score, reason);
     if (verdict == Verdict::Unavailable)
     {
         Finish(game->client, game->ticket); // nothing was played: the token stays good
@@ -243,6 +263,7 @@ void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
     }
     // Played and refused: the token is used up on every server of the group. It stays in flight
     // here until the store has it, so that it is not played twice meanwhile.
+    m_noncesInFlight[NonceKey(game->ticket)] = TokenState::Spent;
     NewScore spent;
     spent.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     spent.use = NewScore::TokenUse::Spend;
@@ -250,17 +271,19 @@ void VerifiedGames::Played(const GamePtr& game, const ReplayVerdict& played)
 }
 
 Verdict VerifiedGames::CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay,
-                                       std::int64_t nowMs, double& playSeconds) const
+                                       std::int64_t nowMs, double& playSeconds, std::string& name) const
 {
     ReplayHeader header;
     if (!ReplayHeader::Read(replay, header))
         return Verdict::Unreadable;
     playSeconds = header.PlaySeconds();
+    name = header.name;
     if (!header.KnownFormat() || header.rulesVersion != m_settings.rulesVersion)
         return Verdict::UnknownRules;
     // Recorded with other media than the verifiers': played here, it would not be the game played.
-    if (header.rulesFingerprint != 0 && m_settings.rulesFingerprint != 0
-        && header.rulesFingerprint != m_settings.rulesFingerprint)
+    const std::uint64_t fingerprint =
+        m_settings.rulesFingerprint != 0 ? m_settings.rulesFingerprint : m_pool.RulesFingerprint();
+    if (header.rulesFingerprint != 0 && fingerprint != 0 && header.rulesFingerprint != fingerprint)
         return Verdict::UnknownRules;
     if (header.level != ticket.level)
         return Verdict::WrongLevel;
@@ -309,8 +332,9 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
     score.hand = played.hand;
     score.heldReason = m_settings.hands.Outside(played.hand);
     score.held = !score.heldReason.empty();
-    if (score.held)
-        LogLine("holding a game of " + score.name + " from " + game->peer + " for review: " + score.heldReason);
+    if (score.held && m_limits.ShouldLog(game->client, AddressLimits::Limit::Held, std::chrono::steady_clock::now()))
+        LogLine("holding a game of " + score.name + " from " + game->peer + " for review: " + score.heldReason
+                + " (not logged again for this address for a minute)");
     const std::int32_t computed = played.score;
     StoreWithin(
         std::move(score),
@@ -369,14 +393,15 @@ void VerifiedGames::StoreWithin(NewScore entry, std::function<void(std::int64_t 
                     });
 }
 
-void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::int32_t score)
+void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::int32_t score, const char* reason)
 {
     if (game.answered)
         return;
     game.answered = true;
     game.deadline.cancel();
-    ++m_verdicts[static_cast<std::size_t>(verdict)];
-    game.answer(EncodeVerdict(rank, verdict, score));
+    const auto level = static_cast<std::size_t>(IsGameLevel(game.ticket.level) ? game.ticket.level : 0);
+    ++m_verdicts[level][static_cast<std::size_t>(verdict)];
+    game.answer(EncodeVerdict(rank, verdict, score, reason));
 }
 
 void VerifiedGames::ReplyBusy(Game& game, std::int32_t seconds)
@@ -389,26 +414,37 @@ void VerifiedGames::MarkSettling(const GameTicket& ticket)
 {
     const auto found = m_noncesInFlight.find(NonceKey(ticket));
     if (found != m_noncesInFlight.end())
-        found->second = true;
+        found->second = TokenState::Settling;
 }
 
 std::string VerifiedGames::TakeStatistics()
 {
-    std::uint64_t refused = 0;
-    std::string reasons;
-    for (std::size_t code = 1; code < m_verdicts.size(); ++code)
+    std::string line;
+    std::uint64_t busy = 0;
+    for (const std::size_t level : {2, 3, 4, 0})
     {
-        if (m_verdicts[code] == 0 || code == static_cast<std::size_t>(Verdict::Held))
+        const VerdictCounts& counts = m_verdicts[level];
+        busy += counts[static_cast<std::size_t>(Verdict::Busy)];
+        std::uint64_t refused = 0;
+        std::string reasons;
+        for (std::size_t code = 1; code < counts.size(); ++code)
+        {
+            const auto verdict = static_cast<Verdict>(code);
+            if (counts[code] == 0 || verdict == Verdict::Held || verdict == Verdict::Busy)
+                continue;
+            refused += counts[code];
+            reasons += (reasons.empty() ? "" : ", ") + std::to_string(counts[code]) + " " + VerdictReason(verdict);
+        }
+        const std::uint64_t ranked = counts[static_cast<std::size_t>(Verdict::Ranked)];
+        const std::uint64_t held = counts[static_cast<std::size_t>(Verdict::Held)];
+        if (level == 0 && refused == 0)
             continue;
-        refused += m_verdicts[code];
-        reasons += (reasons.empty() ? "" : ", ") + std::to_string(m_verdicts[code]) + " "
-                   + VerdictReason(static_cast<Verdict>(code));
+        line += std::string(line.empty() ? "" : ", ") + TableName(level) + " " + std::to_string(ranked) + " ranked, "
+                + std::to_string(held) + " held for review, " + std::to_string(refused) + " refused";
+        if (!reasons.empty())
+            line += " (" + reasons + ")";
     }
-    std::string line = std::to_string(m_verdicts[0]) + " games ranked, "
-                       + std::to_string(m_verdicts[static_cast<std::size_t>(Verdict::Held)]) + " held for review, "
-                       + std::to_string(refused) + " refused";
-    if (!reasons.empty())
-        line += " (" + reasons + ")";
+    line = "verified games: " + line + "; " + std::to_string(busy) + " answered busy";
     m_verdicts = {};
     return line;
 }

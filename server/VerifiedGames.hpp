@@ -30,7 +30,7 @@ struct VerifiedGameSettings
     std::size_t perAddress = 2;         ///< games of one address waiting or being played (a /56 4 times, a /48 8 times)
     double answerSeconds = 4.5;         ///< a game not played by then is answered "busy" (the game waits 5 s)
     std::int32_t rulesVersion = 0;      ///< the rules this server plays
-    std::uint64_t rulesFingerprint = 0; ///< of the media its verifiers play with; 0: left to them
+    std::uint64_t rulesFingerprint = 0; ///< of the media its verifiers play with; 0: as the first one says
     double storageTimeoutSeconds = 5.0; ///< a game waiting longer for storage is answered 13
     HandEnvelope hands = HandEnvelope::People(); ///< a valid game played outside it is held for review
 };
@@ -79,8 +79,9 @@ public:
     /// The wall clock in milliseconds since 1970, which tokens are dated with.
     static std::int64_t NowMs();
 
-    /// The verdicts answered since the last call, by code ("12 ranked, 3 refused (...)"), and
-    /// starts counting again: for the statistics line.
+    /// The verdicts answered since the last call, by table and code ("verified games: easy 12
+    /// ranked, 1 held for review, 3 refused (...), ...; 4 answered busy"), and starts counting
+    /// again: for the statistics line.
     std::string TakeStatistics();
 
 private:
@@ -108,7 +109,7 @@ private:
 
     /// What the token and the replay's header tell, before any play.
     Verdict CheckBeforePlay(const GameTicket& ticket, const std::vector<std::uint8_t>& replay, std::int64_t nowMs,
-                            double& playSeconds) const;
+                            double& playSeconds, std::string& name) const;
     /// The networks a client's games are shared fairly among in the verifiers' queue, widest first.
     static std::vector<std::string> QueuePath(const AddressLimits::Client& client);
     /// What a game weighs in that queue: its play time.
@@ -129,7 +130,9 @@ private:
     /// onTime had its answer).
     void StoreWithin(NewScore entry, std::function<void(std::int64_t rank)> onTime,
                      std::function<void(std::int64_t rank, bool inTime)> settled);
-    void Reply(Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0);
+    /// `reason`: the words the refusal is given with, when not the verdict's own.
+    void Reply(Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0,
+               const char* reason = nullptr);
     /// The game was answered "cannot store it now" while storage still holds it.
     void MarkSettling(const GameTicket& ticket);
     void Finish(const AddressLimits::Client& client, const GameTicket& ticket);
@@ -146,11 +149,18 @@ private:
     /// and the nonces of the tokens in flight: a token sent twice at once is refused here before
     /// it is played twice.
     std::unordered_map<std::string, std::size_t> m_perAddress;
-    /// true: answered already (storage did not answer in time) but not settled: the token may be
-    /// good again soon, so a retry meanwhile is told "busy" rather than "already submitted".
-    std::unordered_map<std::string, bool> m_noncesInFlight;
+    enum class TokenState
+    {
+        Playing,  ///< its game is being checked, played or stored: a retry is told "busy"
+        Settling, ///< answered already (storage did not answer in time) but not settled: the token
+                  ///< may be good again soon, so a retry meanwhile is told "busy" too
+        Spent,    ///< played and refused: a retry is told "already submitted"
+    };
+    std::unordered_map<std::string, TokenState> m_noncesInFlight;
     std::size_t m_inFlight = 0;
-    std::array<std::uint64_t, 15> m_verdicts{};
+    /// The verdicts answered since the statistics were last taken, by level (0: not known yet).
+    using VerdictCounts = std::array<std::uint64_t, 16>;
+    std::array<VerdictCounts, 5> m_verdicts{};
 };
 
 } // namespace scoreserver

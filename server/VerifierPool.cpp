@@ -8,14 +8,19 @@
 namespace scoreserver
 {
 
-VerifierPool::VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight)
+VerifierPool::VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight,
+                           std::vector<JudgeWarmup> warmups)
     : m_io(io)
     , m_judges(std::move(judges))
+    , m_warmups(std::move(warmups))
     , m_maxInFlight(maxInFlight)
 {
+    if (m_warmups.empty())
+        m_ready = m_judges.size();
+    m_warmups.resize(m_judges.size());
     m_threads.reserve(m_judges.size());
-    for (const ReplayJudge& judge : m_judges)
-        m_threads.emplace_back([this, &judge] { Run(judge); });
+    for (std::size_t i = 0; i < m_judges.size(); ++i)
+        m_threads.emplace_back([this, i] { Run(m_judges[i], m_warmups[i]); });
 }
 
 VerifierPool::~VerifierPool()
@@ -72,6 +77,18 @@ double VerifierPool::SecondsPerGame() const
     return m_secondsPerGame;
 }
 
+std::size_t VerifierPool::Ready() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ready;
+}
+
+std::uint64_t VerifierPool::RulesFingerprint() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_rulesFingerprint;
+}
+
 void VerifierPool::Stop()
 {
     {
@@ -84,8 +101,16 @@ void VerifierPool::Stop()
             thread.join();
 }
 
-void VerifierPool::Run(const ReplayJudge& judge)
+void VerifierPool::Run(const ReplayJudge& judge, const JudgeWarmup& warmup)
 {
+    if (warmup)
+    {
+        const std::uint64_t fingerprint = warmup();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_ready;
+        if (m_rulesFingerprint == 0)
+            m_rulesFingerprint = fingerprint;
+    }
     for (;;)
     {
         Job job;

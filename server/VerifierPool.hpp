@@ -20,6 +20,9 @@ namespace scoreserver
 
 /// Plays a game again: in the server, a verifier process's exchange; in tests, anything.
 using ReplayJudge = std::function<ReplayVerdict(const VerifyJob& job)>;
+/// Readies a judge before its first game (on the server: waits until its verifier process has read
+/// the rules) and returns the fingerprint of the rules it plays, 0 when it has none.
+using JudgeWarmup = std::function<std::uint64_t()>;
 
 /// A few threads that play submitted games again, away from the network thread, so that pages
 /// and counts are answered while games are verified: each thread has a judge of its own (on the
@@ -36,8 +39,10 @@ public:
     using Done = std::function<void(ReplayVerdict)>;
     using PushedOut = std::function<void()>;
 
-    /// One thread for each judge.
-    VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight);
+    /// One thread for each judge. With `warmups` (one for each judge), each thread readies its judge
+    /// first; games wait in the queue meanwhile, and Ready() says when one can be played.
+    VerifierPool(asio::io_context& io, std::vector<ReplayJudge> judges, std::size_t maxInFlight,
+                 std::vector<JudgeWarmup> warmups = {});
     ~VerifierPool();
     VerifierPool(const VerifierPool&) = delete;
     VerifierPool& operator=(const VerifierPool&) = delete;
@@ -62,6 +67,10 @@ public:
     /// What playing one game has taken lately, in seconds (of the pool's threads' time).
     double SecondsPerGame() const;
     std::size_t Threads() const { return m_threads.size(); }
+    /// Judges readied so far (all of them at once when the pool was made without warmups).
+    std::size_t Ready() const;
+    /// The first non-zero fingerprint a warmup returned; 0 while none has.
+    std::uint64_t RulesFingerprint() const;
 
     /// Games queued or being played.
     std::size_t InFlight() const;
@@ -79,15 +88,18 @@ private:
         PushedOut pushedOut;
     };
 
-    void Run(const ReplayJudge& judge);
+    void Run(const ReplayJudge& judge, const JudgeWarmup& warmup);
 
     asio::io_context& m_io;
     std::vector<ReplayJudge> m_judges;
+    std::vector<JudgeWarmup> m_warmups;
     const std::size_t m_maxInFlight;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     FairQueue<Job> m_queue;
     std::size_t m_running = 0;
+    std::size_t m_ready = 0;
+    std::uint64_t m_rulesFingerprint = 0;
     double m_secondsPerGame = 0.05;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;

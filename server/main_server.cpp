@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,15 +131,24 @@ std::string FindVerifier(const ServerConfig& config)
     return (folder / ".." / "games" / "greatgulp-verifier").lexically_normal().string();
 }
 
-/// The verifier processes' judges, one for each thread of the pool, and the fingerprint of the
-/// rules they play (0 when none could read them).
+/// The verifier processes' judges, one for each thread of the pool, and what readies each.
 struct Verifiers
 {
     std::vector<ReplayJudge> judges;
+    std::vector<JudgeWarmup> warmups;
+};
+
+/// What the verifiers said on reading the rules, told in one line once the last has spoken.
+struct VerifierRollCall
+{
+    std::mutex mutex;
+    std::size_t spoken = 0;
+    std::size_t ready = 0;
     std::uint64_t rulesFingerprint = 0;
 };
 
-/// Starts the verifier processes, all at once, then waits until each has read the rules.
+/// Starts the verifier processes, all at once; each pool thread then waits for its own to have read
+/// the rules, so that the server listens meanwhile (games are answered busy until one is ready).
 Verifiers StartVerifiers(const ServerConfig& config, const std::string& program)
 {
     VerifierSettings settings;
@@ -157,36 +167,46 @@ Verifiers StartVerifiers(const ServerConfig& config, const std::string& program)
     std::size_t count = config.verifiers;
     if (count == 0)
         count = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::shared_ptr<VerifierProcess>> processes;
+    auto rollCall = std::make_shared<VerifierRollCall>();
+    Verifiers verifiers;
     for (std::size_t i = 0; i < count; ++i)
     {
-        processes.push_back(std::make_shared<VerifierProcess>(settings));
+        auto process = std::make_shared<VerifierProcess>(settings);
         std::string error;
-        if (!processes.back()->Start(error))
+        if (!process->Start(error))
             LogLine(error + " (tried again with the first game)");
-    }
-    Verifiers verifiers;
-    std::size_t ready = 0;
-    for (const auto& process : processes)
-    {
-        std::string error;
-        if (process->Pid() > 0 && !process->Greet(error))
-            LogLine("a verifier did not start: " + error + " (tried again with the first game)");
-        else if (process->Hello().ready)
-        {
-            ++ready;
-            if (verifiers.rulesFingerprint == 0)
-                verifiers.rulesFingerprint = process->Hello().rulesFingerprint;
-        }
-        else if (!process->Hello().error.empty())
-            LogLine("cannot play games again: " + process->Hello().error);
         verifiers.judges.push_back([process](const VerifyJob& job) { return process->Verify(job); });
+        verifiers.warmups.push_back(
+            [process, rollCall, count]() -> std::uint64_t
+            {
+                std::string greetError;
+                std::uint64_t fingerprint = 0;
+                if (!process->Greet(greetError))
+                    LogLine("a verifier did not start: " + greetError + " (tried again with the first game)");
+                else if (process->Hello().ready)
+                    fingerprint = process->Hello().rulesFingerprint;
+                else if (!process->Hello().error.empty())
+                    LogLine("cannot play games again: " + process->Hello().error);
+                const std::lock_guard<std::mutex> lock(rollCall->mutex);
+                ++rollCall->spoken;
+                if (fingerprint != 0)
+                {
+                    ++rollCall->ready;
+                    if (rollCall->rulesFingerprint == 0)
+                        rollCall->rulesFingerprint = fingerprint;
+                }
+                if (rollCall->spoken == count)
+                {
+                    char hex[17];
+                    std::snprintf(hex, sizeof hex, "%016llx",
+                                  static_cast<unsigned long long>(rollCall->rulesFingerprint));
+                    LogLine(std::to_string(rollCall->ready) + " of " + std::to_string(count)
+                            + " verifiers have read the rules (version " + std::to_string(::RulesVersion)
+                            + ", media fingerprint " + hex + ")");
+                }
+                return fingerprint;
+            });
     }
-    char fingerprint[17];
-    std::snprintf(fingerprint, sizeof fingerprint, "%016llx",
-                  static_cast<unsigned long long>(verifiers.rulesFingerprint));
-    LogLine(std::to_string(ready) + " of " + std::to_string(count) + " verifiers have read the rules (version "
-            + std::to_string(::RulesVersion) + ", media fingerprint " + fingerprint + ")");
     return verifiers;
 }
 
@@ -329,14 +349,13 @@ static int RunServer(int argc, char** argv)
     server.SetBannedNames(banned);
     // The game's rules play one game at a time in a process, and play attacker-made replays:
     // they run in verifier processes of their own, one per core by default, each started before
-    // its first game (it reads the rules' animations meanwhile).
+    // its first game (it reads the rules' animations meanwhile, while the server already listens).
     Verifiers started = StartVerifiers(config, verifierProgram);
-    VerifierPool verifiers(io, std::move(started.judges), config.maxVerifications);
+    VerifierPool verifiers(io, std::move(started.judges), config.maxVerifications, std::move(started.warmups));
     VerifiedGameSettings gameSettings;
     gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);
     gameSettings.perAddress = config.verificationsPerAddress;
     gameSettings.rulesVersion = ::RulesVersion;
-    gameSettings.rulesFingerprint = started.rulesFingerprint;
     gameSettings.storageTimeoutSeconds = config.storageTimeoutSeconds;
     gameSettings.answerSeconds = config.answerSeconds;
     VerifiedGames games(io, tables, writer, verifiers, signer, server.Limits(), gameSettings,

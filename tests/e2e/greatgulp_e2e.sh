@@ -339,12 +339,15 @@ start_score_server() {
     fail "no score server at $binary"
     return
   fi
-  "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" 2>"$run/server.log" &
+  # One verifier, and the server's end with the run's, however the run ends.
+  setpriv --pdeathsig KILL "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" --verifiers 1 \
+    2>"$run/server.log" &
   server_pid=$!
   local port=""
-  for _ in $(seq 1 100); do
+  # It listens at once; its games are played once its verifier has read the rules.
+  for _ in $(seq 1 600); do
     port=$(sed -n 's/.*listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$run/server.log" | head -n 1)
-    [ -n "$port" ] && break
+    [ -n "$port" ] && grep -q "verifiers have read the rules" "$run/server.log" && break
     sleep 0.1
   done
   if [ -z "$port" ]; then

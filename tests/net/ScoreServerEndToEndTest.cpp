@@ -12,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,16 +30,24 @@ public:
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
             return;
+        const pid_t parent = getpid();
         m_pid = fork();
         if (m_pid == 0)
         {
+            // Its own process group, ended whole with the test, and its end with the test's.
+            setpgid(0, 0);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent)
+                _exit(127);
             dup2(pipeEnds[1], STDERR_FILENO);
             close(pipeEnds[0]);
-            // The bare scores this client sends are ranked only on request.
+            // The bare scores this client sends are ranked only on request; one verifier is plenty.
             execl(SERVER_BINARY.c_str(), SERVER_BINARY.c_str(), "--bind", "127.0.0.1", "--port", "0",
-                  "--accept-unverified", "--db", database.c_str(), static_cast<char*>(nullptr));
+                  "--accept-unverified", "--verifiers", "1", "--db", database.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
+        if (m_pid > 0)
+            setpgid(m_pid, m_pid);
         close(pipeEnds[1]);
         m_log = pipeEnds[0];
         if (m_pid > 0)
@@ -57,6 +66,7 @@ public:
                 kill(m_pid, SIGKILL);
                 waitpid(m_pid, nullptr, 0);
             }
+            kill(-m_pid, SIGKILL);
         }
         if (m_log >= 0)
             close(m_log);

@@ -43,8 +43,8 @@ TEST_F(ServerOperations, AStatisticsLineComesRegularly)
     const std::string log = Server().Log();
     const std::size_t at = log.find("statistics:");
     const std::string line = log.substr(at, log.find('\n', at) - at);
-    for (const char* part : {"2 connections open", "2 accepted", "2 requests", "1 scores stored",
-                             "1 connections refused", "1 scores in the table"})
+    for (const char* part : {"2 connections open", "2 accepted", "2 requests", "1 bare scores stored",
+                             "1 connections refused", "scores in the tables: 1 bare, 0 easy, 0 medium, 0 hard"})
         EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
     ASSERT_TRUE(Server().WaitForLogLines("statistics:", 2)) << Server().Log();
 }

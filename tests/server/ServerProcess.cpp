@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-extern char** environ;
 
 ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> extraArgs, bool bareScores)
     : m_databasePath(std::move(databasePath))
@@ -23,6 +23,9 @@ ServerProcess::ServerProcess(std::string databasePath, std::vector<std::string> 
 ServerProcess::~ServerProcess()
 {
     Stop();
+    // Whatever the server left (a verifier it could not stop) goes with the test.
+    if (m_group > 0)
+        kill(-m_group, SIGKILL);
 }
 
 bool ServerProcess::Spawn()
@@ -34,24 +37,40 @@ bool ServerProcess::Spawn()
                                      m_databasePath};
     if (m_bareScores)
         args.emplace_back("--accept-unverified");
+    // One verifier unless the test says otherwise: one per core would make a machine of many cores
+    // run as many servers' worth of verifiers as tests run at once.
+    if (std::find(m_extraArgs.begin(), m_extraArgs.end(), "--verifiers") == m_extraArgs.end())
+        args.insert(args.end(), {"--verifiers", "1"});
     args.insert(args.end(), m_extraArgs.begin(), m_extraArgs.end());
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    const int result = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = getpid();
+    m_pid = fork();
+    if (m_pid == 0)
+    {
+        // A process group of its own, which the fixture ends whole, and the server's end with the
+        // test's, however the test ends (killed at its timeout too): nothing outlives the test.
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
+        dup2(pipeFds[1], STDERR_FILENO);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
     close(pipeFds[1]);
-    if (result != 0)
+    if (m_pid < 0)
     {
         close(pipeFds[0]);
         m_pid = -1;
         return false;
     }
+    setpgid(m_pid, m_pid);
+    m_group = m_pid;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_log.clear();
@@ -61,11 +80,14 @@ bool ServerProcess::Spawn()
     return true;
 }
 
-bool ServerProcess::Start()
+bool ServerProcess::Start(bool waitForVerifiers)
 {
     if (!Spawn())
         return false;
     const std::string marker = "listening on 127.0.0.1:";
+    // A server listens before its verifiers have read the rules; one that plays games is ready for
+    // its tests once they have (a sanitizer build on a busy machine may take many seconds).
+    const std::string verifiers = "verifiers have read the rules";
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool listening = m_logChanged.wait_for(
         lock, std::chrono::seconds(20), [&] { return m_log.find(marker) != std::string::npos || m_logClosed; });
@@ -73,7 +95,10 @@ bool ServerProcess::Start()
     if (!listening || at == std::string::npos)
         return false;
     m_port = static_cast<std::uint16_t>(std::atoi(m_log.c_str() + at + marker.size()));
-    return m_port != 0;
+    if (waitForVerifiers && !m_bareScores)
+        m_logChanged.wait_for(lock, std::chrono::seconds(60),
+                              [&] { return m_log.find(verifiers) != std::string::npos || m_logClosed; });
+    return m_port != 0 && (!waitForVerifiers || m_bareScores || m_log.find(verifiers) != std::string::npos);
 }
 
 int ServerProcess::RunToExit()

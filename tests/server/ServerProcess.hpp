@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
-/// The real greatgulp-server, started for one test on a free loopback port. Its standard error is
-/// collected so that tests can look at the log. The destructor always stops it.
+/// The real greatgulp-server, started for one test on a free loopback port, with one verifier
+/// unless the test passes --verifiers. Its standard output and error are collected so that tests
+/// can look at the log. The destructor always stops it, and ends its process group (its
+/// verifiers); a test that is killed takes the server with it (a parent-death signal).
 class ServerProcess
 {
 public:
@@ -23,8 +25,10 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    /// Starts the binary and waits until it listens; false if it exits or takes too long.
-    bool Start();
+    /// Starts the binary and waits until it listens and, for a server that plays games again (not
+    /// `bareScores`) and `waitForVerifiers`, until its verifiers have read the rules; false if it
+    /// exits or takes too long.
+    bool Start(bool waitForVerifiers = true);
     /// Runs the binary to its end (for a server that is expected to refuse to start).
     int RunToExit();
     /// SIGTERM, then SIGKILL if it has not stopped after a few seconds. Returns the exit status.
@@ -52,6 +56,7 @@ private:
     std::vector<std::string> m_extraArgs;
     bool m_bareScores = true;
     pid_t m_pid = -1;
+    pid_t m_group = -1; ///< the server's process group, ended with the fixture
     std::uint16_t m_port = 0;
     std::thread m_reader;
     mutable std::mutex m_mutex;

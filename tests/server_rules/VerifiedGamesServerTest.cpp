@@ -300,21 +300,24 @@ TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuy
         const PlayedGame& game;
         Bytes replay;
         Verdict verdict;
+        const char* reason; ///< the words the refusal is given with
     };
     const Case cases[] = {
-        {"another seed", otherSeed, otherSeed.replay, Verdict::WrongSeed},
-        {"another level", otherLevel, otherLevel.replay, Verdict::WrongLevel},
+        {"another seed", otherSeed, otherSeed.replay, Verdict::WrongSeed, "it was not played from the server's seed"},
+        {"another level", otherLevel, otherLevel.replay, Verdict::WrongLevel,
+         "it was played at another level than it was started at"},
         {"other rules", otherRules, Edited(otherRules.replay, [](Replay& r) { r.rulesVersion += 1; }),
-         Verdict::UnknownRules},
+         Verdict::UnknownRules, "it was played with another version of the game"},
         {"other media", otherMedia, Edited(otherMedia.replay, [](Replay& r) { r.rulesFingerprint ^= 1; }),
-         Verdict::UnknownRules},
-        {"a banned name in capitals", banned, banned.replay, Verdict::BadName},
+         Verdict::UnknownRules, "it was played with another version of the game"},
+        {"a banned name in capitals", banned, banned.replay, Verdict::BadName, "this name is not allowed here"},
     };
     for (const Case& c : cases)
     {
         const auto answer = SubmitGame(*client, c.game.started.token, c.replay);
         ASSERT_TRUE(answer.has_value()) << c.what << ": no verdict without play";
         EXPECT_EQ(answer->verdict, c.verdict) << c.what;
+        EXPECT_EQ(answer->reason, c.reason) << c.what;
     }
     ASSERT_EQ(kill(verifiers[0], SIGCONT), 0);
 
@@ -330,8 +333,15 @@ TEST_F(VerifiedGamesServer, WhatTheHeaderTellsIsRefusedWithoutPlayAndOneTokenBuy
     ASSERT_TRUE(again.has_value()) << "no verdict without play";
     EXPECT_EQ(again->verdict, Verdict::TokenUsed);
     EXPECT_EQ(LevelCount(*client, 4), 0);
-    // The statistics line counts verified games by their verdicts.
-    EXPECT_TRUE(server->WaitForLogLines("1 its replay does not play to the score it claims", 1)) << server->Log();
+    // The statistics line counts verified games by table and verdict, busy answers apart.
+    const std::string mismatchCount = "1 its replay does not play to the score it claims";
+    ASSERT_TRUE(server->WaitForLogLines(mismatchCount, 1)) << server->Log();
+    const std::string log = server->Log();
+    const std::size_t at = log.find(mismatchCount);
+    const std::string line = log.substr(log.rfind('\n', at) + 1, log.find('\n', at) - log.rfind('\n', at) - 1);
+    EXPECT_NE(line.find("verified games: easy "), std::string::npos) << line;
+    EXPECT_NE(line.rfind("hard ", line.find(mismatchCount)), std::string::npos) << "a hard game's: " << line;
+    EXPECT_NE(line.find(" answered busy"), std::string::npos) << line;
 }
 
 namespace

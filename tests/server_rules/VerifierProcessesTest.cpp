@@ -1,6 +1,7 @@
 // The server's verifier processes: the server itself links no SFML; a verifier keeps no socket
-// but its own; a verifier killed in mid-game costs that game alone ("damaged") and the next is
-// served; a game past the CPU limit is refused and the server goes on.
+// but its own; a verifier killed in mid-game costs nobody a token (the game is played again by a
+// fresh one), a game that ends two verifiers is damaged; a game past the CPU limit is refused and
+// the server goes on; the server listens before its verifiers have read the rules.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "VerifiedGameClient.hpp"
+#include "game/RulesVersion.hpp"
 #include "server/ServerProcess.hpp"
 #include "server/rules/GameRulesVerifier.hpp"
 
@@ -125,7 +127,7 @@ TEST_F(VerifierProcesses, TheServerLinksNoSfmlAndItsVerifiersHoldNoSocketButThei
     }
 }
 
-TEST_F(VerifierProcesses, AVerifierKilledInMidGameCostsThatGameAloneAndTheNextIsServed)
+TEST_F(VerifierProcesses, AVerifierKilledInMidGameCostsNobodyItsTokenAndTheNextIsServed)
 {
     auto server = StartServer({"--verifiers", "1"});
     TestClient client;
@@ -141,15 +143,115 @@ TEST_F(VerifierProcesses, AVerifierKilledInMidGameCostsThatGameAloneAndTheNextIs
     auto lost = std::async(std::launch::async, [&] { return SendForVerdict(client, games[0]); });
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     ASSERT_EQ(kill(verifiers[0], SIGKILL), 0);
-    const auto damaged = lost.get();
-    ASSERT_TRUE(damaged.has_value());
-    EXPECT_EQ(damaged->verdict, Verdict::Unreadable) << damaged->reason;
+    // A fresh verifier plays it once more: ranked, or busy with its token good when the fresh one
+    // took longer than the game's wait to read the rules (then the retry is ranked).
+    auto played = lost.get();
+    ASSERT_TRUE(played.has_value());
+    for (int attempt = 0; attempt < 100 && played && played->verdict == Verdict::Busy; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        played = SendForVerdict(client, games[0]);
+    }
+    ASSERT_TRUE(played.has_value());
+    EXPECT_EQ(played->verdict, Verdict::Ranked) << played->reason;
     EXPECT_TRUE(server->WaitForLogLines("a verifier was stopped", 1)) << server->Log();
+    EXPECT_EQ(server->CountLogLines("playing the game once more in a fresh verifier"), 1) << server->Log();
 
     const auto next = SendForVerdict(client, games[1]);
     ASSERT_TRUE(next.has_value());
     EXPECT_EQ(next->verdict, Verdict::Ranked) << next->reason;
-    EXPECT_EQ(LevelCount(client, 2), 1);
+    EXPECT_EQ(LevelCount(client, 2), 2);
+}
+
+namespace
+{
+
+/// A verifier for the server to start that greets like the real one, then dies as the first game
+/// comes, for its first `dies` starts; later starts are the real verifier. Its starts are counted
+/// in `folder`/starts, a byte each.
+std::string WriteDyingVerifier(const TemporaryFolder& folder, int dies)
+{
+    const std::string path = folder.File("dying-verifier");
+    std::ofstream script(path);
+    script << "#!/usr/bin/env python3\n"
+              "import os, signal, struct, sys\n"
+              "with open('"
+           << folder.File("starts") << "', 'a') as starts:\n"
+           << "    starts.write('x')\n"
+              "if os.path.getsize('"
+           << folder.File("starts") << "') > " << dies << ":\n"
+           << "    os.execv('" << GREATGULP_VERIFIER_BINARY << "', ['greatgulp-verifier'] + sys.argv[1:])\n"
+           << "hello = struct.pack('<BIQI', 1, " << RulesVersion << ", 0, 0)\n"
+           << "os.write(3, struct.pack('<I', len(hello)) + hello)\n"
+              "os.read(3, 4)\n"
+              "os.kill(os.getpid(), signal.SIGKILL)\n";
+    script.close();
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+} // namespace
+
+TEST_F(VerifierProcesses, OnlyAGameThatEndsTwoVerifiersIsDamaged)
+{
+    const struct
+    {
+        int dies;        ///< starts of the verifier that die as the game comes
+        Verdict verdict; ///< what the game is answered
+    } cases[] = {{1, Verdict::Ranked}, {2, Verdict::Unreadable}};
+    for (const auto& each : cases)
+    {
+        TemporaryFolder folder;
+        auto server = StartServer({"--verifiers", "1", "--verifier", WriteDyingVerifier(folder, each.dies)});
+        TestClient client;
+        client.SetAnswerTimeout(AnswerTimeoutMs());
+        ASSERT_TRUE(client.Connect(server->Port()));
+        const auto before = LevelCount(client, 2).value_or(-1); // the cases share the fixture's database
+        const std::vector<Bytes> games = Play(client, {"Twice"});
+        ASSERT_EQ(games.size(), 1u);
+        auto answer = SendForVerdict(client, games[0]);
+        // The real verifier, started after the dying ones, may take longer than the game's wait.
+        for (int attempt = 0; attempt < 100 && answer && answer->verdict == Verdict::Busy; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            answer = SendForVerdict(client, games[0]);
+        }
+        ASSERT_TRUE(answer.has_value()) << each.dies;
+        EXPECT_EQ(answer->verdict, each.verdict) << each.dies << ": " << answer->reason;
+        EXPECT_EQ(server->CountLogLines("playing the game once more in a fresh verifier"), 1) << server->Log();
+        EXPECT_EQ(LevelCount(client, 2), before + (each.verdict == Verdict::Ranked ? 1 : 0));
+        if (each.verdict != Verdict::Ranked)
+        {
+            // Damaged, its token spent: a second try is refused before play.
+            const auto again = SendForVerdict(client, games[0]);
+            ASSERT_TRUE(again.has_value());
+            EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+        }
+    }
+}
+
+TEST_F(VerifierProcesses, TheServerListensBeforeItsVerifiersHaveReadTheRulesAndAnswersBusyMeanwhile)
+{
+    // A verifier that never says it has read the rules.
+    const std::string silent = m_folder.File("silent-verifier");
+    std::ofstream(silent) << "#!/bin/sh\nexec sleep 600\n";
+    chmod(silent.c_str(), 0755);
+    std::vector<std::string> args = {"--raise-limits-for", "127.0.0.1", "--verifiers", "1", "--verifier", silent};
+    ServerProcess server(m_folder.File("scores.db"), args, false);
+    ASSERT_TRUE(server.Start(false)) << server.Log();
+    TestClient client;
+    client.SetAnswerTimeout(AnswerTimeoutMs());
+    ASSERT_TRUE(client.Connect(server.Port()));
+    const std::vector<Bytes> games = Play(client, {"Early"});
+    ASSERT_EQ(games.size(), 1u);
+    const auto answer = SendForVerdict(client, games[0]);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->verdict, Verdict::Busy) << answer->reason;
+    EXPECT_GE(answer->score, 1) << "with the seconds to wait";
+    EXPECT_EQ(server.CountLogLines("verifiers have read the rules"), 0) << server.Log();
+    // Ended here, so that the server's stop does not wait out the verifier's minute to start.
+    for (const pid_t verifier : server.Children())
+        kill(verifier, SIGKILL);
 }
 
 TEST_F(VerifierProcesses, AGamePastTheCpuLimitIsRefusedAndTheServerGoesOn)

@@ -53,12 +53,13 @@ bool Measure(const std::string& label, const Replay& replay, bool check = false)
         replay, [&hand, &game](std::uint32_t step, const PlayInput& input) { hand.AfterStep(step, input, game); });
     const scoreserver::HandStatistics stats = hand.Result();
     std::printf("%-40s %-6s seed %-12llu score %7d %6.1f s  peak %7.0f p99 %7.0f fastest %6.3f first %5.3f takes %4u"
-                " quick %5.3f  p10 %6.3f median %6.3f%s\n",
+                " moves %5u quick %5.3f  p10 %6.3f median %6.3f%s\n",
                 label.c_str(), LevelName(replay.level).c_str(), static_cast<unsigned long long>(replay.seed),
                 report.played.finalScore, static_cast<double>(report.played.steps) / 120.0,
                 static_cast<double>(stats.peakSpeed), static_cast<double>(stats.p99Speed),
                 static_cast<double>(stats.fastestReaction), static_cast<double>(stats.firstStepShare), stats.presses,
-                static_cast<double>(stats.quickShare), static_cast<double>(Percentile(hand.Reactions(), 10)),
+                stats.moves, static_cast<double>(stats.quickShare),
+                static_cast<double>(Percentile(hand.Reactions(), 10)),
                 static_cast<double>(Percentile(hand.Reactions(), 50)), report.Matches() ? "" : "  MISMATCH");
     const std::string outside = scoreserver::HandEnvelope::People().Outside(stats);
     if (check && !outside.empty())

@@ -104,6 +104,7 @@ void Animation::Read(const std::string& folder)
                 image->MaskColor(sf::Color(static_cast<sf::Uint8>(carried.red % 256),
                                            static_cast<sf::Uint8>(carried.green % 256),
                                            static_cast<sf::Uint8>(carried.blue % 256)));
+            frame->opaque = OpacityMask(image->GetPixels());
             frame->image = std::move(image);
         }
         frame->displayTime = carried.time;

@@ -2,6 +2,7 @@
 #define VORN_ANIMATIONFRAME_HPP
 
 #include "engine/Image.hpp"
+#include "engine/OpacityMask.hpp"
 
 #include <memory>
 #include <string>
@@ -23,6 +24,9 @@ struct AnimationFrame
     int blue = -1;
     /// The frame's picture; nullptr when it failed to load.
     std::unique_ptr<Image> image;
+    /// Which of the picture's pixels are drawn (after the transparent colour is taken out); empty
+    /// without a picture.
+    OpacityMask opaque;
 };
 
 } // namespace vorn

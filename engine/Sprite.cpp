@@ -101,6 +101,25 @@ void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, b
     target.draw(plain, states);
 }
 
+bool Sprite::CoversPoint(sf::Vector2f point) const
+{
+    const Animation* animation = m_player ? m_player->animation : nullptr;
+    const AnimationFrame* frame = animation ? animation->GetFrame(m_player->frameIndex) : nullptr;
+    const sf::Vector2f scale = getScale();
+    if (frame == nullptr || getRotation() != 0.f || scale.x == 0.f || scale.y == 0.f)
+        return false;
+    // Screen = position + (local - origin) x scale, so local = (screen - position) / scale + origin.
+    const sf::Vector2f local((point.x - getPosition().x) / scale.x + getOrigin().x,
+                             (point.y - getPosition().y) / scale.y + getOrigin().y);
+    // The pixel whose square holds the point; floor, so that points left of or above the picture
+    // never land on its first column or row.
+    const OpacityMask& mask = frame->opaque;
+    if (!(local.x >= 0.f && local.y >= 0.f && local.x < static_cast<float>(mask.GetWidth())
+          && local.y < static_cast<float>(mask.GetHeight())))
+        return false;
+    return mask.IsOpaque(static_cast<int>(local.x), static_cast<int>(local.y));
+}
+
 const sf::Texture* Sprite::CurrentFrameTexture() const
 {
     const Animation* animation = m_player->animation;

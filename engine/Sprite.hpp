@@ -69,6 +69,14 @@ public:
     /// False while there is no picture to show (see GetShownTexture).
     bool HasPicture() const { return GetShownTexture() != nullptr; }
 
+    /// Whether the current animation frame draws a pixel at `point` (in the coordinates the sprite
+    /// is placed in): the point is taken back through position, origin and scale onto the frame's
+    /// opacity mask. Reads only the mask made at load, so it answers alike with and without a
+    /// window. False without an animation frame, for a zero scale, and for a turned sprite (undoing
+    /// a turn needs the platform's cosine, which must not decide anything that has to replay the
+    /// same everywhere). `visible` is not consulted.
+    bool CoversPoint(sf::Vector2f point) const;
+
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;
     /// False (the default): its owner advances it with Step and a draw only shows it, so a sprite

@@ -215,6 +215,11 @@ public:
 
     /// Drop rules, run when the left button is released while a creature is held.
     void DropHeld();
+    /// The warrior that `held`, dropped now, would stand on: the one whose picture is drawn under
+    /// the pointer, in front first (none when an Aga's picture is in front there); where the
+    /// pointer is on no creature's picture, the warrior whose body touches the held one
+    /// (CLittle::GetContact). Whether it may stand there (stack sizes) is the drop's to say.
+    CLittle* StandingPlace(const CLittle& held) const;
     /// Lets go of every creature: warriors are released, a held Aga is pushed away.
     void ReleaseAll();
 

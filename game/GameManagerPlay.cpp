@@ -267,7 +267,7 @@ void GameManager::HandleStepButton(const PlayInput& input)
     if (pressed)
     {
         CPhysic_Object* body = PressedSensor(m_stepPointer);
-        PlayLog::Press(m_steps, m_stepPointer, body);
+        PlayLog::Press(m_steps, m_stepPointer, body, m_littles, m_agas);
         if (body != nullptr)
             body->HandleEvent(nullptr, EVENT_GRAB);
     }
@@ -475,15 +475,15 @@ void GameManager::DropHeld()
     if (type == "Little")
     {
         CLittle* warrior = static_cast<CLittle*>(held);
-        CLittle* contact = warrior->GetContact();
+        CLittle* base = StandingPlace(*warrior);
         if (warrior->GetSensor().touching)
         {
             warrior->ServeStack();
         }
-        else if (contact != nullptr && !CLittle::InSameStack(contact, warrior)
-                 && contact->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= 2 * m_level)
+        else if (base != nullptr && !CLittle::InSameStack(base, warrior)
+                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= 2 * m_level)
         {
-            contact->PutOnTop(warrior);
+            base->PutOnTop(warrior);
         }
     }
     else if (type == "Aga")
@@ -507,6 +507,22 @@ void GameManager::DropHeld()
     m_dragging = false;
     m_grabbed = nullptr;
     ReleaseAll();
+}
+
+CLittle* GameManager::StandingPlace(const CLittle& held) const
+{
+    // What is drawn under the pointer, the carried stack passed over: a warrior is stood on, an
+    // Aga in front of everything else there takes the drop (nobody stands on an Aga).
+    CDynamic_Object* drawn = CreatureDrawnAt(m_stepPointer,
+                                             [&held](const CDynamic_Object& creature)
+                                             {
+                                                 const auto* warrior = dynamic_cast<const CLittle*>(&creature);
+                                                 return warrior == &held || CLittle::InSameStack(warrior, &held);
+                                             });
+    if (drawn != nullptr)
+        return dynamic_cast<CLittle*>(drawn);
+    // On no picture, the warrior whose body the held one touches.
+    return held.GetContact();
 }
 
 void GameManager::ReleaseAll()

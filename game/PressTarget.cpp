@@ -5,21 +5,32 @@
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/CPhysics_Group.hpp"
 #include "physics/CSensor_Object.hpp"
 #include "physics/PhysicsCodes.hpp"
 
 namespace
 {
-/// The picture a creature's colour sensor stands for, or none for a sensor of something else.
-const vorn::Sprite* CreatureSprite(const CPhysic_Object* sensor)
+/// A creature that can be under the pointer: its body and the picture it shows.
+struct Shown
+{
+    CDynamic_Object* creature = nullptr;
+    const vorn::Sprite* picture = nullptr;
+};
+
+/// The creature a colour sensor belongs to, with its picture; nothing for a creature on its way
+/// into an eater's mouth (it can no longer be taken or stood on) or for a sensor of anything else.
+Shown ShownBy(const CPhysic_Object* sensor)
 {
     const auto* colourSensor = dynamic_cast<const CSensor_Object*>(sensor);
-    const CPhysic_Object* owner = colourSensor != nullptr ? colourSensor->owner : nullptr;
-    if (const auto* warrior = dynamic_cast<const CLittle*>(owner))
-        return warrior->GetEntity();
-    if (const auto* aga = dynamic_cast<const CAga*>(owner))
-        return aga->GetEntity();
-    return nullptr;
+    CPhysic_Object* owner = colourSensor != nullptr ? colourSensor->owner : nullptr;
+    if (auto* warrior = dynamic_cast<CLittle*>(owner))
+        if (!warrior->IsBeingEaten() && !warrior->IsDead())
+            return {warrior, warrior->GetEntity()};
+    if (auto* aga = dynamic_cast<CAga*>(owner))
+        if (!aga->IsToBeEaten() && !aga->IsDead())
+            return {aga, aga->GetEntity()};
+    return {};
 }
 
 float SquaredDistance(sf::Vector2f a, sf::Vector2f b)
@@ -27,36 +38,47 @@ float SquaredDistance(sf::Vector2f a, sf::Vector2f b)
     return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
 }
 
-/// Whether a sensor under the press (its creature's picture, its distance) is taken over the best
-/// one so far: a creature with a picture over a sensor without one, then the picture drawn in
-/// front, then the nearer sensing point.
-bool TakesOver(const vorn::Sprite* picture, float distance, const vorn::Sprite* bestPicture, float bestDistance)
+/// Whether a picture under the point (at `distance`² from its sensing point) is taken over the
+/// best one so far: the one drawn in front, then the nearer sensing point.
+bool InFrontOf(const vorn::Sprite* picture, float distance, const vorn::Sprite* best, float bestDistance)
 {
-    if ((picture != nullptr) != (bestPicture != nullptr))
-        return picture != nullptr;
-    if (picture != nullptr && vorn::IsDrawnBefore(bestPicture, picture))
+    if (vorn::IsDrawnBefore(best, picture))
         return true;
-    if (picture != nullptr && vorn::IsDrawnBefore(picture, bestPicture))
+    if (vorn::IsDrawnBefore(picture, best))
         return false;
     return distance < bestDistance;
 }
 } // namespace
 
-CPhysic_Object* PressedSensor(sf::Vector2f at)
+CDynamic_Object* CreatureDrawnAt(sf::Vector2f at, const std::function<bool(const CDynamic_Object&)>& passOver)
 {
-    CPhysic_Object* best = nullptr;
-    const vorn::Sprite* bestPicture = nullptr;
+    const CPhysics_Group* sensors = CPhysics_Datas_Mgr::Instance().GetGroup(CATEGORY_COLOR_SENSOR);
+    if (sensors == nullptr)
+        return nullptr;
+    Shown best;
     float bestDistance = 0.f;
-    for (CPhysic_Object* sensor : CPhysics_Datas_Mgr::Instance().FindBodiesAt(CATEGORY_COLOR_SENSOR, at.x, at.y))
+    for (const CPhysic_Object* sensor : sensors->GetMembers())
     {
-        const vorn::Sprite* picture = CreatureSprite(sensor);
+        const Shown shown = ShownBy(sensor);
+        if (shown.picture == nullptr || (passOver && passOver(*shown.creature)) || !shown.picture->CoversPoint(at))
+            continue;
         const float distance = SquaredDistance(at, sensor->GetPosition());
-        if (best == nullptr || TakesOver(picture, distance, bestPicture, bestDistance))
+        if (best.picture == nullptr || InFrontOf(shown.picture, distance, best.picture, bestDistance))
         {
-            best = sensor;
-            bestPicture = picture;
+            best = shown;
             bestDistance = distance;
         }
     }
-    return best;
+    return best.creature;
+}
+
+CPhysic_Object* PressedSensor(sf::Vector2f at)
+{
+    if (CDynamic_Object* creature = CreatureDrawnAt(at))
+    {
+        if (auto* warrior = dynamic_cast<CLittle*>(creature))
+            return &warrior->GetSensor();
+        return &static_cast<CAga*>(creature)->GetSensor();
+    }
+    return CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_COLOR_SENSOR, at.x, at.y);
 }

@@ -84,11 +84,14 @@ bool ReplayVerifier::PrepareHeadless(std::ostream& err)
 
 std::string ReplayVerifier::Refusal(const Replay& replay)
 {
+    // Only the rules of this version are kept: a game of other rules is refused, never played
+    // by these (it would go its own way at the first press they judge otherwise).
     if (replay.rulesVersion != RulesVersion)
-        return "made by rules version " + std::to_string(replay.rulesVersion) + ", this game plays version "
-               + std::to_string(RulesVersion);
+        return std::string("recorded with ") + (replay.rulesVersion < RulesVersion ? "older" : "newer")
+               + " rules (version " + std::to_string(replay.rulesVersion) + "; this game plays version "
+               + std::to_string(RulesVersion) + ")";
     if (replay.rulesFingerprint != 0 && replay.rulesFingerprint != RulesFingerprint())
-        return "made with other media (their animations' frames, times or sizes differ from these)";
+        return "made with other media (their animations' frames, times, sizes or pictures differ from these)";
     return "";
 }
 

@@ -40,17 +40,23 @@ private:
 std::uint64_t RulesFingerprint()
 {
     vorn::DataManager* data = vorn::DataManager::Instance();
+    return RulesFingerprint([data](const std::string& name)
+                            { return data->HasAnimation(name) ? data->GetAnimation(name) : nullptr; });
+}
+
+std::uint64_t RulesFingerprint(const std::function<const vorn::Animation*(const std::string& name)>& find)
+{
     Fnv1a64 hash;
     for (const char* folder : LoadingAnimationTable)
     {
         const std::string name = vorn::Animation::NameFromFolder(folder);
         hash.Add(name);
-        if (!data->HasAnimation(name))
+        const vorn::Animation* animation = find(name);
+        if (animation == nullptr)
         {
             hash.Add(-1);
             continue;
         }
-        const vorn::Animation* animation = data->GetAnimation(name);
         hash.Add(animation->GetFrameCount());
         hash.Add(animation->GetLoopCount());
         hash.Add(animation->GetLoadedFrameCount());
@@ -59,6 +65,14 @@ std::uint64_t RulesFingerprint()
             hash.Add(animation->GetFrameTime(i));
             hash.Add(animation->GetFrameWidth(i));
             hash.Add(animation->GetFrameHeight(i));
+            // What a press or a drop finds under the pointer: the pixels each frame draws.
+            const vorn::AnimationFrame* frame = animation->GetFrame(i);
+            const vorn::OpacityMask empty;
+            const vorn::OpacityMask& mask = frame != nullptr ? frame->opaque : empty;
+            hash.Add(static_cast<std::int64_t>(mask.GetWidth()));
+            hash.Add(static_cast<std::int64_t>(mask.GetHeight()));
+            for (const std::uint64_t bits : mask.GetBits())
+                hash.Add(static_cast<std::int64_t>(bits));
         }
     }
     return hash.Value() == 0 ? 1 : hash.Value();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Plays The Great Gulp from the outside, as a player would: main menu, solo, easy, a pause in the
-# middle of the game, a press on two overlapping creatures (which must lift the one in front, as the
-# game's play log tells), the game played until it is lost, the cause of the game over, the name
-# typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
+# middle of the game, presses on the pictures of close pairs of creatures (each must lift the
+# creature drawn under the pointer, the one in front where several are, as the game's play log and
+# the media's pictures tell), the game played until it is lost, the cause of the game over, the
+# name typed on the game-over screen, back, highscores, credits, mute, quit, and a second start that
 # must still be muted, and whose score server takes the connection and never answers: the window
 # must go on drawing while it waits, and Esc and Back must give up at once. The replay the game
 # left is then verified without a display. Each screen is photographed and compared with the
@@ -246,47 +247,88 @@ stand_one_on_another() {
   [ "$(creature_line "$carried" | awk '{ print $11 }')" = "$target" ]
 }
 
-# "x y front back" for a rider and the warrior it stands on in the last step of the play log: a
-# point inside both colour sensors, nearer the back one's centre (see overlap.awk).
-stacked_pair() {
-  last_creatures | awk '{ line[$4] = $0; on[$4] = $11 }
-    END { for (id in on) if (on[id] != "-" && on[id] in line) { print line[id]; print line[on[id]]; exit } }' |
-    awk -v minslack=6 -f "$here/overlap.awk"
+# Where to press on the two nearest creatures in the last step of the play log: "both X Y" where
+# both pictures are drawn, "back X Y" where only the one behind is, near the front one's centre
+# (see overlap.awk; the pictures are read from the media tree).
+masks="$run/masks"
+mkdir -p "$masks"
+pictures_awk() { awk -v media="$media" -v masks="$masks" -f "$here/pictures.awk" "$@"; }
+close_pair_points() {
+  last_creatures | pictures_awk -f "$here/overlap.awk"
 }
 
-# Then the press goes to a point inside both colour sensors, and the play log says what it took.
-# The pair walks on meanwhile: a press that found only one of them under the pointer is a miss,
-# put down and tried again; a press on both must lift the one in front.
-press_on_overlapping_pair() {
-  local deadline=$((SECONDS + 60)) verdict="" builds=0 misses=0 pair px py front back before press under lifted
-  while [ -z "$verdict" ] && [ $SECONDS -lt $deadline ]; do
-    pair=$(stacked_pair) || true
-    if [ -z "$pair" ]; then
+# The judgement of the press after the first `before` press lines: "<expected> <pictures under
+# the pointer> <circles under it> <lifted>", from the creatures the game logged with it (see
+# press_judge.awk).
+judge_press() {
+  awk -v want="$(($1 + 1))" '$3 == "candidate" { c[++n] = $0 } $3 == "press" { if (++p == want) {
+      for (i = 1; i <= n; i++) print c[i]; print; exit } n = 0 } $3 != "candidate" && $3 != "press" { n = 0 }' \
+    "$play_log" | pictures_awk -f "$here/press_judge.awk"
+}
+
+# Presses on pictures of close pairs, and judges each press against every creature under the
+# pointer, as the game does: the picture drawn there, the one in front where several are, lifts
+# its creature; on no picture the nearest colour sensor's circle does. The pair is the two nearest
+# creatures of the field (warriors walk through each other towards the middle); when none are
+# close, one is built: a warrior carried onto another stands on it, 35 pixels above its centre and
+# drawn behind it. Each pair is pressed where both pictures are drawn and where only the one
+# behind is, within the front one's circle where it can be. Needs `picture_presses` presses on a
+# picture (E2E_PICTURE_PRESSES, 8 by default) within 90 s (E2E_PICTURE_SECONDS), at least one on
+# two pictures and one on the one behind alone. With a screenshot folder, every press and its
+# judgement are kept there in presses.txt.
+picture_presses=${E2E_PICTURE_PRESSES:-8}
+press_log="$run/presses.txt"
+press_on_close_pairs() {
+  local deadline=$((SECONDS + ${E2E_PICTURE_SECONDS:-90})) builds=0 judged=0 on_picture=0 on_two=0 on_back=0
+  local in_reach=0 wrong=0 points kind px py
+  local before verdict expected covering circles lifted
+  : >"$press_log"
+  while [ "$on_picture" -lt "$picture_presses" ] && [ $SECONDS -lt $deadline ]; do
+    points=$(close_pair_points) || true
+    if [ -z "$points" ]; then
       builds=$((builds + 1))
       stand_one_on_another || true
       continue
     fi
-    read -r px py front back <<<"$pair"
+    # One press a round, on the kind of point pressed less so far: a press moves what it lifts
+    # onto the pointer, so the points are looked for afresh each time.
+    if [ "$on_two" -le "$on_back" ] && grep -q '^both ' <<<"$points"; then
+      read -r kind px py < <(grep '^both ' <<<"$points")
+    else
+      read -r kind px py < <(sort <<<"$points" | head -n 1)
+    fi
     before=$(grep -c ' press ' "$play_log" || true)
     xdotool mousemove --window "$wid" "$px" "$py"
     sleep 0.03
     xdotool mousedown 1
-    press=$(next_press "$before")
+    next_press "$before" >/dev/null
     xdotool mouseup 1
-    sleep 0.3
-    # "step S press X Y under N lifted ID"
-    read -r _ _ _ _ _ _ under _ lifted <<<"$press"
-    if [ -n "$press" ] && [ "${under:-0}" -ge 2 ]; then
-      verdict=$([ "$lifted" = "$front" ] && echo pass || echo fail)
-    else
-      misses=$((misses + 1))
+    sleep 0.25
+    verdict=$(judge_press "$before")
+    [ -n "$verdict" ] || continue
+    read -r expected covering circles lifted <<<"$verdict"
+    judged=$((judged + 1))
+    echo "$kind $px $py: expected $expected, $covering pictures, $circles circles, lifted $lifted" >>"$press_log"
+    [ "$covering" -ge 1 ] && on_picture=$((on_picture + 1))
+    [ "$covering" -ge 2 ] && on_two=$((on_two + 1))
+    [ "$covering" -ge 1 ] && [ "$circles" -ge 2 ] && in_reach=$((in_reach + 1))
+    if [ "$expected" != "$lifted" ]; then
+      wrong=$((wrong + 1))
+      echo "$kind $px $py: expected $expected, $covering pictures, lifted $lifted" >>"$run/wrong.txt"
+    elif [ "$kind" = back ] && [ "$covering" -eq 1 ]; then
+      on_back=$((on_back + 1))
     fi
   done
-  case "$verdict" in
-  pass) pass "a press on an overlapping pair, nearer the back one's centre, lifts the creature in front ($under under the pointer at $px,$py; $builds stacking tries, $misses presses that missed the walking pair)" ;;
-  fail) fail "a press on an overlapping pair at $px,$py: front $front, back $back; the game: $press" ;;
-  *) fail "press on an overlapping pair: none pressed in 60 s ($builds stacking tries, $misses presses that missed the walking pair)" ;;
-  esac
+  [ -n "$shots" ] && cp "$press_log" "$shots/presses.txt"
+  local summary="$judged presses judged, $on_picture on a picture ($in_reach within reach of two sensors), $on_two on two pictures, $on_back on the one behind alone, $wrong lifted another creature than the one drawn there ($builds stacking tries)"
+  echo "e2e presses: $summary"
+  if [ "$wrong" -gt 0 ]; then
+    fail "presses on pictures of close pairs: $summary; $(head -n 3 "$run/wrong.txt" | tr '\n' ';')"
+  elif [ "$on_picture" -lt "$picture_presses" ] || [ "$on_two" -eq 0 ] || [ "$on_back" -eq 0 ]; then
+    fail "presses on pictures of close pairs: too few in ${E2E_PICTURE_SECONDS:-90} s: $summary"
+  else
+    pass "presses on pictures of close pairs lift the creature drawn under the pointer: $summary"
+  fi
 }
 
 # Presses a key in the game window.
@@ -555,7 +597,7 @@ play_a_game_and_visit_the_menus() {
     pass "resumed: play goes on"
   fi
 
-  press_on_overlapping_pair
+  press_on_close_pairs
 
   # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
   # on the game-over screen's buttons.

@@ -1,10 +1,13 @@
-// A warrior dropped into a clump stands on the warrior drawn in front of those it touches, as a
-// press takes the one in front: never on one hidden behind another, nor on a warrior of its own
-// stack (fixture pictures: warriors 40 x 60 with their depth at their centre). A stack of more than
-// one colour is marked.
+// A warrior dropped into a clump stands on the warrior whose picture is drawn under the pointer,
+// the one in front where pictures overlap, as a press takes it: never on one hidden behind another,
+// nor on a warrior of its own stack, nor on what lies under an Aga's picture. Where the pointer is
+// on no picture, it stands on the warrior its body touches (fixture pictures: warriors 40 x 60 with
+// their 10 x 10 corners see-through and their depth at their centre, Agas 40 x 40 with their depth
+// 20 below their centre). A stack of more than one colour is marked.
 
 #include "PlayHarness.hpp"
 
+#include "game/CAga.hpp"
 #include "game/CLittle.hpp"
 #include "game/MixedStackMark.hpp"
 #include "game/PlayCodes.hpp"
@@ -23,6 +26,8 @@ struct Standing
 {
     int colour;
     sf::Vector2f centre;
+    /// An Aga crossing to the right rather than a warrior.
+    bool aga = false;
 };
 
 struct DropCase
@@ -33,9 +38,11 @@ struct DropCase
     int colour;
     bool carriesRider;
     sf::Vector2f dropAt;
-    /// Index in `standing` of the warrior it lands on.
+    /// Index in `standing` of the warrior it lands on; NoWhere when it stands on nobody.
     std::size_t landsOn;
 };
+
+constexpr std::size_t NoWhere = static_cast<std::size_t>(-1);
 
 std::ostream& operator<<(std::ostream& out, const DropCase& c)
 {
@@ -90,6 +97,35 @@ std::vector<DropCase> Cases()
                      true,
                      {400.f, 340.f},
                      0});
+    // Its body touches both, the one in front nearer the eye, but the pointer is on the picture of
+    // the one behind only.
+    cases.push_back({"on_the_picture_under_the_pointer_not_the_body_in_front",
+                     {{Colour::Orange, {400.f, 300.f}}, {Colour::Green, {400.f, 340.f}}},
+                     Colour::Blue,
+                     false,
+                     {400.f, 290.f},
+                     0});
+    // The see-through corner of the one in front shows the one behind: that is where it lands.
+    cases.push_back({"through_the_see_through_corner_of_the_one_in_front",
+                     {{Colour::Orange, {400.f, 300.f}}, {Colour::Green, {430.f, 340.f}}},
+                     Colour::Blue,
+                     false,
+                     {415.f, 315.f},
+                     0});
+    // An Aga's picture in front of a warrior's: dropped there, the warrior stands on nobody.
+    cases.push_back({"on_an_aga_over_a_warrior",
+                     {{Colour::Orange, {400.f, 310.f}}, {Colour::Blue, {400.f, 300.f}, true}},
+                     Colour::Green,
+                     false,
+                     {400.f, 300.f},
+                     NoWhere});
+    // Between pictures, on none: the warrior its body touches.
+    cases.push_back({"between_pictures_the_body_it_touches",
+                     {{Colour::Orange, {400.f, 300.f}}},
+                     Colour::Blue,
+                     false,
+                     {400.f, 345.f},
+                     0});
     return cases;
 }
 
@@ -97,14 +133,22 @@ class DropTest : public PlayTest, public ::testing::WithParamInterface<DropCase>
 {
 };
 
-TEST_P(DropTest, StandsOnTheWarriorDrawnInFront)
+TEST_P(DropTest, StandsOnTheWarriorDrawnUnderThePointer)
 {
     const DropCase& c = GetParam();
     StartGame(2);
     HoldClock(true);
     std::vector<CLittle*> standing;
     for (const Standing& placed : c.standing)
-        standing.push_back(game.SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
+    {
+        if (placed.aga)
+        {
+            game.SpawnAga(placed.colour, placed.centre.x, placed.centre.y, 1.f, 0.f);
+            standing.push_back(nullptr);
+        }
+        else
+            standing.push_back(game.SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
+    }
     const sf::Vector2f from(250.f, 480.f);
     CLittle* carried = game.SpawnLittle(c.colour, from.x, from.y);
     if (c.carriesRider)
@@ -113,10 +157,10 @@ TEST_P(DropTest, StandsOnTheWarriorDrawnInFront)
     Frames(2);
 
     Drop(carried->position, c.dropAt);
-    EXPECT_EQ(standing[c.landsOn], carried->GetBelow());
+    EXPECT_EQ(c.landsOn == NoWhere ? nullptr : standing[c.landsOn], carried->GetBelow());
     for (std::size_t i = 0; i < standing.size(); ++i)
     {
-        if (i != c.landsOn)
+        if (i != c.landsOn && standing[i] != nullptr)
         {
             EXPECT_EQ(nullptr, standing[i]->GetAbove()) << "nothing stands on warrior " << i;
         }

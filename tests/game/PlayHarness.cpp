@@ -33,8 +33,10 @@ float g_clock = 100.f;
 bool g_clockHeld = false;
 std::vector<sf::Event> g_pending;
 
-/// One animation folder of `frames` plain pictures of w x h, each shown for 100 ms.
-void WriteAnimation(const fs::path& folder, int frames, unsigned int w, unsigned int h, int loops)
+/// One animation folder of `frames` plain pictures of w x h, each shown for 100 ms, with the four
+/// corners of `corner` x `corner` pixels see-through.
+void WriteAnimation(const fs::path& folder, int frames, unsigned int w, unsigned int h, int loops,
+                    unsigned int corner = 0)
 {
     fs::create_directories(folder);
     std::ofstream info(folder / "infoAnim");
@@ -45,6 +47,11 @@ void WriteAnimation(const fs::path& folder, int frames, unsigned int w, unsigned
     {
         sf::Image picture;
         picture.create(w, h, sf::Color(static_cast<sf::Uint8>(60 * i), 120, 200));
+        for (unsigned int y = 0; y < corner; ++y)
+            for (unsigned int x = 0; x < corner; ++x)
+                for (const sf::Vector2u at : {sf::Vector2u(x, y), sf::Vector2u(w - 1 - x, y),
+                                              sf::Vector2u(x, h - 1 - y), sf::Vector2u(w - 1 - x, h - 1 - y)})
+                    picture.setPixel(at.x, at.y, sf::Color::Transparent);
         const std::string file = "frame" + std::to_string(i) + ".png";
         picture.saveToFile((folder / file).string());
         info << file << " -1 -1 -1 100\n";
@@ -72,7 +79,8 @@ void WriteMusic(const fs::path& file, float seconds)
     out.write(samples.data(), samples.size());
 }
 
-/// The media tree the gameplay needs, with known sizes: warriors 40 x 60, Agas 40 x 40,
+/// The media tree the gameplay needs, with known sizes: warriors 40 x 60 (their corners of 10 x 10
+/// see-through, so that a press can fall between pictures), Agas 40 x 40,
 /// big eaters 160 x 160 (4 eating frames, 3 dying), the countdown 4 frames of 200 x 200.
 void WriteMedia(const fs::path& media)
 {
@@ -82,7 +90,7 @@ void WriteMedia(const fs::path& media)
         const fs::path folder = media / relative;
         const std::string name = folder.filename().string();
         if (name.rfind("guerrier_", 0) == 0)
-            WriteAnimation(folder, 3, 40, 60, -1);
+            WriteAnimation(folder, 3, 40, 60, -1, 10);
         else if (name.rfind("aga_", 0) == 0)
             WriteAnimation(folder, 3, 40, 40, -1);
         else if (name.rfind("gros_", 0) == 0)

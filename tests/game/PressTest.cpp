@@ -1,6 +1,8 @@
-// A press lifts the creature drawn in front where creatures overlap, whatever their list order and
-// wherever their centres lie (fixture pictures: warriors 40 x 60 with their depth at their centre,
-// Agas 40 x 40 with their depth at their feet, 20 below their centre).
+// A press lifts the creature whose picture is drawn under the pointer, the one in front where
+// pictures overlap, whatever their list order and wherever their centres lie; only where the
+// pointer is on no picture does the nearest colour sensor's circle take it (fixture pictures:
+// warriors 40 x 60 with their 10 x 10 corners see-through and their depth at their centre, Agas
+// 40 x 40 with their depth at their feet, 20 below their centre; sensors of radius 30).
 
 #include "PlayHarness.hpp"
 
@@ -32,7 +34,7 @@ struct PressCase
     std::string name;
     std::vector<Placed> creatures;
     sf::Vector2f press;
-    /// The creature drawn in front at the press.
+    /// The creature the press lifts.
     std::size_t front;
 };
 
@@ -88,6 +90,37 @@ std::vector<PressCase> Cases()
                      {{false, Colour::Orange, {400.f, 300.f}}, {false, Colour::Blue, {400.f, 300.f}, 0}},
                      {400.f, 245.f},
                      1});
+    // On the edge of a picture behind, inside the circle of a neighbour drawn in front whose
+    // picture does not reach the pointer: the picture is what counts.
+    cases.push_back({"picture_beside_a_larger_circle_in_front",
+                     {{false, Colour::Orange, {400.f, 300.f}}, {false, Colour::Blue, {440.f, 305.f}}},
+                     {415.f, 300.f},
+                     0});
+    cases.push_back({"picture_beside_a_larger_circle_listed_first",
+                     {{false, Colour::Blue, {440.f, 305.f}}, {false, Colour::Orange, {400.f, 300.f}}},
+                     {415.f, 300.f},
+                     1});
+    // The see-through corner of the one in front shows the one behind, and that is what a press
+    // there lifts.
+    cases.push_back({"through_the_see_through_corner_of_the_one_in_front",
+                     {{false, Colour::Orange, {400.f, 300.f}}, {false, Colour::Green, {430.f, 340.f}}},
+                     {415.f, 315.f},
+                     0});
+    // An Aga's picture over a warrior's: the Aga, although the warrior's centre is nearer.
+    cases.push_back({"aga_picture_over_the_warrior_centre",
+                     {{false, Colour::Orange, {400.f, 300.f}}, {true, Colour::Blue, {400.f, 320.f}}},
+                     {400.f, 302.f},
+                     1});
+    // Between two pictures, on neither: the forgiving circle takes the nearer sensor, not the one
+    // drawn in front.
+    cases.push_back({"between_pictures_the_nearest_circle",
+                     {{false, Colour::Orange, {400.f, 300.f}}, {false, Colour::Blue, {452.f, 305.f}}},
+                     {423.f, 301.f},
+                     0});
+    cases.push_back({"between_pictures_the_nearest_circle_other_side",
+                     {{false, Colour::Orange, {400.f, 300.f}}, {false, Colour::Blue, {452.f, 305.f}}},
+                     {428.f, 303.f},
+                     1});
     return cases;
 }
 
@@ -95,7 +128,7 @@ class PressTest : public PlayTest, public ::testing::WithParamInterface<PressCas
 {
 };
 
-TEST_P(PressTest, LiftsTheCreatureDrawnInFront)
+TEST_P(PressTest, LiftsTheCreatureDrawnUnderThePointer)
 {
     const PressCase& c = GetParam();
     StartGame(2);

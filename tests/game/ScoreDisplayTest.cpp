@@ -126,11 +126,12 @@ TEST_F(ScoreDisplayTest, SpritesAreDrawnBackToFrontAndTheScoreDisplayOverThem)
             EXPECT_LE(scene[i - 1]->GetAnchorPoint().y, scene[i]->GetAnchorPoint().y) << "frame " << frame;
     }
     // The plate (120 x 40 centred on (400, 30)) covers the warrior (40 x 60 centred near
-    // (360, 30)) where both are; just below the plate the warrior shows.
+    // (360, 30)) where both are; just below the plate the warrior shows (away from its
+    // see-through corners).
     const sf::Color plate(90, 160, 60);
-    EXPECT_EQ(plate, PixelAt(345, 45));
-    EXPECT_NE(plate, PixelAt(345, 56));
-    EXPECT_NE(sf::Color::Black, PixelAt(345, 56));
+    EXPECT_EQ(plate, PixelAt(360, 45));
+    EXPECT_NE(plate, PixelAt(360, 56));
+    EXPECT_NE(sf::Color::Black, PixelAt(360, 56));
 }
 
 } // namespace

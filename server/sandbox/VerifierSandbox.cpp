@@ -1,8 +1,7 @@
-#include "server/rules/VerifierSandbox.hpp"
+#include "server/sandbox/VerifierSandbox.hpp"
 
-#include <linux/audit.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,9 +9,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+
+#include "server/sandbox/SyscallAllowList.hpp"
+#include "server/sandbox/VerifierIdentity.hpp"
+
+#include "server/sandbox/SanitizerBuild.hpp"
+#ifdef GREATGULP_ADDRESS_SANITIZER
+#include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace scoreserver
 {
@@ -21,25 +29,9 @@ namespace verifiersandbox
 namespace
 {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-#if defined(__x86_64__)
-constexpr std::uint32_t kAuditArch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-constexpr std::uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
-#else
-constexpr std::uint32_t kAuditArch = 0;
-#endif
+/// Descriptors a sanitizer runtime opens for a moment once shut in: the pipe through which it
+/// checks that memory can be read (UndefinedBehaviorSanitizer's check of a dynamic type).
+constexpr int kSanitizerDescriptors = kSanitizerBuild ? 2 : 0;
 
 /// Bytes mapped by this process now (VmSize).
 unsigned long long MappedBytes()
@@ -50,22 +42,45 @@ unsigned long long MappedBytes()
     return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
 }
 
-} // namespace
-
-void CloseOtherDescriptors(int keep)
+/// Closes the descriptors from `first` to `last` (both included), in one call where the kernel has it.
+void CloseRange(int first, int last)
 {
+    if (first > last)
+        return;
+#ifdef SYS_close_range
+    if (syscall(SYS_close_range, static_cast<unsigned>(first), static_cast<unsigned>(last), 0U) == 0)
+        return;
+#endif
     rlimit files{};
-    const long last = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
-                          ? static_cast<long>(files.rlim_cur)
-                          : 65536L;
-    for (long fd = 3; fd < last; ++fd)
-        if (fd != keep)
-            close(static_cast<int>(fd));
+    const long end = getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY
+                         ? static_cast<long>(files.rlim_cur)
+                         : 65536L;
+    for (long fd = first; fd <= last && fd < end; ++fd)
+        close(static_cast<int>(fd));
 }
 
+/// Standard input from /dev/null (closed if that cannot be opened); every descriptor from 3 on
+/// but `keep` closed.
+void KeepOnlyChannel(int keep)
+{
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (null >= 0 && null != STDIN_FILENO)
+    {
+        dup2(null, STDIN_FILENO);
+        close(null);
+    }
+    else if (null < 0)
+        close(STDIN_FILENO);
+    CloseRange(STDERR_FILENO + 1, keep - 1);
+    CloseRange(keep + 1, ~0U >> 1);
+}
+
+/// Caps the address space at what is mapped now plus `megabytes`: a replay that makes the rules
+/// allocate without end ends the process instead of the machine's memory. Skipped in a sanitizer
+/// build, whose shadow memory takes terabytes of address space.
 bool LimitAddressSpace(unsigned long megabytes, std::string& error)
 {
-    if (kSanitized)
+    if (kSanitizerBuild)
         return true;
     const unsigned long long limit = MappedBytes() + static_cast<unsigned long long>(megabytes) * 1024 * 1024;
     const rlimit space{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
@@ -77,40 +92,82 @@ bool LimitAddressSpace(unsigned long megabytes, std::string& error)
     return true;
 }
 
-bool ForbidNetwork(std::string& error)
+/// In a test build under AddressSanitizer: the leak check that would run at exit runs now (at
+/// exit it would need a traced helper process, which the sandbox forbids; leaks in play itself are
+/// the in-process tests' to find), and the runtime reads the memory map it reports with.
+void PrepareSanitizers()
 {
-    if (kAuditArch == 0)
-    {
-        error = "no seccomp filter for this architecture";
-        return false;
-    }
-    // Every call that makes a socket, or gives one an address, fails with EACCES. The socket pair
-    // to the server was made before and is only read and written.
-    const int denied[] = {SYS_socket, SYS_socketpair, SYS_connect, SYS_bind, SYS_listen, SYS_accept, SYS_accept4};
-    constexpr std::size_t kDenied = sizeof denied / sizeof denied[0];
-    sock_filter program[4 + 2 * kDenied + 1];
-    std::size_t at = 0;
-    program[at++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch));
-    program[at++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0);
-    program[at++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS);
-    program[at++] = BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr));
-    for (const int call : denied)
-    {
-        program[at++] = BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1);
-        program[at++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EACCES & SECCOMP_RET_DATA));
-    }
-    program[at++] = BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW);
-    const sock_fprog filter{static_cast<unsigned short>(at), program};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-    {
-        error = std::string("cannot install the seccomp filter: ") + std::strerror(errno);
-        return false;
-    }
-    return true;
+#ifdef GREATGULP_ADDRESS_SANITIZER
+    __lsan_do_leak_check();
+    __sanitizer_sandbox_on_notify(nullptr);
+#endif
 }
+
+} // namespace
+
+bool ShutIn(const SandboxSettings& settings, std::vector<std::string>& notes, std::string& error)
+{
+    const pid_t parent = getppid();
+    int deathSignal = 0;
+    prctl(PR_GET_PDEATHSIG, &deathSignal);
+    KeepOnlyChannel(settings.channelFd);
+    if (!LimitAddressSpace(settings.memoryMegabytes, error))
+        return false;
+    PrepareSanitizers();
+    // The C library reads the time zone on its first time stamp (a log line's): now, not in play.
+    tzset();
+
+    // Namespaces first, while root may still make them; then root's user, chosen by the server.
+    std::string refused;
+    if (!EnterEmptyNamespaces(refused))
+        notes.push_back(refused + " (the system call filter alone keeps it from files and the network)");
+    if (geteuid() == 0)
+    {
+        if (!settings.haveUser)
+        {
+            error = "started as root with no user to become (--user-id, --group-id)";
+            return false;
+        }
+        if (!BecomeUser(settings.uid, settings.gid, error))
+            return false;
+    }
+    if (!DropCapabilities(error))
+        return false;
+    // A change of user clears the parent-death signal: the verifier still outlives no server.
+    if (deathSignal != 0)
+    {
+        prctl(PR_SET_PDEATHSIG, deathSignal);
+        if (getppid() != parent)
+        {
+            error = "its server ended while it shut itself in";
+            return false;
+        }
+    }
+    return LowerLimits(settings.channelFd + kSanitizerDescriptors, error) && InstallSyscallAllowList(error);
+}
+
+namespace
+{
+
+/// The CPU time of this process, to the nanosecond: its one thread's (the process's own clock is
+/// only brought up to date on a tick while a CPU timer runs).
+double CpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// The game being played: its CPU time at its start, and its limit.
+double g_gameStarted = 0;
+double g_gameLimit = 0;
+
+} // namespace
 
 void LimitCpuOfGame(double seconds)
 {
+    g_gameStarted = CpuSeconds();
+    g_gameLimit = seconds;
     itimerval timer{};
     timer.it_value.tv_sec = static_cast<time_t>(seconds);
     timer.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(timer.it_value.tv_sec)) * 1e6);
@@ -123,6 +180,10 @@ void EndCpuLimit()
 {
     const itimerval off{};
     setitimer(ITIMER_PROF, &off, nullptr);
+    // The timer runs out on a tick of the scheduler: a game shorter than a tick may have used more
+    // than its limit unseen. It ends the process all the same, as the timer would have.
+    if (CpuSeconds() - g_gameStarted > g_gameLimit)
+        raise(SIGPROF);
 }
 
 } // namespace verifiersandbox

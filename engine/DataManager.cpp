@@ -65,13 +65,6 @@ DataManager::DataManager()
     m_animations.emplace(DefaultAnimationName, std::make_unique<Animation>());
     m_animationModels.emplace(DefaultAnimationModelName, std::make_unique<AnimationModel>());
 
-    SoundEntry silence;
-    silence.buffer = std::make_unique<sf::SoundBuffer>();
-    silence.sound = MakeSound(*silence.buffer);
-    m_sounds.emplace(DefaultSoundName, std::move(silence));
-
-    m_musics.emplace(DefaultMusicName, std::make_unique<sf::Music>());
-
     // The library has no built-in font: the default one ships in the media tree, or, where the
     // tree leaves it to the system's font package, comes from there. If both are missing, texts
     // simply show nothing (the library reports the file).
@@ -161,16 +154,33 @@ AnimationModel* DataManager::GetAnimationModel(const std::string& name)
     return FindOrDefault(m_animationModels, name, DefaultAnimationModelName);
 }
 
+void DataManager::MakeSilentDefaults()
+{
+    if (m_silentDefaultsMade)
+        return;
+    m_silentDefaultsMade = true;
+    SoundEntry silence;
+    silence.buffer = std::make_unique<sf::SoundBuffer>();
+    silence.sound = MakeSound(*silence.buffer);
+    m_sounds.emplace(DefaultSoundName, std::move(silence));
+    m_musics.emplace(DefaultMusicName, std::make_unique<sf::Music>());
+}
+
 sf::Sound* DataManager::GetSound(const std::string& name)
 {
     auto found = m_sounds.find(name);
     if (found == m_sounds.end())
+    {
+        MakeSilentDefaults();
         found = m_sounds.find(DefaultSoundName);
+    }
     return found == m_sounds.end() ? nullptr : found->second.sound.get();
 }
 
 sf::Music* DataManager::GetMusic(const std::string& name)
 {
+    if (m_musics.count(name) == 0)
+        MakeSilentDefaults();
     return FindOrDefault(m_musics, name, DefaultMusicName);
 }
 
@@ -188,6 +198,8 @@ void DataManager::Clear()
     m_sounds.clear();
     m_musics.clear();
     m_fonts.clear();
+    // Cleared means cleared: no silent default comes back after this.
+    m_silentDefaultsMade = true;
 }
 
 } // namespace vorn

@@ -37,7 +37,10 @@ public:
     /// The same face from the system's font package, read when the media tree has none.
     static constexpr const char* SystemFontFile = VORN_SYSTEM_FONT;
 
-    /// The registry, created on the first call with its six default entries.
+    /// The registry, created on the first call with its default entries. The silent sound and
+    /// music are made on the first look-up of a sound or a music: a sound, even a silent one,
+    /// opens the sound device (and its mixing threads), which a program that plays nothing, such
+    /// as the score server's verifier, never needs.
     static DataManager* Instance();
 
     /// Deletes the registry and every resource, defaults included.
@@ -97,7 +100,11 @@ private:
 
     DataManager();
 
+    /// Enters the silent default sound and music, once (never after Clear).
+    void MakeSilentDefaults();
+
     static DataManager* s_instance;
+    bool m_silentDefaultsMade = false;
 
     std::map<std::string, std::unique_ptr<Image>> m_images;
     std::map<std::string, std::unique_ptr<Animation>> m_animations;

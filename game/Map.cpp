@@ -5,6 +5,7 @@
 #include "engine/DepthSort.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Entity.hpp"
+#include "engine/Image.hpp"
 #include "engine/PlainSprite.hpp"
 #include "engine/Sprite.hpp"
 #include "game/PlayCodes.hpp"
@@ -45,26 +46,24 @@ Map::Map() = default;
 
 Map::~Map() = default;
 
+bool Map::LoadCountdown()
+{
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    return data->HasAnimation("AnimDebutPartie") || data->LoadAnimation(CountdownFolder);
+}
+
 void Map::Load(const std::string& backgroundFile)
 {
     vorn::DataManager* data = vorn::DataManager::Instance();
 
     // The old background shows the image about to be replaced: it goes first.
     m_background.reset();
-    if (!data->ReplaceImage("bgMap", backgroundFile))
-        std::cout << "Error while loading background!" << std::endl;
-    if (!data->HasImage("blackFilter") && !data->LoadImage("blackFilter", BlackFilterFile))
-        std::cout << "Error while loading black filter!" << std::endl;
-    if (!data->HasImage("compteurScoreIngame") && !data->LoadImage("compteurScoreIngame", CounterFile))
-        std::cout << "Error while loading compteur!" << std::endl;
-    if (!data->HasAnimation("AnimDebutPartie") && !data->LoadAnimation(CountdownFolder))
+    if (!LoadCountdown())
         std::cout << "Error while loading animation 3 2 1 gulp!" << std::endl;
-    for (const int colour : ColourCodes)
-    {
-        const std::string name = EmblemImageName(colour);
-        if (!data->HasImage(name) && !data->LoadImage(name, EmblemFolder + name + ".png"))
-            std::cout << "Error while loading emblem " << name << "!" << std::endl;
-    }
+    // The pictures only show the field. A program without textures (the replay verifier) reads
+    // none of them, so that it opens no file while it plays.
+    if (vorn::Image::TexturesAllowed())
+        LoadPictures(backgroundFile);
 
     m_blackFilter.reset();
     m_counter.reset();
@@ -81,6 +80,23 @@ void Map::Load(const std::string& backgroundFile)
     m_blackFilter = std::make_unique<vorn::Sprite>(data->GetImage("blackFilter"));
     m_blackFilter->setPosition(0.f, 0.f);
     m_counter = std::make_unique<vorn::Sprite>(data->GetImage("compteurScoreIngame"));
+}
+
+void Map::LoadPictures(const std::string& backgroundFile)
+{
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    if (!data->ReplaceImage("bgMap", backgroundFile))
+        std::cout << "Error while loading background!" << std::endl;
+    if (!data->HasImage("blackFilter") && !data->LoadImage("blackFilter", BlackFilterFile))
+        std::cout << "Error while loading black filter!" << std::endl;
+    if (!data->HasImage("compteurScoreIngame") && !data->LoadImage("compteurScoreIngame", CounterFile))
+        std::cout << "Error while loading compteur!" << std::endl;
+    for (const int colour : ColourCodes)
+    {
+        const std::string name = EmblemImageName(colour);
+        if (!data->HasImage(name) && !data->LoadImage(name, EmblemFolder + name + ".png"))
+            std::cout << "Error while loading emblem " << name << "!" << std::endl;
+    }
 }
 
 void Map::Draw()

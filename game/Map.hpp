@@ -24,8 +24,13 @@ public:
     virtual ~Map();
 
     /// Registers this game's background (replacing the last game's), the filter, the counter and
-    /// the countdown animation, and builds the three drawables.
+    /// the countdown animation, and builds the three drawables. Without textures (see
+    /// vorn::Image::SetTexturesAllowed) only the countdown is read: the pictures only show play.
     void Load(const std::string& backgroundFile);
+
+    /// Registers the countdown animation "3 2 1 gulp" once; its frames time the start of play.
+    /// False when it cannot be read (the countdown is then over at once).
+    static bool LoadCountdown();
 
     /// Draws the background and the scene's sprites, then sorts the sprites by the y of their
     /// anchor point, so that each frame draws in the order of the previous frame's positions.
@@ -62,6 +67,9 @@ public:
     vorn::Sprite* GetCounter() const { return m_counter.get(); }
 
 private:
+    /// The background, the filter, the counter and the emblems (pictures for drawing only).
+    static void LoadPictures(const std::string& backgroundFile);
+
     Map();
 
     std::unique_ptr<vorn::Background> m_background;

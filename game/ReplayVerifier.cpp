@@ -5,6 +5,7 @@
 #include "game/GameManager.hpp"
 #include "game/GameOverCause.hpp"
 #include "game/LoadingAnimationTable.hpp"
+#include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/RulesFingerprint.hpp"
 #include "game/RulesVersion.hpp"
@@ -78,6 +79,10 @@ bool ReplayVerifier::PrepareHeadless(std::ostream& err)
             return false;
         }
     }
+    // The countdown times the start of every game: read here, once, like the creatures, so that
+    // playing a game reads no file (the score server's verifier can open none while it plays).
+    // Without it, as in the game, the countdown is over at once.
+    Map::LoadCountdown();
     GameManager::Instance();
     return true;
 }

@@ -37,8 +37,9 @@ struct VerifyReport
 class ReplayVerifier
 {
 public:
-    /// Turns textures and sounds off and reads the creature animations. False, with one line on
-    /// err, when an animation is missing (play would not be the game's).
+    /// Turns textures and sounds off and reads everything play reads from the media: the creature
+    /// animations and the countdown. Playing a game afterwards opens no file. False, with one line
+    /// on err, when a creature animation is missing (play would not be the game's).
     static bool PrepareHeadless(std::ostream& err);
 
     /// Plays the replay's inputs from its seed at its level, step by step as fast as it goes,

@@ -12,6 +12,8 @@ packages=(
   clang-format clang-tidy
   # libraries the game, the media generator and the score server link against
   libsfml-dev libfreetype-dev libasio-dev libsqlite3-dev libpq-dev libsodium-dev
+  # the system call allow list of the score server's verifier processes
+  libseccomp-dev
   # the score server's shared store, started by its tests as a private cluster
   postgresql postgresql-client
   # the SQLite shell: the online backup that the server's README documents, run by its tests

@@ -90,6 +90,8 @@ std::string UsageText()
            "  --verifiers N           verifier processes playing games again (default: one per core)\n"
            "  --verifier PROGRAM      the greatgulp-verifier to start (default: beside the server, or\n"
            "                          the installed game's)\n"
+           "  --verifier-user NAME    the user the verifiers become once they have read the rules,\n"
+           "                          when the server runs as root (default nobody; never root)\n"
            "  --verify-cpu-limit SECONDS\n"
            "                          CPU time one game may take to play again; past it the game is\n"
            "                          refused as damaged (default 10)\n"
@@ -204,6 +206,12 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
             expected = "a program";
             valid = !value.empty();
             config.verifierProgram = value;
+        }
+        else if (option == "--verifier-user")
+        {
+            expected = "a user name";
+            valid = !value.empty();
+            config.verifierUser = value;
         }
         else if (option == "--verifications-per-address" || option == "--max-verifications")
         {

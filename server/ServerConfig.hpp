@@ -39,6 +39,7 @@ struct ServerConfig
     std::size_t maxVerifications = 64;       ///< games queued or being played again, in all
     std::size_t verifiers = 0;               ///< verifier processes; 0: one per core
     std::string verifierProgram;             ///< greatgulp-verifier; empty: beside the server, or the game's
+    std::string verifierUser = "nobody";     ///< the user a verifier becomes when the server runs as root
     double verifyCpuSeconds = 10.0;          ///< CPU time one game may take to play again
     std::size_t verifyMemoryMegabytes = 512; ///< address space a verifier may map beyond its rules
 };

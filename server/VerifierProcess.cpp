@@ -118,8 +118,9 @@ bool VerifierProcess::Spawn(std::string& error)
     }
     if (pid == 0)
     {
-        // The child keeps standard input, output (the verifier points it at standard error) and
-        // error, and its end of the pair; no client socket, no database connection goes with it.
+        // The child keeps standard input (the verifier swaps it for /dev/null once it has read the
+        // rules), output (pointed at standard error), error and its end of the pair; no client
+        // socket, no database connection goes with it.
         if (dup2(ends[1], kChannelFd) < 0)
             _exit(127);
         // A verifier outlives no server, not even one killed, nor one stopped while it waits.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -131,6 +133,28 @@ std::string FindVerifier(const ServerConfig& config)
     return (folder / ".." / "games" / "greatgulp-verifier").lexically_normal().string();
 }
 
+/// What a verifier is told to become when the server runs as root: the ids of --verifier-user
+/// (none otherwise: a verifier of another user gives up its namespaces instead). False with a
+/// reason when that user does not exist or is root.
+bool VerifierUserArguments(const ServerConfig& config, std::vector<std::string>& arguments, std::string& error)
+{
+    if (geteuid() != 0)
+        return true;
+    const passwd* user = getpwnam(config.verifierUser.c_str());
+    if (user == nullptr)
+    {
+        error = "no user " + config.verifierUser + " for the verifiers to become (--verifier-user NAME)";
+        return false;
+    }
+    if (user->pw_uid == 0 || user->pw_gid == 0)
+    {
+        error = "the verifiers must not play games as root (--verifier-user " + config.verifierUser + ")";
+        return false;
+    }
+    arguments = {"--user-id", std::to_string(user->pw_uid), "--group-id", std::to_string(user->pw_gid)};
+    return true;
+}
+
 /// The verifier processes' judges, one for each thread of the pool, and what readies each.
 struct Verifiers
 {
@@ -149,7 +173,8 @@ struct VerifierRollCall
 
 /// Starts the verifier processes, all at once; each pool thread then waits for its own to have read
 /// the rules, so that the server listens meanwhile (games are answered busy until one is ready).
-Verifiers StartVerifiers(const ServerConfig& config, const std::string& program)
+Verifiers StartVerifiers(const ServerConfig& config, const std::string& program,
+                         const std::vector<std::string>& userArguments)
 {
     VerifierSettings settings;
     settings.program = program;
@@ -164,6 +189,7 @@ Verifiers StartVerifiers(const ServerConfig& config, const std::string& program)
         settings.arguments.push_back("--media");
         settings.arguments.push_back(config.mediaFolder);
     }
+    settings.arguments.insert(settings.arguments.end(), userArguments.begin(), userArguments.end());
     std::size_t count = config.verifiers;
     if (count == 0)
         count = std::max(1u, std::thread::hardware_concurrency());
@@ -312,6 +338,10 @@ static int RunServer(int argc, char** argv)
         break;
     }
     std::signal(SIGPIPE, SIG_IGN);
+    // The server holds the key that signs every token and the database's connection: no process
+    // of its user (a verifier taken over by a replay, say) may read its memory or trace it, and
+    // it leaves no core dump.
+    prctl(PR_SET_DUMPABLE, 0);
     FitConnectionsToFileLimit(config);
 
     GameTokenSigner signer = GameTokenSigner::WithRandomKey();
@@ -324,6 +354,12 @@ static int RunServer(int argc, char** argv)
     if (!VerifierProcess::CanRun(verifierProgram, error))
     {
         LogLine("cannot play games again: " + error + " (--verifier PROGRAM)");
+        return 1;
+    }
+    std::vector<std::string> verifierUser;
+    if (!VerifierUserArguments(config, verifierUser, error))
+    {
+        LogLine("cannot play games again: " + error);
         return 1;
     }
 
@@ -350,7 +386,7 @@ static int RunServer(int argc, char** argv)
     // The game's rules play one game at a time in a process, and play attacker-made replays:
     // they run in verifier processes of their own, one per core by default, each started before
     // its first game (it reads the rules' animations meanwhile, while the server already listens).
-    Verifiers started = StartVerifiers(config, verifierProgram);
+    Verifiers started = StartVerifiers(config, verifierProgram, verifierUser);
     VerifierPool verifiers(io, std::move(started.judges), config.maxVerifications, std::move(started.warmups));
     VerifiedGameSettings gameSettings;
     gameSettings.tokenLifetimeMs = static_cast<std::int64_t>(config.tokenLifetimeSeconds * 1000.0);

@@ -13,7 +13,7 @@
 #include "server/VerifierWire.hpp"
 #include "server/WholeTransfers.hpp"
 #include "server/rules/GameRulesVerifier.hpp"
-#include "server/rules/VerifierSandbox.hpp"
+#include "server/sandbox/VerifierSandbox.hpp"
 
 using namespace scoreserver;
 
@@ -28,6 +28,9 @@ struct Options
     std::string media;
     double cpuSeconds = 10.0;
     unsigned long memoryMegabytes = 512;
+    /// The user to become when started as root (both or neither).
+    long userId = -1;
+    long groupId = -1;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options)
@@ -43,12 +46,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.cpuSeconds = std::strtod(value.c_str(), &end);
         else if (option == "--memory-limit")
             options.memoryMegabytes = std::strtoul(value.c_str(), &end, 10);
+        else if (option == "--user-id" || option == "--group-id")
+            (option == "--user-id" ? options.userId : options.groupId) = std::strtol(value.c_str(), &end, 10);
         else
             return false;
         if (end != nullptr && (*end != '\0' || value.empty()))
             return false;
     }
-    return argc % 2 == 1 && options.cpuSeconds > 0 && options.memoryMegabytes > 0;
+    const bool bothOrNeither = (options.userId < 0) == (options.groupId < 0);
+    return argc % 2 == 1 && options.cpuSeconds > 0 && options.memoryMegabytes > 0 && bothOrNeither
+           && options.userId <= 0xfffffffeL && options.groupId <= 0xfffffffeL;
 }
 
 bool WriteFrame(const std::vector<std::uint8_t>& frame)
@@ -88,18 +95,29 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fputs("Usage: greatgulp-verifier [--media DIR] [--cpu-limit SECONDS] [--memory-limit MB]\n"
+                   "                         [--user-id UID --group-id GID]\n"
                    "Started by greatgulp-server, which hands it a socket as descriptor 3.\n",
                    stderr);
         return 2;
     }
-    verifiersandbox::CloseOtherDescriptors(kChannelFd);
+    // Everything is read first, as whoever started it (root can read a build tree that the
+    // verifier's own user may not); then it shuts itself in before the first byte of a game.
     std::string error;
     const bool ready = GameRulesVerifier::Prepare(options.media, error);
     if (!ready)
         LogLine("verifier: cannot play games again: " + error);
+    verifiersandbox::SandboxSettings sandbox;
+    sandbox.channelFd = kChannelFd;
+    sandbox.memoryMegabytes = options.memoryMegabytes;
+    sandbox.haveUser = options.userId >= 0;
+    sandbox.uid = static_cast<uid_t>(sandbox.haveUser ? options.userId : 0);
+    sandbox.gid = static_cast<gid_t>(sandbox.haveUser ? options.groupId : 0);
+    std::vector<std::string> notes;
     std::string sandboxError;
-    if (!verifiersandbox::LimitAddressSpace(options.memoryMegabytes, sandboxError)
-        || !verifiersandbox::ForbidNetwork(sandboxError))
+    const bool shutIn = verifiersandbox::ShutIn(sandbox, notes, sandboxError);
+    for (const std::string& note : notes)
+        LogLine("verifier: " + note);
+    if (!shutIn)
     {
         // A verifier that cannot shut itself in plays nothing: the server answers "unavailable".
         LogLine("verifier: " + sandboxError);

@@ -27,6 +27,7 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(config.maxScores, 10000000);
     EXPECT_DOUBLE_EQ(config.statsIntervalSeconds, 60);
     EXPECT_TRUE(config.addressLimits.raisedFor.empty());
+    EXPECT_EQ(config.verifierUser, "nobody");
 
     ASSERT_EQ(ParseCommandLine({"--bind",
                                 "0.0.0.0",
@@ -80,13 +81,21 @@ TEST(ServerConfig, DefaultsAndEveryOption)
     EXPECT_EQ(config.databasePath, "x.db");
     EXPECT_EQ(config.maxConnections, 3u);
     EXPECT_DOUBLE_EQ(config.idleTimeoutSeconds, 0.5);
+    ASSERT_EQ(ParseCommandLine({"--verifier-user", "greatgulp-judge"}, config, error), ParseOutcome::Run);
+    EXPECT_EQ(config.verifierUser, "greatgulp-judge");
 
     EXPECT_EQ(ParseCommandLine({"--help"}, config, error), ParseOutcome::ShowHelp);
     EXPECT_EQ(ParseCommandLine({"--version"}, config, error), ParseOutcome::ShowVersion);
-    for (const std::string option :
-         {"--bind", "--port", "--db", "--max-connections", "--idle-timeout", "--max-per-address", "--submit-burst",
-          "--submit-interval", "--max-lifetime", "--raise-limits-for", "--max-scores", "--stats-interval", "--version",
-          "--storage-timeout", "--read-burst", "--read-rate", "--proxy-from", "--keep-top", "--answer-time"})
+    for (const std::string option : {"--bind",         "--port",
+                                     "--db",           "--max-connections",
+                                     "--idle-timeout", "--max-per-address",
+                                     "--submit-burst", "--submit-interval",
+                                     "--max-lifetime", "--raise-limits-for",
+                                     "--max-scores",   "--stats-interval",
+                                     "--version",      "--storage-timeout",
+                                     "--read-burst",   "--read-rate",
+                                     "--proxy-from",   "--keep-top",
+                                     "--answer-time",  "--verifier-user"})
         EXPECT_NE(UsageText().find(option), std::string::npos) << option;
 }
 
@@ -113,6 +122,7 @@ TEST(ServerConfig, BadValuesAreRefused)
         {"--raise-limits-for", "everyone"},
         {"--raise-limits-for", "10.0.0.0/40"},
         {"--db", ""},
+        {"--verifier-user", ""},
         {"--frobnicate", "1"},
         {"--port"},
     };

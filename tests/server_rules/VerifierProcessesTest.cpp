@@ -256,7 +256,8 @@ TEST_F(VerifierProcesses, TheServerListensBeforeItsVerifiersHaveReadTheRulesAndA
 
 TEST_F(VerifierProcesses, AGamePastTheCpuLimitIsRefusedAndTheServerGoesOn)
 {
-    auto server = StartServer({"--verifiers", "1", "--verify-cpu-limit", "0.001"});
+    // A short game takes well under a millisecond to play again: 10 microseconds it cannot have.
+    auto server = StartServer({"--verifiers", "1", "--verify-cpu-limit", "0.00001"});
     TestClient client;
     client.SetAnswerTimeout(AnswerTimeoutMs());
     ASSERT_TRUE(client.Connect(server->Port()));

@@ -85,8 +85,9 @@ bool ServerProcess::Start(bool waitForVerifiers)
     if (!Spawn())
         return false;
     const std::string marker = "listening on 127.0.0.1:";
-    // A server listens before its verifiers have read the rules; one that plays games is ready for
-    // its tests once they have (a sanitizer build on a busy machine may take many seconds).
+    // A server listens before its verifiers have read the rules; it is ready for its tests once they
+    // have (a sanitizer build on a busy machine may take many seconds), and their start no longer
+    // competes with what the test times.
     const std::string verifiers = "verifiers have read the rules";
     std::unique_lock<std::mutex> lock(m_mutex);
     const bool listening = m_logChanged.wait_for(
@@ -95,10 +96,10 @@ bool ServerProcess::Start(bool waitForVerifiers)
     if (!listening || at == std::string::npos)
         return false;
     m_port = static_cast<std::uint16_t>(std::atoi(m_log.c_str() + at + marker.size()));
-    if (waitForVerifiers && !m_bareScores)
+    if (waitForVerifiers)
         m_logChanged.wait_for(lock, std::chrono::seconds(60),
                               [&] { return m_log.find(verifiers) != std::string::npos || m_logClosed; });
-    return m_port != 0 && (!waitForVerifiers || m_bareScores || m_log.find(verifiers) != std::string::npos);
+    return m_port != 0 && (!waitForVerifiers || m_log.find(verifiers) != std::string::npos);
 }
 
 int ServerProcess::RunToExit()

@@ -25,9 +25,8 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    /// Starts the binary and waits until it listens and, for a server that plays games again (not
-    /// `bareScores`) and `waitForVerifiers`, until its verifiers have read the rules; false if it
-    /// exits or takes too long.
+    /// Starts the binary and waits until it listens and, with `waitForVerifiers`, until its
+    /// verifiers have read the rules; false if it exits or takes too long.
     bool Start(bool waitForVerifiers = true);
     /// Runs the binary to its end (for a server that is expected to refuse to start).
     int RunToExit();

@@ -27,6 +27,19 @@ bool IsKeptName(const std::string& name)
 const char* const LevelWords[] = {"easy", "medium", "hard"};
 constexpr int FirstLevel = 2;
 
+/// A volume as the file says it: 0 to 100, read to the nearest step (a file edited by hand may say
+/// 75); false for anything else.
+bool ReadVolume(const std::string& value, int& volume)
+{
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int percent = std::stoi(value);
+    if (percent > SettingsFile::MaxVolume)
+        return false;
+    volume = (percent + SettingsFile::VolumeStep / 2) / SettingsFile::VolumeStep * SettingsFile::VolumeStep;
+    return true;
+}
+
 } // namespace
 
 std::string SettingsFile::Path()
@@ -123,6 +136,14 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.lastLevel = FirstLevel + static_cast<int>(word - std::begin(LevelWords));
         }
+        else if (key == "music" || key == "effects")
+        {
+            if (!ReadVolume(value, key == "music" ? read.musicVolume : read.effectsVolume))
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+        }
     }
     *this = read;
     return true;
@@ -138,6 +159,11 @@ std::string SettingsFile::ToBytes() const
         bytes += "fullscreen 1\n";
     if (lastLevel >= FirstLevel && lastLevel < FirstLevel + static_cast<int>(std::size(LevelWords)))
         bytes += std::string("level ") + LevelWords[lastLevel - FirstLevel] + "\n";
+    // Older games skip these keys, and play everything at 100 as they always did.
+    if (musicVolume != MaxVolume)
+        bytes += "music " + std::to_string(musicVolume) + "\n";
+    if (effectsVolume != MaxVolume)
+        bytes += "effects " + std::to_string(effectsVolume) + "\n";
     return bytes;
 }
 

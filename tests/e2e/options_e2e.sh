@@ -88,8 +88,9 @@ below() {
 
 # ---- the game and its window ------------------------------------------------------------------
 
+# As in the end-to-end run, a sanitizer build's leak check stays off for the windowed game.
 (cd "$run/cwd" && exec env -u XDG_DATA_HOME -u GREATGULP_DATA HOME="$run/home" ALSOFT_DRIVERS=pulse \
-  GREATGULP_SERVER=127.0.0.1:9 GREATGULP_PLAY_LOG="$play_log" GREATGULP_TEST_SEED=20261216 "$game" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" GREATGULP_SERVER=127.0.0.1:9 GREATGULP_PLAY_LOG="$play_log" GREATGULP_TEST_SEED=20261216 "$game" \
   >>"$run/stdout.txt" 2>>"$run/stderr.txt") &
 game_pid=$!
 wid=""
@@ -239,7 +240,12 @@ record_a_grab() {
 
 tap 275 375
 tap 235 475
-sleep 6
+# Play has begun once the play log lists creatures on the field.
+for _ in $(seq 1 300); do
+  grep -q ' creature ' "$play_log" 2>/dev/null && break
+  sleep 0.1
+done
+sleep 1
 # Pause, the options (a tap), the music down to 0 with the keys, back to the pause, play on.
 press_keys Escape
 tap 310 420

@@ -20,8 +20,6 @@
 #include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
-#include <algorithm>
-
 namespace
 {
 /// The sounds of play that may be running when the game is paused.
@@ -234,18 +232,9 @@ void GameManager::LoadSettings()
     ApplyVolumes();
 }
 
-namespace
-{
-int VolumeStepOf(int percent)
-{
-    const int step = SettingsFile::VolumeStep;
-    return std::clamp((percent + step / 2) / step * step, 0, SettingsFile::MaxVolume);
-}
-} // namespace
-
 void GameManager::SetMusicVolume(int percent)
 {
-    const int volume = VolumeStepOf(percent);
+    const int volume = SettingsFile::NearestVolume(percent);
     if (volume == m_settings.musicVolume)
         return;
     m_settings.musicVolume = volume;
@@ -255,7 +244,7 @@ void GameManager::SetMusicVolume(int percent)
 
 void GameManager::SetEffectsVolume(int percent)
 {
-    const int volume = VolumeStepOf(percent);
+    const int volume = SettingsFile::NearestVolume(percent);
     if (volume == m_settings.effectsVolume)
         return;
     m_settings.effectsVolume = volume;

@@ -36,11 +36,17 @@ bool ReadVolume(const std::string& value, int& volume)
     const int percent = std::stoi(value);
     if (percent > SettingsFile::MaxVolume)
         return false;
-    volume = (percent + SettingsFile::VolumeStep / 2) / SettingsFile::VolumeStep * SettingsFile::VolumeStep;
+    volume = SettingsFile::NearestVolume(percent);
     return true;
 }
 
 } // namespace
+
+int SettingsFile::NearestVolume(int percent)
+{
+    const int clamped = std::clamp(percent, 0, MaxVolume);
+    return (clamped + VolumeStep / 2) / VolumeStep * VolumeStep;
+}
 
 std::string SettingsFile::Path()
 {
@@ -160,10 +166,10 @@ std::string SettingsFile::ToBytes() const
     if (lastLevel >= FirstLevel && lastLevel < FirstLevel + static_cast<int>(std::size(LevelWords)))
         bytes += std::string("level ") + LevelWords[lastLevel - FirstLevel] + "\n";
     // Older games skip these keys, and play everything at 100 as they always did.
-    if (musicVolume != MaxVolume)
-        bytes += "music " + std::to_string(musicVolume) + "\n";
-    if (effectsVolume != MaxVolume)
-        bytes += "effects " + std::to_string(effectsVolume) + "\n";
+    if (NearestVolume(musicVolume) != MaxVolume)
+        bytes += "music " + std::to_string(NearestVolume(musicVolume)) + "\n";
+    if (NearestVolume(effectsVolume) != MaxVolume)
+        bytes += "effects " + std::to_string(NearestVolume(effectsVolume)) + "\n";
     return bytes;
 }
 

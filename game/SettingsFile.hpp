@@ -56,6 +56,8 @@ public:
 
     static constexpr int MaxVolume = 100;
     static constexpr int VolumeStep = 10;
+    /// The volume a file keeps for `percent`: the nearest step from 0 to MaxVolume.
+    static int NearestVolume(int percent);
 
 private:
     std::string m_path;

@@ -81,6 +81,12 @@ TEST(SettingsFileVolumes, AnOlderFileReadsBothAtFullAndANewOneKeepsThem)
     settings.musicVolume = 70;
     settings.effectsVolume = 0;
     EXPECT_EQ(settings.ToBytes(), older + "music 70\neffects 0\n");
+    // Whatever the game holds, the file gets a volume it can read back.
+    settings.musicVolume = 250;
+    settings.effectsVolume = -4;
+    EXPECT_EQ(settings.ToBytes(), older + "effects 0\n");
+    settings.musicVolume = 70;
+    settings.effectsVolume = 0;
     ASSERT_TRUE(settings.Save());
     SettingsFile read(file.string());
     ASSERT_TRUE(read.Load());

@@ -77,14 +77,13 @@ Game::Game()
 
 void Game::ShowIcon(vorn::DataManager& data)
 {
-    // A window opened anew (full screen and back) shows the picture already registered.
     if (!data.HasImage(IconName) && !data.LoadImage(IconName, IconFile))
     {
         std::cout << "Error while loading the window icon!" << std::endl;
         return;
     }
-    const sf::Image& icon = data.GetImage(IconName)->GetPixels();
-    m_window->setIcon(icon.getSize().x, icon.getSize().y, icon.getPixelsPtr());
+    // Kept by the render manager, which shows it again on a window opened anew.
+    vorn::SFMLManager::Instance()->SetIcon(data.GetImage(IconName)->GetPixels());
 }
 
 Game::~Game()
@@ -151,15 +150,9 @@ bool Game::IsFullscreenKey(const sf::Event::KeyEvent& key)
 
 void Game::ToggleFullscreen()
 {
-    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
     if (!m_window)
         return;
-    render->SetFullscreen(!render->IsFullscreen());
-    ShowIcon(*vorn::DataManager::Instance());
-    // The next start opens the window the same way.
-    SettingsFile& settings = GameManager::Instance().GetSettings();
-    settings.fullscreen = render->IsFullscreen();
-    settings.Save();
+    GameManager::Instance().SetFullscreen(!vorn::SFMLManager::Instance()->IsFullscreen());
 }
 
 bool Game::StartsFullscreen()

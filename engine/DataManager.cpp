@@ -2,6 +2,7 @@
 
 #include "engine/MediaRoot.hpp"
 
+#include <algorithm>
 #include <fstream>
 
 namespace vorn
@@ -27,12 +28,12 @@ auto* FindOrDefault(Table& table, const std::string& name, const char* defaultNa
     return found == table.end() ? nullptr : found->second.get();
 }
 
-std::unique_ptr<sf::Sound> MakeSound(const sf::SoundBuffer& buffer)
+std::unique_ptr<sf::Sound> MakeSound(const sf::SoundBuffer& buffer, float volume)
 {
     auto sound = std::make_unique<sf::Sound>(buffer);
     sound->setLoop(false);
     sound->setPitch(1.f);
-    sound->setVolume(100.f);
+    sound->setVolume(volume);
     sound->setPosition(0.f, 0.f, 0.f);
     return sound;
 }
@@ -112,7 +113,7 @@ bool DataManager::LoadSound(const std::string& name, const std::string& file)
     entry.buffer = std::make_unique<sf::SoundBuffer>();
     if (!entry.buffer->loadFromFile(MediaRoot::Resolve(file)))
         return false;
-    entry.sound = MakeSound(*entry.buffer);
+    entry.sound = MakeSound(*entry.buffer, m_soundVolume);
     m_sounds.emplace(name, std::move(entry));
     return true;
 }
@@ -122,7 +123,22 @@ bool DataManager::LoadMusic(const std::string& name, const std::string& file)
     auto music = std::make_unique<sf::Music>();
     if (!music->openFromFile(MediaRoot::Resolve(file)))
         return false;
+    music->setVolume(m_musicVolume);
     return m_musics.emplace(name, std::move(music)).second;
+}
+
+void DataManager::SetMusicVolume(float volume)
+{
+    m_musicVolume = std::clamp(volume, 0.f, 100.f);
+    for (auto& entry : m_musics)
+        entry.second->setVolume(m_musicVolume);
+}
+
+void DataManager::SetSoundVolume(float volume)
+{
+    m_soundVolume = std::clamp(volume, 0.f, 100.f);
+    for (auto& entry : m_sounds)
+        entry.second.sound->setVolume(m_soundVolume);
 }
 
 bool DataManager::ReplaceImage(const std::string& name, const std::string& file)
@@ -161,7 +177,7 @@ void DataManager::MakeSilentDefaults()
     m_silentDefaultsMade = true;
     SoundEntry silence;
     silence.buffer = std::make_unique<sf::SoundBuffer>();
-    silence.sound = MakeSound(*silence.buffer);
+    silence.sound = MakeSound(*silence.buffer, m_soundVolume);
     m_sounds.emplace(DefaultSoundName, std::move(silence));
     m_musics.emplace(DefaultMusicName, std::make_unique<sf::Music>());
 }

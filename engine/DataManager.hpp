@@ -61,10 +61,10 @@ public:
     bool LoadAnimation(const std::string& folder);
 
     /// Loads the sound file into a sample buffer and enters a sound over it (no loop, pitch 1,
-    /// volume 100, position 0,0,0). The sound owns its samples.
+    /// the sound volume, position 0,0,0). The sound owns its samples.
     bool LoadSound(const std::string& name, const std::string& file);
 
-    /// Opens the music file for streaming and enters it under name.
+    /// Opens the music file for streaming, at the music volume, and enters it under name.
     bool LoadMusic(const std::string& name, const std::string& file);
 
     /// Per-game resources ("bgMap", "bgmusic"): drops what is registered under name, then loads the
@@ -86,6 +86,13 @@ public:
     bool HasAnimation(const std::string& name) const { return m_animations.count(name) != 0; }
     bool HasSound(const std::string& name) const { return m_sounds.count(name) != 0; }
     bool HasMusic(const std::string& name) const { return m_musics.count(name) != 0; }
+
+    /// The volume (0 to 100, clamped) of every music, and of every sound: of those registered now,
+    /// playing or not, and of those registered later. 100 at first.
+    void SetMusicVolume(float volume);
+    float GetMusicVolume() const { return m_musicVolume; }
+    void SetSoundVolume(float volume);
+    float GetSoundVolume() const { return m_soundVolume; }
 
     /// Deletes every resource of every kind, the defaults included, and empties all tables.
     void Clear();
@@ -112,6 +119,8 @@ private:
     std::map<std::string, SoundEntry> m_sounds;
     std::map<std::string, std::unique_ptr<sf::Music>> m_musics;
     std::map<std::string, std::unique_ptr<sf::Font>> m_fonts;
+    float m_musicVolume = 100.f;
+    float m_soundVolume = 100.f;
 };
 
 } // namespace vorn

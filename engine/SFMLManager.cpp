@@ -69,8 +69,17 @@ void SFMLManager::SetFullscreen(bool fullscreen)
                          m_title, sf::Style::Default, settings);
     if (restoring)
         m_window->setPosition(m_windowedPosition);
+    if (m_icon.getSize().x > 0)
+        m_window->setIcon(m_icon.getSize().x, m_icon.getSize().y, m_icon.getPixelsPtr());
     m_window->setFramerateLimit(static_cast<unsigned int>(m_frameRateLimit));
     FitView();
+}
+
+void SFMLManager::SetIcon(const sf::Image& icon)
+{
+    m_icon = icon;
+    if (m_window && m_window->isOpen() && m_icon.getSize().x > 0)
+        m_window->setIcon(m_icon.getSize().x, m_icon.getSize().y, m_icon.getPixelsPtr());
 }
 
 sf::FloatRect SFMLManager::LetterboxArea(float windowWidth, float windowHeight, float designWidth, float designHeight)

@@ -1,6 +1,7 @@
 #ifndef VORN_SFMLMANAGER_HPP
 #define VORN_SFMLMANAGER_HPP
 
+#include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/System/Clock.hpp>
 
@@ -42,9 +43,12 @@ public:
 
     /// Opens the window anew, full screen at the desktop's resolution or back at the size and place
     /// the window had before it went full screen (800x600 when it started full screen). The
-    /// window object stays the same; its icon has to be given again.
+    /// window object stays the same, and shows the icon given last.
     void SetFullscreen(bool fullscreen);
     bool IsFullscreen() const { return m_fullscreen; }
+
+    /// Shows the picture as the window's icon, now and whenever the window is opened anew.
+    void SetIcon(const sf::Image& icon);
 
     /// Shows the 800x600 design area as large as the window allows without changing its shape,
     /// centred between black bars (letterboxing). Called when the window opens and whenever its
@@ -107,6 +111,8 @@ private:
     bool m_fullscreen = false;
     /// The window's size and place when it last went full screen (no size before that).
     sf::Vector2u m_windowedSize;
+    /// The window's icon (none while empty).
+    sf::Image m_icon;
     sf::Vector2i m_windowedPosition;
     bool m_clockFrozen = false;
     float m_frozenTime = 0.f;

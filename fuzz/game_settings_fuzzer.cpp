@@ -11,12 +11,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     SettingsFile settings("unused");
     settings.muted = true;
+    settings.musicVolume = 0;
     const bool read = settings.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size));
-    if (!read && settings.muted)
+    if (!read && (settings.muted || settings.musicVolume != SettingsFile::MaxVolume))
         std::abort();
+    for (const int volume : {settings.musicVolume, settings.effectsVolume})
+        if (volume < 0 || volume > SettingsFile::MaxVolume || volume % SettingsFile::VolumeStep != 0)
+            std::abort();
 
     SettingsFile reloaded("unused");
-    if (!reloaded.LoadFromBytes(settings.ToBytes()) || reloaded.muted != settings.muted)
+    if (!reloaded.LoadFromBytes(settings.ToBytes()) || reloaded.muted != settings.muted
+        || reloaded.musicVolume != settings.musicVolume || reloaded.effectsVolume != settings.effectsVolume)
         std::abort();
     return 0;
 }

@@ -247,6 +247,14 @@ public:
     bool IsMuted() const { return m_settings.muted; }
     /// Reads the settings file and applies it (at start-up).
     void LoadSettings();
+    /// The volume of the music, and of the sound effects, in percent (to the nearest step of ten,
+    /// 0 to 100): applied at once to what plays and to what will, and kept in the settings file.
+    /// Muting stays apart: it silences everything, and unmuting gives these volumes back.
+    void SetMusicVolume(int percent);
+    void SetEffectsVolume(int percent);
+    /// Switches the window to full screen at the desktop's resolution or back, and keeps the choice
+    /// in the settings file for the next start.
+    void SetFullscreen(bool fullscreen);
     const SettingsFile& GetSettings() const { return m_settings; }
     /// For the menus and the window, which keep their own keys (the name, full screen); they save.
     SettingsFile& GetSettings() { return m_settings; }
@@ -374,9 +382,13 @@ private:
     void HandleFrameEvents();
     /// A click on the pause screen at `point` (design space).
     void PauseScreenClick(const sf::Vector2f& point);
+    /// The pointer on the pause screen's options: presses, held bars, the row under it.
+    void PauseOptionsStep();
     /// True while the player types into a name box (M is then a letter).
     static bool TypingName();
     void DrawPausedField();
+    /// Gives the resource registry the volumes of the settings.
+    void ApplyVolumes();
     /// The speaker mark while muted, over everything else.
     void DrawMarks();
     /// The held creature and the warriors riding on it, drawn over the rest of the scene.

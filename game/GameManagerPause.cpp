@@ -74,6 +74,17 @@ void GameManager::HandleFrameEvents()
             m_menuIdle = 0.f;
         if (m_watched && m_state != MainMenu && HandleWatchEvent(event))
             continue;
+        // The options of the pause screen take their keys first: Esc goes back to the pause, P
+        // still plays on, M and H are theirs as anywhere.
+        if (m_paused && m_pauseMenu.GetPage() == PauseMenu::Page::Options && event.type == sf::Event::KeyPressed
+            && event.key.code != sf::Keyboard::P)
+        {
+            const OptionsScreen::Outcome outcome = Gui_Manager::Instance().GetOptions().Key(event.key);
+            if (outcome == OptionsScreen::Outcome::Leave)
+                m_pauseMenu.Reset();
+            if (outcome != OptionsScreen::Outcome::Ignored)
+                continue;
+        }
         switch (event.type)
         {
         case sf::Event::KeyPressed:
@@ -95,7 +106,9 @@ void GameManager::HandleFrameEvents()
         case sf::Event::MouseButtonPressed:
             if (m_paused && event.mouseButton.button == sf::Mouse::Left)
             {
-                PauseScreenClick(PointerInDesignSpace());
+                // The options take their presses in their own step (PauseOptionsStep), held bars too.
+                if (m_pauseMenu.GetPage() != PauseMenu::Page::Options)
+                    PauseScreenClick(PointerInDesignSpace());
                 // No click on the pause screen is also a press of the game.
                 m_swallowPress = true;
             }
@@ -118,6 +131,10 @@ void GameManager::PauseScreenClick(const sf::Vector2f& point)
         break;
     case PauseMenu::Action::PlayOn:
         Resume();
+        break;
+    case PauseMenu::Action::ShowOptions:
+        m_pauseMenu.ShowOptions();
+        Gui_Manager::Instance().GetOptions().Reset();
         break;
     case PauseMenu::Action::None:
         // Anywhere off the buttons plays on, but the question waits for an answer.
@@ -212,6 +229,47 @@ void GameManager::LoadSettings()
 {
     m_settings.Load();
     sf::Listener::setGlobalVolume(m_settings.muted ? 0.f : 100.f);
+    ApplyVolumes();
+}
+
+void GameManager::SetMusicVolume(int percent)
+{
+    const int volume = SettingsFile::NearestVolume(percent);
+    if (volume == m_settings.musicVolume)
+        return;
+    m_settings.musicVolume = volume;
+    ApplyVolumes();
+    m_settings.Save();
+}
+
+void GameManager::SetEffectsVolume(int percent)
+{
+    const int volume = SettingsFile::NearestVolume(percent);
+    if (volume == m_settings.effectsVolume)
+        return;
+    m_settings.effectsVolume = volume;
+    ApplyVolumes();
+    m_settings.Save();
+}
+
+void GameManager::ApplyVolumes()
+{
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    data->SetMusicVolume(static_cast<float>(m_settings.musicVolume));
+    data->SetSoundVolume(static_cast<float>(m_settings.effectsVolume));
+}
+
+void GameManager::SetFullscreen(bool fullscreen)
+{
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    if (render->GetWindow() == nullptr)
+        return;
+    render->SetFullscreen(fullscreen);
+    // The still screens were kept at the old window's size: they are drawn again.
+    m_still.Forget();
+    // The next start opens the window the same way.
+    m_settings.fullscreen = render->IsFullscreen();
+    m_settings.Save();
 }
 
 void GameManager::DrawPausedField()
@@ -232,7 +290,22 @@ void GameManager::DrawPausedField()
         window->draw(dim);
         m_still.Keep(*window);
     }
-    m_pauseMenu.Draw(*window, PointerInDesignSpace(), m_watched != nullptr);
+    if (m_pauseMenu.GetPage() == PauseMenu::Page::Options)
+        Gui_Manager::Instance().GetOptions().Draw(*window, true);
+    else
+        m_pauseMenu.Draw(*window, PointerInDesignSpace(), m_watched != nullptr);
+}
+
+void GameManager::PauseOptionsStep()
+{
+    if (!m_paused || m_pauseMenu.GetPage() != PauseMenu::Page::Options)
+        return;
+    const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    if (mouse == nullptr)
+        return;
+    if (Gui_Manager::Instance().GetOptions().Step(PointerInDesignSpace(), mouse->ButtonState(0))
+        == OptionsScreen::Outcome::Leave)
+        m_pauseMenu.Reset();
 }
 
 void GameManager::DrawMarks()

@@ -162,6 +162,7 @@ void GameManager::PlayUpdate(float dt)
     if (m_paused)
     {
         // Nothing is stepped, updated or advanced: the field is only shown as it stands.
+        PauseOptionsStep();
         UpdateHud();
         DrawPausedField();
         return;

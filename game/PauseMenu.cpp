@@ -73,10 +73,11 @@ void DrawButton(sf::RenderWindow& window, const PauseMenu::Button& button, bool 
 
 std::vector<PauseMenu::Button> PauseMenu::Buttons(bool watching) const
 {
-    if (watching)
+    if (watching || m_page == Page::Options)
         return {};
     if (m_page == Page::Paused)
-        return {{Action::AskToLeave, "Main menu", "pauseMainMenu", "pauseMainMenuHover", ButtonArea(400.f, 420.f)}};
+        return {{Action::AskToLeave, "Main menu", "pauseMainMenu", "pauseMainMenuHover", ButtonArea(490.f, 420.f)},
+                {Action::ShowOptions, "Options", "pauseOptions", "pauseOptionsHover", ButtonArea(310.f, 420.f)}};
     return {{Action::Leave, "Leave", "pauseLeave", "pauseLeaveHover", ButtonArea(310.f, 390.f)},
             {Action::PlayOn, "Play on", "pausePlayOn", "pausePlayOnHover", ButtonArea(490.f, 390.f)}};
 }
@@ -85,6 +86,8 @@ std::vector<PauseMenu::Line> PauseMenu::Lines(bool watching) const
 {
     if (watching)
         return {{PausedTitle, 64, 270.f}, {WatchedPlayOnLine, 24, 340.f}};
+    if (m_page == Page::Options)
+        return {};
     if (m_page == Page::Paused)
         return {{PausedTitle, 64, 270.f}, {PlayOnLine, 24, 340.f}};
     return {{LeaveQuestion, 48, 250.f}, {LeaveWarning, 24, 310.f}, {ConfirmKeysLine, 20, 455.f}};

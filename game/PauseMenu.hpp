@@ -12,18 +12,20 @@ namespace sf
 class RenderWindow;
 }
 
-/// What the pause screen of the player's own game offers: play on, or go back to the main menu
-/// after one question ("Leave this game?"). It lays out and draws its lines and buttons over the
+/// What the pause screen of the player's own game offers: play on, the options, or go back to the
+/// main menu after one question ("Leave this game?"). It lays out and draws its lines and buttons over the
 /// dimmed field and says which button a click in design space hits; the game flow acts on it.
 /// It never touches play: a click it takes is no input of the game.
 class PauseMenu
 {
 public:
-    /// The two pages of the pause screen.
+    /// The pages of the pause screen. The options draw themselves (OptionsScreen): the page has
+    /// no lines or buttons of its own.
     enum class Page
     {
         Paused,
-        ConfirmLeave
+        ConfirmLeave,
+        Options
     };
 
     /// What a click on the pause screen asks for.
@@ -33,7 +35,8 @@ public:
         None,
         AskToLeave,
         Leave,
-        PlayOn
+        PlayOn,
+        ShowOptions
     };
 
     /// A button of the page shown: its action, caption, pictures (registry names) and place.
@@ -67,6 +70,8 @@ public:
     void Reset() { m_page = Page::Paused; }
     /// Shows the question whether to leave the game.
     void AskToLeave() { m_page = Page::ConfirmLeave; }
+    /// Shows the options; they come back to the first page.
+    void ShowOptions() { m_page = Page::Options; }
     Page GetPage() const { return m_page; }
 
     /// The buttons of the page shown (none for a watched game, which Esc leaves).

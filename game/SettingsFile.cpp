@@ -27,7 +27,26 @@ bool IsKeptName(const std::string& name)
 const char* const LevelWords[] = {"easy", "medium", "hard"};
 constexpr int FirstLevel = 2;
 
+/// A volume as the file says it: 0 to 100, read to the nearest step (a file edited by hand may say
+/// 75); false for anything else.
+bool ReadVolume(const std::string& value, int& volume)
+{
+    if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int percent = std::stoi(value);
+    if (percent > SettingsFile::MaxVolume)
+        return false;
+    volume = SettingsFile::NearestVolume(percent);
+    return true;
+}
+
 } // namespace
+
+int SettingsFile::NearestVolume(int percent)
+{
+    const int clamped = std::clamp(percent, 0, MaxVolume);
+    return (clamped + VolumeStep / 2) / VolumeStep * VolumeStep;
+}
 
 std::string SettingsFile::Path()
 {
@@ -123,6 +142,14 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
             }
             read.lastLevel = FirstLevel + static_cast<int>(word - std::begin(LevelWords));
         }
+        else if (key == "music" || key == "effects")
+        {
+            if (!ReadVolume(value, key == "music" ? read.musicVolume : read.effectsVolume))
+            {
+                *this = SettingsFile(m_path);
+                return false;
+            }
+        }
     }
     *this = read;
     return true;
@@ -138,6 +165,11 @@ std::string SettingsFile::ToBytes() const
         bytes += "fullscreen 1\n";
     if (lastLevel >= FirstLevel && lastLevel < FirstLevel + static_cast<int>(std::size(LevelWords)))
         bytes += std::string("level ") + LevelWords[lastLevel - FirstLevel] + "\n";
+    // Older games skip these keys, and play everything at 100 as they always did.
+    if (NearestVolume(musicVolume) != MaxVolume)
+        bytes += "music " + std::to_string(NearestVolume(musicVolume)) + "\n";
+    if (NearestVolume(effectsVolume) != MaxVolume)
+        bytes += "effects " + std::to_string(NearestVolume(effectsVolume)) + "\n";
     return bytes;
 }
 

@@ -12,6 +12,8 @@
 ///     fullscreen 1
 ///     games 2
 ///     level hard
+///     music 70
+///     effects 40
 ///
 /// A missing file gives the defaults silently (the first run); a damaged one gives the defaults with
 /// a one-line message on standard error, and is written whole again at the next Save.
@@ -47,6 +49,15 @@ public:
     /// The level of the game last started (2 easy, 3 medium, 4 hard; 0 before any): the world
     /// table opens on it.
     int lastLevel = 0;
+    /// The volumes of the music and of the sound effects, in percent: 0 to 100 in steps of
+    /// VolumeStep (a file without them, from an older game, plays both at 100).
+    int musicVolume = MaxVolume;
+    int effectsVolume = MaxVolume;
+
+    static constexpr int MaxVolume = 100;
+    static constexpr int VolumeStep = 10;
+    /// The volume a file keeps for `percent`: the nearest step from 0 to MaxVolume.
+    static int NearestVolume(int percent);
 
 private:
     std::string m_path;

@@ -75,6 +75,11 @@ const MenuImage kMenuImages[] = {
     {"pauseLeaveHover", "../media/Sprite/gui/pause/leave_hover.png", false},
     {"pausePlayOn", "../media/Sprite/gui/pause/playon.png", false},
     {"pausePlayOnHover", "../media/Sprite/gui/pause/playon_hover.png", false},
+    {"pauseOptions", "../media/Sprite/gui/pause/options.png", false},
+    {"pauseOptionsHover", "../media/Sprite/gui/pause/options_hover.png", false},
+    {"optionsMainMenuNormal", "../media/Sprite/gui/main/options.png", false},
+    {"optionsMainMenuHover", "../media/Sprite/gui/main/options/optionsMainMenuHover", true},
+    {"bgOptionsMenu", "../media/Sprite/gui/options/background.png", false},
 };
 
 // Where the message lines go: the submission's on the game-over screen under the cause line and
@@ -174,6 +179,18 @@ void Gui_Manager::GuiStep()
     if (const std::optional<OnlineScores::Outcome> outcome = m_online.Poll(GameManager::Instance().GetHighscores()))
         ShowOutcome(*outcome);
     const int keyAction = std::exchange(m_keyAction, 0);
+    if (IsShowingOptions() && keyAction == 0)
+    {
+        const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+        if (mouse != nullptr)
+        {
+            const vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+            const sf::Vector2f pointer(render->ToDesignX(mouse->GetX()), render->ToDesignY(mouse->GetY()));
+            if (m_options.Step(pointer, mouse->ButtonState(0)) == OptionsScreen::Outcome::Leave)
+                PerformAction(MenuId::Back);
+        }
+        return;
+    }
     if (const Gui_Button* pressed = m_screens.GetPressedButton())
         PerformAction(pressed->id);
     else if (keyAction != 0)
@@ -199,6 +216,9 @@ void Gui_Manager::DrawScreen()
 void Gui_Manager::DrawWidgets()
 {
     m_screens.DrawWidgets();
+    if (m_currentScreen == OptionsMenuScreen)
+        if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
+            m_options.Draw(*window, false);
     if (GameManager::Instance().GetHighscores().LastSaveFailed())
         DrawSaveFailedNotice();
 }
@@ -219,6 +239,11 @@ void Gui_Manager::DrawSaveFailedNotice()
     notice.setPosition(view.x / 2.0f, view.y - NoticeBandHeight / 2.0f);
     notice.setFillColor(sf::Color(255, 210, 120));
     DrawnText::Draw(*window, notice);
+}
+
+bool Gui_Manager::IsShowingOptions() const
+{
+    return m_currentScreen == OptionsMenuScreen && GameManager::Instance().GetState() == GameManager::MainMenu;
 }
 
 bool Gui_Manager::IsScoresScreen() const
@@ -252,6 +277,13 @@ void Gui_Manager::OnEvent(const sf::Event& event)
 {
     if (event.type != sf::Event::KeyPressed)
         return;
+    if (IsShowingOptions())
+    {
+        // The options' keys; Esc leaves them as the back button does, in the next menu step.
+        if (m_options.Key(event.key) == OptionsScreen::Outcome::Leave)
+            m_keyAction = MenuId::Back;
+        return;
+    }
     if (event.key.code == sf::Keyboard::BackSpace)
     {
         m_screens.EraseCharacter(MenuScreens::Backspace);
@@ -373,6 +405,11 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::Credits:
         m_currentScreen = CreditsScreen;
         m_screens.ShowCredits();
+        break;
+    case MenuId::Options:
+        m_currentScreen = OptionsMenuScreen;
+        m_screens.ShowOptions();
+        m_options.Reset();
         break;
     case MenuId::Easy:
     case MenuId::Medium:

@@ -4,6 +4,7 @@
 #include "engine/EventObserver.hpp"
 #include "gui/MenuScreens.hpp"
 #include "gui/OnlineScores.hpp"
+#include "gui/OptionsScreen.hpp"
 
 #include <SFML/Window/Event.hpp>
 
@@ -29,7 +30,8 @@ public:
         LocalScoresScreen = 3,
         CreditsScreen = 4,
         GameOverScreen = 5,
-        OnlineScoresScreen = 76
+        OnlineScoresScreen = 76,
+        OptionsMenuScreen = 79
     };
 
     /// The process-wide menus, created on first use (registers for key presses then).
@@ -92,6 +94,10 @@ public:
 
     int GetCurrentScreen() const { return m_currentScreen; }
     MenuScreens& GetMenuScreens() { return m_screens; }
+    /// The options, of the main menu's options screen and of the pause screen alike.
+    OptionsScreen& GetOptions() { return m_options; }
+    /// True while the main menu's options screen is up.
+    bool IsShowingOptions() const;
     bool AreImagesLoaded() const { return m_imagesLoaded; }
 
 private:
@@ -124,6 +130,7 @@ private:
     MenuScreens m_screens;
     bool m_imagesLoaded = false;
     OnlineScores m_online;
+    OptionsScreen m_options;
     /// The button id a key asked for, carried out in the next menu step; 0 for none.
     int m_keyAction = 0;
     /// The replay file of each row of the local table shown (empty: none).

@@ -474,6 +474,9 @@ void MenuScreens::ShowMainMenu()
     AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375, 45, 0, 0, true);
     AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0, true);
     AddButton(MenuId::Quit, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 25, 0, 0, true);
+    // Left of the scores, as low as the credits on their right: the three badges swing about the
+    // scores in the middle.
+    AddButton(MenuId::Options, 40, "optionsMainMenuNormal", "optionsMainMenuHover", 215, 65, 0, 0, true);
 }
 
 void MenuScreens::ShowSoloMenu()
@@ -505,6 +508,12 @@ void MenuScreens::ShowCredits()
     ClearScreen();
     SetBackground("bgCreditsMenu");
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 150, 575, 0, 0, false);
+}
+
+void MenuScreens::ShowOptions()
+{
+    ClearScreen();
+    SetBackground("bgOptionsMenu");
 }
 
 void MenuScreens::ShowGameOver(bool startedOnline)

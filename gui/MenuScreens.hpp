@@ -35,6 +35,8 @@ constexpr int LocalScores = 75;
 constexpr int InternetScores = 76;
 constexpr int NameBox = 77;
 constexpr int WatchAgain = 78;
+/// The options (main menu).
+constexpr int Options = 79;
 /// The watch buttons of the local table's rows: WatchEntry + row (0 to 9).
 constexpr int WatchEntry = 80;
 /// The level tabs of the world table: WorldLevel + level - 2 (easy, medium, hard).
@@ -125,6 +127,8 @@ public:
     /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false.
     void ShowScoresMenu(bool withoutPaging);
     void ShowCredits();
+    /// The options' background; the options draw themselves over it (OptionsScreen).
+    void ShowOptions();
     /// Replays at the level just played; the name box and submit button only for a score that
     /// enters the local table, or for a game started online (which may enter the world table).
     void ShowGameOver(bool startedOnline);

@@ -25,6 +25,9 @@ packages=(
   # headless runs: virtual display, window automation, screenshots; the end-to-end run's score
   # server that never answers
   xvfb xauth xdotool x11-utils imagemagick python3
+  # listening to the game in the options test: a private sound server with a null sink, its
+  # recorder, and sox to measure what was recorded
+  pulseaudio pulseaudio-utils sox
   # packaging (make package) and its checks: dependencies of the binaries, the packages' contents,
   # the desktop entry and the AppStream metadata
   dpkg-dev fakeroot file lintian desktop-file-utils appstream

@@ -1,13 +1,15 @@
 // The way out of a game through the game flow: "Main menu" on the pause screen asks once, and
 // leaving then scores nothing and keeps no replay; thinking better of it plays on as if nothing
-// had been clicked.
+// had been clicked. The options of the pause change the sound and come back to it.
 
 #include "PlayHarness.hpp"
 
 #include "engine/EventManager.hpp"
 #include "game/CBig.hpp"
 #include "game/ReplayStore.hpp"
+#include "engine/DataManager.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/OptionsScreen.hpp"
 
 #include <filesystem>
 
@@ -138,6 +140,87 @@ TEST_F(PauseMenuTest, PlayingOnFromTheQuestionLeavesPlayAsIfNothingWasClicked)
 
     // The same game left alone reaches the same state at the same step.
     BackToMainMenu();
+    StartGame(4, 777);
+    ASSERT_GT(RunUntil([&] { return game.GetStepCount() >= steps; }, 1000), 0);
+    EXPECT_EQ(steps, game.GetStepCount());
+    EXPECT_EQ(hash, game.StateHash());
+}
+
+namespace
+{
+/// The middle of the step of a bar of the options that stands for `volume` (10 to 100).
+sf::Vector2f OptionsStep(OptionsScreen::Row row, int volume)
+{
+    const sf::FloatRect bar = OptionsScreen::BarArea(row);
+    for (float x = bar.left; x < bar.left + bar.width; x += 1.f)
+        if (OptionsScreen::VolumeAt(x) == volume)
+            return {x + 8.f, bar.top + bar.height * 0.5f};
+    ADD_FAILURE() << "no step of " << volume;
+    return {};
+}
+} // namespace
+
+TEST_F(PauseMenuTest, TheOptionsOfThePauseGoBackToItAndTouchNothingOfPlay)
+{
+    StartGame(4, 777);
+    Frames(120);
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    PressKey(sf::Keyboard::Escape);
+    ClickButton(PauseMenu::Action::ShowOptions);
+    ASSERT_EQ(PauseMenu::Page::Options, game.GetPauseMenu().GetPage());
+    EXPECT_TRUE(game.GetPauseMenu().Buttons(false).empty()) << "the options draw their own";
+
+    // A tap on the effects bar, then a held click dragging the music down: the level's music
+    // follows while the button is held.
+    const sf::Vector2f effects = OptionsStep(OptionsScreen::Row::Effects, 40);
+    MoveMouse(effects.x, effects.y);
+    PressLeft();
+    ReleaseLeft();
+    Frames(2);
+    EXPECT_EQ(40, game.GetSettings().effectsVolume);
+    EXPECT_NEAR(40.f, data->GetSound("BigIsEating")->getVolume(), 0.01f);
+    const sf::Vector2f loud = OptionsStep(OptionsScreen::Row::Music, 100);
+    const sf::Vector2f half = OptionsStep(OptionsScreen::Row::Music, 50);
+    MoveMouse(loud.x, loud.y);
+    PressLeft();
+    Frame();
+    MoveMouse(half.x, half.y);
+    Frame();
+    EXPECT_NEAR(50.f, data->GetMusic("bgmusic")->getVolume(), 0.01f);
+    ReleaseLeft();
+    Frame();
+    EXPECT_TRUE(game.IsPaused()) << "no click on the options plays on";
+
+    // Esc goes back to the pause, not into the game; the options' back button too.
+    PressKey(sf::Keyboard::Escape);
+    EXPECT_EQ(PauseMenu::Page::Paused, game.GetPauseMenu().GetPage());
+    EXPECT_TRUE(game.IsPaused());
+    ClickButton(PauseMenu::Action::ShowOptions);
+    const sf::FloatRect back = OptionsScreen::HitArea(OptionsScreen::Row::Back);
+    MoveMouse(back.left + back.width * 0.5f, back.top + back.height * 0.5f);
+    PressLeft();
+    Frame();
+    ReleaseLeft();
+    Frame();
+    EXPECT_EQ(PauseMenu::Page::Paused, game.GetPauseMenu().GetPage());
+    EXPECT_TRUE(game.IsPaused());
+    // From the options, P plays on at once.
+    ClickButton(PauseMenu::Action::ShowOptions);
+    PressKey(sf::Keyboard::P);
+    EXPECT_FALSE(game.IsPaused());
+    Frames(60);
+
+    const std::uint32_t steps = game.GetStepCount();
+    const std::uint64_t hash = game.StateHash();
+    const std::shared_ptr<const Replay> replay = game.CutRecording();
+    ASSERT_NE(nullptr, replay);
+    for (const Replay::Change& change : replay->changes)
+        EXPECT_EQ(PlayInput::Up, change.input.button) << "step " << change.step;
+
+    // The same game left alone reaches the same state at the same step.
+    BackToMainMenu();
+    game.SetMusicVolume(100);
+    game.SetEffectsVolume(100);
     StartGame(4, 777);
     ASSERT_GT(RunUntil([&] { return game.GetStepCount() >= steps; }, 1000), 0);
     EXPECT_EQ(steps, game.GetStepCount());

@@ -292,7 +292,7 @@ TEST_F(GuiManagerTest, PointerLightsOnlyTheNearestOfOverlappingButtons)
 TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
 {
     MenuScreens& screens = gui.GetMenuScreens();
-    ASSERT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64}));
+    ASSERT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64, 79}));
 
     Frame({MoveTo(275, 375)});
     EXPECT_EQ(screens.GetButtons()[0]->state, Gui_Button::Hovered);
@@ -303,7 +303,7 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
 
     Click(740, 150);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
-    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64}));
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64, 79}));
 
     Click(375, 45);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
@@ -320,6 +320,10 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
     Click(150, 575);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
     EXPECT_FALSE(gui.IsScoresScreen());
+
+    Click(215, 65);
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OptionsMenuScreen);
+    EXPECT_TRUE(ButtonIds(screens).empty()) << "the options draw their own rows";
 }
 
 TEST_F(GuiManagerTest, DifficultyButtonsStartAGameAtTheirLevel)

@@ -90,7 +90,8 @@ TEST_F(MenuScreensTest, ScreensHaveTheirButtonsInPlace)
          {{65, 275, 375, 275, 375, 55},
           {66, 375, 45, 375, 45, 40},
           {67, 535, 65, 535, 65, 40},
-          {64, 740, 25, 740, 25, 40}}},
+          {64, 740, 25, 740, 25, 40},
+          {79, 215, 65, 215, 65, 40}}},
         {"difficulty",
          [](MenuScreens& s) { s.ShowSoloMenu(); },
          {{68, 235, 375, 235, 475, 75},
@@ -108,6 +109,8 @@ TEST_F(MenuScreensTest, ScreensHaveTheirButtonsInPlace)
          [](MenuScreens& s) { s.ShowScoresMenu(true); },
          {{71, 250, 550, 250, 550, 40}, {75, 475, 515, 475, 515, 40}, {76, 550, 555, 550, 555, 40}}},
         {"credits", [](MenuScreens& s) { s.ShowCredits(); }, {{71, 150, 575, 150, 575, 40}}},
+        // The options draw their own rows and back button over the background.
+        {"options", [](MenuScreens& s) { s.ShowOptions(); }, {}},
     };
     for (const Screen& screen : cases)
     {

@@ -13,6 +13,7 @@
 #include "game/PlayCodes.hpp"
 #include "gui/DrawnText.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/OptionsScreen.hpp"
 #include "net/GameMessages.hpp"
 #include "net/ScoreMessages.hpp"
 
@@ -341,4 +342,40 @@ TEST_F(ScreenLayoutTest, ThePauseScreensAreReadable)
     EXPECT_TRUE(Shows(lines, PauseMenu::WatchedPlayOnLine));
     EXPECT_TRUE(Shows(lines, "P play on   1 2 4 speed   Esc back"));
     ExpectReadable("a watched game paused", lines, {});
+}
+
+TEST_F(ScreenLayoutTest, TheOptionsAreReadableInTheMenuAndOverThePausedField)
+{
+    const sf::FloatRect back = OptionsScreen::HitArea(OptionsScreen::Row::Back);
+    for (const bool muted : {false, true})
+    {
+        if (muted != game.IsMuted())
+            game.SetMuted(muted);
+        gui.PerformAction(MenuId::Options);
+        std::vector<DrawnText::Line> lines = DrawnFrame();
+        EXPECT_TRUE(Shows(lines, OptionsScreen::HintsCaption));
+        EXPECT_EQ(muted, Shows(lines, OptionsScreen::MutedLine));
+        for (const OptionsScreen::KeyLine& key : OptionsScreen::Keys())
+            EXPECT_TRUE(Shows(lines, key.meaning)) << key.key;
+        // The back button's picture has its own word.
+        ExpectReadable(muted ? "options, muted" : "options", lines, {back});
+        gui.PerformAction(MenuId::Back);
+
+        game.StartHeadlessGame(3, 7, true);
+        game.Pause();
+        const PauseMenu::Button options = game.GetPauseMenu().Buttons(false).back();
+        ASSERT_EQ(PauseMenu::Action::ShowOptions, options.action);
+        sf::Event press{};
+        press.type = sf::Event::MouseButtonPressed;
+        press.mouseButton.button = sf::Mouse::Left;
+        Frame({MoveTo(static_cast<int>(options.area.left + 20.f), static_cast<int>(options.area.top + 20.f)), press});
+        ASSERT_EQ(PauseMenu::Page::Options, game.GetPauseMenu().GetPage());
+        lines = DrawnFrame();
+        EXPECT_TRUE(Shows(lines, OptionsScreen::Title));
+        ExpectReadable(muted ? "the pause's options, muted" : "the pause's options", lines, {back});
+        game.EndHeadlessGame();
+        game.SetState(GameManager::MainMenu);
+        Frame({});
+    }
+    game.SetMuted(false);
 }

@@ -163,8 +163,9 @@ TEST(Animations, InterfaceAnimationsPlayAsTheGameExpects)
         EXPECT_EQ(countdown.GetFrameTime(i), 1000);
         EXPECT_EQ(countdown.GetFrameImage(i)->GetPixels().getPixel(0, 0).a, 0) << "letters on transparency";
     }
-    for (const char* hover : {"Sprite/gui/main/highscores/highscoresMainMenuHover",
-                              "Sprite/gui/main/credits/creditsMainMenuHover", "Sprite/gui/main/back/quitMainMenuHover"})
+    for (const char* hover :
+         {"Sprite/gui/main/highscores/highscoresMainMenuHover", "Sprite/gui/main/credits/creditsMainMenuHover",
+          "Sprite/gui/main/options/optionsMainMenuHover", "Sprite/gui/main/back/quitMainMenuHover"})
     {
         const vorn::Animation pulse(Media(hover));
         ASSERT_TRUE(pulse.IsLoaded()) << hover;

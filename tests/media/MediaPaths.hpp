@@ -90,6 +90,10 @@ inline std::vector<std::string> Pictures()
             "Sprite/gui/main/solo_hover.png",
             "Sprite/gui/main/highscores.png",
             "Sprite/gui/main/credits.png",
+            "Sprite/gui/main/options.png",
+            "Sprite/gui/options/background.png",
+            "Sprite/gui/pause/options.png",
+            "Sprite/gui/pause/options_hover.png",
             "Sprite/gui/main/back/quitMainMenuNormal/back_0.png",
             "Sprite/gui/game/background.png",
             "Sprite/gui/game/facile.png",
@@ -120,7 +124,8 @@ inline std::vector<std::string> Pictures()
 inline std::vector<std::string> InterfaceAnimations()
 {
     return {"Sprite/gui/main/highscores/highscoresMainMenuHover", "Sprite/gui/main/credits/creditsMainMenuHover",
-            "Sprite/gui/main/back/quitMainMenuHover", "Sprite/gui/ingame/AnimDebutPartie"};
+            "Sprite/gui/main/options/optionsMainMenuHover", "Sprite/gui/main/back/quitMainMenuHover",
+            "Sprite/gui/ingame/AnimDebutPartie"};
 }
 
 } // namespace mediatest

@@ -255,6 +255,17 @@ Canvas CreditsMenu(TextRenderer& text, const Fonts& fonts)
     return c;
 }
 
+Canvas OptionsMenu(TextRenderer& text, const Fonts& fonts)
+{
+    // The meadow of the menus under two dark panels: the game draws the rows, the keys and the back
+    // button on it (the rows from 123 to 331, the keys from 361 to 500, back at 532).
+    Canvas c = Scenery(21, 420.f, Hex(0x5AA8EE), Hex(0xDDF0FF));
+    Panel(c, {130.f, 118.f, 670.f, 340.f}, Color{0.03f, 0.04f, 0.1f, 0.8f}, Hex(0xC9A040));
+    Panel(c, {130.f, 352.f, 670.f, 502.f}, Color{0.03f, 0.04f, 0.1f, 0.8f}, Hex(0xC9A040));
+    Title(c, text, fonts, "Options", {400.f, 62.f}, 56.f);
+    return c;
+}
+
 Canvas GameOver(TextRenderer& text, const Fonts& fonts)
 {
     // Drawn over the darkened field and the score lines: only the middle band carries paint, the
@@ -331,6 +342,15 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
         "Sprite/gui/main/credits/creditsMainMenuHover",
         Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Star, "CREDITS", sky, g, s, text, fonts); }),
         -1);
+    // The options' gear on slate blue, beside the scores' gold and the credits' sky.
+    const Color slate = Hex(0x5A6FA8);
+    out.Picture("Sprite/gui/main/options.png",
+                RoundBadge(96, 36.f, Icon::Gear, "OPTIONS", slate, 0.f, 1.f, text, fonts));
+    out.Animation(
+        "Sprite/gui/main/options/optionsMainMenuHover",
+        Pulse([&](float g, float s) { return RoundBadge(120, 36.f, Icon::Gear, "OPTIONS", slate, g, s, text, fonts); }),
+        -1);
+    out.Picture("Sprite/gui/options/background.png", OptionsMenu(text, fonts));
     out.Picture("Sprite/gui/main/back/quitMainMenuNormal/back_0.png",
                 RoundBadge(50, 22.f, Icon::Cross, "", quit, 0.f, 1.f, text, fonts));
     out.Animation(
@@ -387,6 +407,7 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
         Color colour;
     } pauseButtons[] = {{"mainmenu", "MAIN MENU", Icon::House, back},
                         {"leave", "LEAVE", Icon::Cross, quit},
+                        {"options", "OPTIONS", Icon::Gear, Hex(0x5A6FA8)},
                         {"playon", "PLAY ON", Icon::Play, play}};
     for (const auto& button : pauseButtons)
     {

@@ -102,6 +102,16 @@ void DrawIcon(Painter& p, Icon icon, Vec2 c, float s, Color colour)
         p.Outlined(Subtract(house, RoundBox({c.x, c.y + s * 0.26f}, s * 0.09f, s * 0.16f, s * 0.03f)), fill, line);
         break;
     }
+    case Icon::Gear:
+    {
+        // A cog of eight teeth round a wheel with a hole in its middle.
+        Shape gear = Circle(c, s * 0.34f);
+        for (const float angle : {0.f, 45.f, 90.f, 135.f})
+            gear = Union(gear, RoundBox(c, s * 0.48f, s * 0.1f, s * 0.03f, angle));
+        p.Outlined(Subtract(gear, Circle(c, s * 0.14f)),
+                   Gradient(Hex(0xF4F6FA), Hex(0xA8B0C0), {0.f, c.y - s * 0.48f}, {0.f, c.y + s * 0.48f}), line);
+        break;
+    }
     case Icon::Globe:
     {
         const Shape ball = Circle(c, s * 0.45f);

@@ -21,7 +21,8 @@ enum class Icon
     Globe,
     Next,
     Previous,
-    Upload
+    Upload,
+    Gear
 };
 
 /// Paints an icon centred on a point, about `size` pixels across, white with an ink outline.

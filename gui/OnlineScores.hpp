@@ -175,6 +175,9 @@ private:
     sf::Clock m_startClock;
     sf::Time m_lastStartWait;
     std::vector<char> m_token;
+    /// The replay last sent under m_token without a verdict coming back: a retry sends the very
+    /// same bytes, which is how the server knows the game it may have ranked meanwhile.
+    std::string m_sentReplay;
     std::optional<std::uint64_t> m_seed;
 
     int m_shownLevel = 3;

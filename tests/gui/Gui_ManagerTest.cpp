@@ -614,6 +614,54 @@ TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
     Hangup();
 }
 
+// The server took the game but its answer never came (it ranked the game after the game gave
+// up): the try again sends the very same replay, whatever the name box says now, and shows the
+// rank the server answers it with.
+TEST_F(GuiManagerTest, AGameWhoseAnswerWasLostGoesAgainAsItWentAndShowsItsRank)
+{
+    auto first = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(first->IsListening());
+    EndOnlineGame();
+    Hangup();
+    first.reset();
+    game.SetPlayerName("first");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    {
+        sf::TcpListener hangsUp;
+        ASSERT_EQ(hangsUp.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+        gui.PerformAction(MenuId::Submit);
+        ResettingSocket peer;
+        ASSERT_EQ(hangsUp.accept(peer), sf::Socket::Done);
+        char request[64];
+        std::size_t received = 0;
+        ASSERT_EQ(peer.receive(request, sizeof(request), received), sf::Socket::Done) << "the game went out";
+        peer.Reset();
+        Settle();
+    }
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server didn't answer"}));
+    EXPECT_FALSE(gui.GetOnlineScores().IsSubmitted());
+
+    game.SetPlayerName("second");
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(server.IsListening());
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 3"}));
+    EXPECT_EQ(SubmittedReplay(server).player, "first") << "the replay the server may have ranked";
+    EXPECT_EQ(server.GamesSubmitted().front().first, std::string(66, 'T'));
+
+    // The next game goes under the name of its own time.
+    EndOnlineGame();
+    game.SetPlayerName("third");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    Ask(MenuId::Submit);
+    ASSERT_EQ(server.GamesSubmitted().size(), 2u);
+    Replay next;
+    std::string error;
+    ASSERT_TRUE(Replay::Decode(server.GamesSubmitted().back().second, next, error)) << error;
+    EXPECT_EQ(next.player, "third");
+    Hangup();
+}
+
 TEST_F(GuiManagerTest, VerdictsAreShownInWords)
 {
     struct Case

@@ -94,6 +94,7 @@ void GameManager::Enter(int state)
         StartHints();
         break;
     case GameOver:
+        CountFinishedGame();
         EnterGameOver();
         break;
     case Quit:

@@ -377,9 +377,11 @@ private:
     /// The held creature and the warriors riding on it, drawn over the rest of the scene.
     std::vector<const vorn::Sprite*> HeldSprites() const;
     void DrawCause();
-    /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames;
-    /// the count goes up by one.
+    /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames.
     void StartHints();
+    /// A game of the player's has ended (game over): the count goes up by one. A game left
+    /// through pause, or watched, is not counted.
+    void CountFinishedGame();
     /// "Hints on" for a moment after the H key, over the menus.
     void DrawHintsNotice();
     void DeleteCountdown();
@@ -458,6 +460,9 @@ private:
     std::shared_ptr<const Replay> m_watched;
     std::unique_ptr<ReplayInputs> m_watchInputs;
     FirstGameHints m_hints;
+    /// The game under way counts as one of the hinted games when it ends: it is the player's, and
+    /// the hints were not asked for again during it (the next games are then the hinted ones).
+    bool m_countsAsHintGame = false;
     /// Until when (render clock, seconds) the menus say that the hints are on again.
     float m_hintsNoticeUntil = -1.f;
     int m_watchSpeed = 1;

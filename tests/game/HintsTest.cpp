@@ -120,7 +120,7 @@ TEST_F(HintsTest, AHintGoesAfterSevenSecondsAndTheHintsStopAfterTheFirstGames)
         StartGame(2);
         EXPECT_EQ(gameNumber <= FirstGameHints::HintedGames, hints().IsOn()) << "game " << gameNumber;
     }
-    EXPECT_EQ(4, game.GetSettings().games);
+    EXPECT_EQ(3, game.GetSettings().games) << "three games ended; the fourth counts when it ends";
 
     // H brings them back, in the game under way too.
     game.ShowHintsAgain();

@@ -111,7 +111,8 @@ TEST_F(WatchTest, WatchingLeavesTheCountOfGamesAlone)
     EXPECT_EQ(played, game.GetSettings().games);
     StartGame(2);
     EXPECT_TRUE(game.GetHints().IsOn());
-    EXPECT_EQ(played + 1, game.GetSettings().games);
+    BackToMainMenu();
+    EXPECT_EQ(played + 1, game.GetSettings().games) << "counted when it ended";
 }
 
 // Only the rows of the local table whose game is kept get a watch button.

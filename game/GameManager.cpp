@@ -342,7 +342,7 @@ void GameManager::ExitGameOver()
         return;
     }
     const int finalScore = FinalScore();
-    m_highscores.Insert(finalScore, m_playerName);
+    m_highscores.Insert(finalScore, m_playerName, m_level);
     m_highscores.Save();
     StoreLastReplay();
     m_score = 0;
@@ -433,13 +433,17 @@ std::string GameManager::PlaceNeededText() const
 {
     const int pageSize = m_highscores.GetPageSize();
     const int finalScore = FinalScore();
-    if (m_highscores.Qualifies(finalScore))
+    if (m_highscores.QualifiesAt(finalScore, m_level))
         return "";
-    // The table is full and every one of its first page-size entries is at least the final score.
-    auto tenth = m_highscores.GetEntries().begin();
+    // The table of the game's level is full and every one of its first page-size entries is at
+    // least the final score.
+    const HighscoreTable::Entries entries = m_highscores.LevelEntries(m_level);
+    auto tenth = entries.begin();
     std::advance(tenth, pageSize - 1);
     const std::string place = pageSize == 10 ? "10th" : std::to_string(pageSize) + "th";
-    return place + " place needs " + std::to_string(tenth->first + 1);
+    static const char* const levels[] = {"Easy", "Medium", "Hard"};
+    const std::string level = m_level >= 2 && m_level <= 4 ? std::string(" at ") + levels[m_level - 2] : "";
+    return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
 
 int GameManager::AwardEaten(int colour, int multiplier)

@@ -300,8 +300,8 @@ public:
     const GameOverCause& GetGameOverCause() const { return m_cause; }
     /// Records why the game ends; the first cause of a game is kept.
     void SetGameOverCause(const GameOverCause& cause);
-    /// On the game-over screen, when the final score misses the local top ten: "10th place needs N"
-    /// (N the score to beat plus one); otherwise empty.
+    /// On the game-over screen, when the final score misses the local top ten of its level:
+    /// "10th place at Hard needs N" (N the score to beat plus one); otherwise empty.
     std::string PlaceNeededText() const;
 
     /// The texts of the score display as last built by UpdateHud.

@@ -42,12 +42,23 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
     window.draw(sprite);
 }
 
-/// The width of each level tab of the world table.
+/// The width of each level tab of the world table, and of the local table's four.
 constexpr float TabWidth = 84.0f;
+constexpr float LocalTabWidth = 72.0f;
+
+bool IsWorldTab(int id)
+{
+    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+}
+
+bool IsLocalTab(int id)
+{
+    return id >= MenuId::LocalLevel && id < MenuId::LocalLevel + 4;
+}
 
 bool IsLevelTab(int id)
 {
-    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+    return IsWorldTab(id) || IsLocalTab(id);
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
@@ -359,8 +370,7 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     const sf::FloatRect bounds = text.getLocalBounds();
     // The level tabs are all as wide; every caption sits on the line of the font, not on the
     // ink of its letters, so that "Easy" stands as high as "Hard".
-    const bool tab = IsLevelTab(button.id);
-    const float width = tab ? TabWidth : bounds.width + 12.0f;
+    const float width = IsWorldTab(button.id) ? TabWidth : IsLocalTab(button.id) ? LocalTabWidth : bounds.width + 12.0f;
     sf::RectangleShape plate(sf::Vector2f(width, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);
@@ -377,6 +387,8 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
+    if (IsLocalTab(button.id))
+        return 16u;
     return button.id == MenuId::WatchAgain || IsLevelTab(button.id) ? 18u : 16u;
 }
 
@@ -406,6 +418,19 @@ void MenuScreens::AddLevelTabs(int shownLevel)
         Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
         tab->caption = names[level - 2];
         tab->selected = level == shownLevel;
+    }
+}
+
+void MenuScreens::AddLocalTabs(int shownLevel)
+{
+    // Where the world table's tabs stand, four narrower ones across the left panel (42 to 342).
+    const char* const names[] = {"All", "Easy", "Medium", "Hard"};
+    for (int tabIndex = 0; tabIndex < 4; ++tabIndex)
+    {
+        const float x = 78.0f + static_cast<float>(tabIndex) * (LocalTabWidth + 4.0f);
+        Gui_Button* tab = AddButton(MenuId::LocalLevel + tabIndex, 22, "", "", x, 100, 0, 0, false);
+        tab->caption = names[tabIndex];
+        tab->selected = tabIndex == 0 ? shownLevel < 2 : shownLevel == tabIndex + 1;
     }
 }
 
@@ -520,7 +545,7 @@ void MenuScreens::ShowGameOver(bool startedOnline)
     if (game.GetLastReplay())
         AddButton(MenuId::WatchAgain, 25, "watchGameover", "watchGameoverHover", 720, 125, 0, 0, false);
     // A game started online may enter its level's world table whatever the local table holds.
-    if (!game.GetHighscores().Qualifies(game.FinalScore()) && !startedOnline)
+    if (!game.GetHighscores().QualifiesAt(game.FinalScore(), game.GetLevel()) && !startedOnline)
         return;
     // The name last typed, ready to be kept or typed over; none yet shows what an empty box records.
     Gui_EditBox* box = AddEditBox(60, game.GetSettings().playerName, "playernameGameoverEditBoxBack", 300, 550, 0, 0);

@@ -308,7 +308,8 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
     Click(375, 45);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     EXPECT_TRUE(gui.IsScoresScreen());
-    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71, 75, 76})) << "no paging on the local table";
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}))
+        << "no paging on the local table; its tabs: all levels, easy, medium, hard";
 
     Click(250, 550);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
@@ -352,7 +353,50 @@ TEST_F(GuiManagerTest, LocalScoresButtonRereadsTheFile)
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
     EXPECT_EQ(game.GetHighscores().GetEntries().begin()->second, "fromfile");
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
+}
+
+TEST_F(GuiManagerTest, TheLocalTabsShowTheTableOfAllLevelsOrOneLevels)
+{
+    WriteFile(HighscoreFile(), "\nann 350\nbob 120\ncid 99\ndan 84\n#levels L4302");
+    game.GetHighscores().Load();
+    game.GetHighscores().ShowLevel(3);
+    gui.PerformAction(MenuId::Highscores);
+    HighscoreTable& table = game.GetHighscores();
+    EXPECT_EQ(table.ShownLevel(), HighscoreTable::UnknownLevel) << "the scores open on all levels";
+    const auto lit = [&]
+    {
+        std::vector<int> ids;
+        for (const auto& button : gui.GetMenuScreens().GetButtons())
+            if (button->selected)
+                ids.push_back(button->id);
+        return ids;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{MenuId::LocalLevel});
+    struct Case
+    {
+        int tab;
+        int level;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {{MenuId::LocalLevel + 1, 2, {"dan"}},
+                                     {MenuId::LocalLevel + 3, 4, {"ann"}},
+                                     {MenuId::LocalLevel + 2, 3, {"bob"}},
+                                     {MenuId::LocalLevel, 0, {"ann", "bob", "cid", "dan"}}};
+    for (const Case& c : cases)
+    {
+        gui.PerformAction(c.tab);
+        EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
+        EXPECT_EQ(table.ShownLevel(), c.level);
+        std::vector<std::string> names;
+        for (const auto& entry : table.ShownEntries())
+            names.push_back(entry.second);
+        EXPECT_EQ(names, c.names) << c.level;
+        EXPECT_EQ(lit(), std::vector<int>{c.tab});
+        EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
+    }
+    // The file is left as it was.
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nann 350\nbob 120\ncid 99\ndan 84\n#levels L4302");
 }
 
 TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
@@ -362,7 +406,7 @@ TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
 
     Ask(MenuId::InternetScores);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
     EXPECT_FALSE(SessionClient::Instance()->IsConnected());
 
@@ -462,7 +506,9 @@ TEST_F(GuiManagerTest, PlayerNameIsKeptWithoutANameBox)
     std::string full;
     for (int i = 1; i <= 10; ++i)
         full += "\np" + std::to_string(i) + " " + std::to_string(1000 + i);
-    WriteFile(HighscoreFile(), full);
+    // Games of the level of the game just over (easy, as the menus leave it).
+    ASSERT_EQ(game.GetLevel(), 2);
+    WriteFile(HighscoreFile(), full + "\n#levels L2222222222");
     game.GetHighscores().Load();
     game.SetPlayerName("alice");
     gui.ShowScreen(Gui_Manager::GameOverScreen);
@@ -503,7 +549,7 @@ TEST_F(GuiManagerTest, GameOverBackAndEscRecordTheTypedName)
         else
             Click(740, 75);
         EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "back goes through the game flow";
-        EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0");
+        EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0\n#levels L2");
         game.Update(0.016f);
         EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
     }
@@ -860,7 +906,7 @@ TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
     Settle();
     EXPECT_EQ(SubmittedReplay(server).player, "Player1");
     Click(740, 75);
-    EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0");
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0\n#levels L3");
     game.Update(0.016f);
     Hangup();
 }
@@ -933,7 +979,7 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
     fs::remove(blocker);
     EXPECT_TRUE(table.Save()) << "the next save tries again";
     EXPECT_FALSE(table.LastSaveFailed());
-    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nnew 0");
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nnew 0\n#levels L02") << "the old entry's level is not known";
     Hangup();
 }
 

@@ -89,12 +89,13 @@ std::vector<GameOverCause> Causes()
 }
 
 /// Ten entries of the widest names and scores a table shows.
+/// Ten entries of the widest name and `score`, of hard games.
 std::string FullTable(int score)
 {
     std::string bytes;
     for (int i = 0; i < 10; ++i)
         bytes += "\n" + std::string(20, 'W') + " " + std::to_string(score);
-    return bytes;
+    return bytes + "\n#levels L4444444444";
 }
 
 sf::FloatRect PictureArea(const vorn::Sprite& picture, float centreX, float centreY)
@@ -265,7 +266,7 @@ TEST_F(ScreenLayoutTest, EveryLineOfTheGameOverScreenIsReadable)
                     const std::string situation = std::string(table.name) + (online ? ", online" : ", offline")
                                                   + ", cause \"" + cause.Text() + "\", message \"" + message + "\"";
                     const std::vector<DrawnText::Line> lines = DrawnFrame();
-                    EXPECT_EQ(table.missesTopTen, Shows(lines, "10th place needs 1000000000")) << situation;
+                    EXPECT_EQ(table.missesTopTen, Shows(lines, "10th place at Hard needs 1000000000")) << situation;
                     if (!message.empty())
                     {
                         EXPECT_TRUE(Shows(lines, message.substr(0, 12))) << situation;

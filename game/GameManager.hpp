@@ -259,6 +259,9 @@ public:
     void UpdateHud();
     /// Draws the counter plate and the texts.
     void DrawHud();
+    /// Where the score display stands during play: the clock's box, the counter plate with its
+    /// emblems, and the run beside it. Nothing else may be drawn over them.
+    std::vector<sf::FloatRect> HudAreas() const;
 
     // ---- Fields read and written by the menus, the creatures and the tests ---------------------
 

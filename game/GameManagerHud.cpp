@@ -171,6 +171,19 @@ void GameManager::DrawHud()
     }
 }
 
+std::vector<sf::FloatRect> GameManager::HudAreas() const
+{
+    // The clock's box as DrawHud lays it out: "59:59" at most, 20 points high.
+    sf::FloatRect clock(0.f, 0.f, HudPadding.x * 2.f + 60.f, HudPadding.y + 24.f + HudPadding.x);
+    if (m_clockText)
+    {
+        const sf::FloatRect bounds = m_clockText->getGlobalBounds();
+        clock.width = std::max(clock.width, bounds.left + bounds.width + HudPadding.x);
+        clock.height = std::max(clock.height, bounds.top + bounds.height + HudPadding.x);
+    }
+    return {clock, Map::Instance()->CounterArea(), PlayFeedback::RunArea()};
+}
+
 void GameManager::DrawCause()
 {
     // Beneath the banner, the emblems of this game's eaters only, in the order of the colours.

@@ -43,6 +43,7 @@ GameManager::GameManager()
     : m_scoreText(std::make_unique<vorn::Text>())
     , m_timeLine(std::make_unique<vorn::Text>())
     , m_scoreLine(std::make_unique<vorn::Text>())
+    , m_totalLine(std::make_unique<vorn::Text>())
     , m_clockText(std::make_unique<vorn::Text>(0.0, vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.f,
                                                sf::Color(255, 255, 255, 255)))
     , m_highscores(PlayerFiles::HighscoreFile())

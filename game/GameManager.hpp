@@ -312,10 +312,13 @@ public:
     std::string GetClockText() const;
     std::string GetScoreLineText() const;
     std::string GetTimeLineText() const;
+    /// "Total : N" at game over, N the final score the plate shows.
+    std::string GetTotalLineText() const;
     /// The same texts as laid out and drawn by DrawHud, or nullptr before the first.
     const vorn::Text* GetScoreTextItem() const { return m_scoreText.get(); }
     const vorn::Text* GetScoreLineItem() const { return m_scoreLine.get(); }
     const vorn::Text* GetTimeLineItem() const { return m_timeLine.get(); }
+    const vorn::Text* GetTotalLineItem() const { return m_totalLine.get(); }
 
 private:
     GameManager();
@@ -419,6 +422,7 @@ private:
     std::unique_ptr<vorn::Text> m_scoreText;
     std::unique_ptr<vorn::Text> m_timeLine;
     std::unique_ptr<vorn::Text> m_scoreLine;
+    std::unique_ptr<vorn::Text> m_totalLine;
     std::unique_ptr<vorn::Text> m_clockText;
     int m_state = Start;
     int m_previousState = 7;

@@ -566,7 +566,11 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
         }
         // The screen is built again for the page in: its level's tab lit, its kept replays' buttons.
         m_currentScreen = OnlineScoresScreen;
-        m_screens.ShowScoresMenu(false);
+        {
+            // Arrows only where there is a page to go to.
+            const HighscoreTable& table = GameManager::Instance().GetHighscores();
+            m_screens.ShowScoresMenu(false, table.HasPreviousPage(), table.HasNextPage());
+        }
         AddWorldButtons();
         break;
     case OnlineScores::Request::Submit:

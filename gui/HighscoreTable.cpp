@@ -506,17 +506,15 @@ int HighscoreTable::PageCount() const
 
 int HighscoreTable::NextPage()
 {
-    ++m_currentPage;
-    if (m_currentPage > PageCount())
-        m_currentPage = 1;
+    if (HasNextPage())
+        ++m_currentPage;
     return m_currentPage;
 }
 
 int HighscoreTable::PreviousPage()
 {
-    --m_currentPage;
-    if (m_currentPage <= 0)
-        m_currentPage = PageCount();
+    if (HasPreviousPage())
+        --m_currentPage;
     return m_currentPage;
 }
 

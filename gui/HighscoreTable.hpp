@@ -104,9 +104,13 @@ public:
     /// The caption drawn above the table.
     std::string Caption() const;
 
-    /// Steps the current online page forwards or backwards, wrapping around, and returns it.
+    /// Steps the current online page forwards or backwards and returns it; the first and the
+    /// last page step nowhere.
     int NextPage();
     int PreviousPage();
+    /// Whether there is a page after the current one, or before it, to step to.
+    bool HasNextPage() const { return m_currentPage < PageCount(); }
+    bool HasPreviousPage() const { return m_currentPage > 1; }
     /// ceil(online entry count / 10).
     int PageCount() const;
 

@@ -65,6 +65,9 @@ bool IsLevelTab(int id)
 constexpr float BoxPadding = 8.0f;
 constexpr float CaretWidth = 2.0f;
 constexpr unsigned BoxTextSize = 20;
+/// A name too wide for the box at BoxTextSize is drawn smaller, down to this, so that all of a
+/// name of the longest length fits whole; only past that does the box scroll.
+constexpr unsigned SmallestBoxTextSize = 10;
 const sf::Color BoxTextColour(0, 0, 0, 255);
 const sf::Color PlaceholderColour(0, 0, 0, 110);
 const sf::Color SelectionColour(51, 102, 204, 255);
@@ -447,25 +450,29 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
         area = sf::FloatRect(box.backgroundImage->getPosition(), sf::Vector2f(image.width, image.height));
     }
     const sf::Font& font = *vorn::DataManager::Instance()->GetFont("DefaultFont");
-    const TextWidthFunction widthOf = MeasureWith(font, BoxTextSize);
     const float textLeft = area.left + BoxPadding;
     const float textWidth = std::max(0.0f, area.width - 2.0f * BoxPadding - CaretWidth);
     const float centreY = area.top + area.height / 2.0f;
 
     const bool placeholder = box.text.empty() && !box.placeholder.empty();
+    unsigned size = BoxTextSize;
+    const std::string& whole = placeholder ? box.placeholder : box.text;
+    while (size > SmallestBoxTextSize && MeasureWith(font, size)(whole) > textWidth)
+        --size;
+    const TextWidthFunction widthOf = MeasureWith(font, size);
     const std::string shown = placeholder ? box.placeholder : box.VisibleText(textWidth, widthOf);
     sf::Color colour = placeholder ? PlaceholderColour : BoxTextColour;
     if (box.allSelected && !placeholder)
     {
-        const float height = static_cast<float>(BoxTextSize) + 4.0f;
+        const float height = static_cast<float>(size) + 4.0f;
         sf::RectangleShape selection(sf::Vector2f(widthOf(shown) + 2.0f, height));
         selection.setFillColor(SelectionColour);
         selection.setPosition(textLeft - 1.0f, centreY - height / 2.0f);
         window.draw(selection);
         colour = SelectedTextColour;
     }
-    box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(BoxTextSize), colour);
-    box.textDrawable->setPosition(textLeft, CentredLineTop(font, BoxTextSize, centreY));
+    box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(size), colour);
+    box.textDrawable->setPosition(textLeft, CentredLineTop(font, size, centreY));
     DrawnText::Draw(window, *box.textDrawable);
 
     if (box.IsFlashing())
@@ -484,7 +491,7 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
                                         ? std::string()
                                         : box.text.substr(static_cast<std::size_t>(box.firstShown),
                                                           static_cast<std::size_t>(box.cursor - box.firstShown));
-    const float caretHeight = static_cast<float>(BoxTextSize) + 2.0f;
+    const float caretHeight = static_cast<float>(size) + 2.0f;
     sf::RectangleShape caret(sf::Vector2f(CaretWidth, caretHeight));
     caret.setFillColor(CaretColour);
     caret.setPosition(textLeft + widthOf(beforeCaret), centreY - caretHeight / 2.0f);
@@ -511,16 +518,15 @@ void MenuScreens::ShowSoloMenu()
     AddButton(MenuId::Back, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 150, 0, 0, true);
 }
 
-void MenuScreens::ShowScoresMenu(bool withoutPaging)
+void MenuScreens::ShowScoresMenu(bool withoutPaging, bool withPrevious, bool withNext)
 {
     ClearScreen();
     SetBackground("bgScoresMenu");
     AddButton(MenuId::Back, 40, "backScoresMenu", "backScoresMenuHover", 250, 550, 0, 0, false);
-    if (!withoutPaging)
-    {
+    if (!withoutPaging && withNext)
         AddButton(MenuId::NextPage, 60, "nextScoresMenu", "nextScoresMenuHover", 550, 425, 0, 0, false);
+    if (!withoutPaging && withPrevious)
         AddButton(MenuId::PreviousPage, 60, "prevScoresMenu", "prevScoresMenuHover", 200, 425, 0, 0, false);
-    }
     AddButton(MenuId::LocalScores, 40, "localScoresMenu", "localScoresMenuHover", 475, 515, 0, 0, false);
     AddButton(MenuId::InternetScores, 40, "internetScoresMenu", "internetScoresMenuHover", 550, 555, 0, 0, false);
 }

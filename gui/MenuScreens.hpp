@@ -125,8 +125,9 @@ public:
 
     void ShowMainMenu();
     void ShowSoloMenu();
-    /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false.
-    void ShowScoresMenu(bool withoutPaging);
+    /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false,
+    /// and of them only those with a page to go to (withPrevious, withNext).
+    void ShowScoresMenu(bool withoutPaging, bool withPrevious = true, bool withNext = true);
     void ShowCredits();
     /// Replays at the level just played; the name box and submit button only for a score that
     /// enters the local table, or for a game started online (which may enter the world table).

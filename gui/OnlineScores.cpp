@@ -178,6 +178,9 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
     const int shown = table.GetCurrentPage();
     const int page = forwards ? table.NextPage() : table.PreviousPage();
     table.SetCurrentPage(shown);
+    // The first and the last page have nowhere to go that way.
+    if (page == shown)
+        return false;
     auto exchange = std::make_shared<Exchange>();
     const int level = m_shownLevel;
     exchange->level = level;

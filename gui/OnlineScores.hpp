@@ -115,8 +115,8 @@ public:
     /// while a request is out.
     bool OpenTable(int level, int page = 1);
 
-    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`,
-    /// wrapping around. Nothing starts (false) while a request is out.
+    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`.
+    /// Nothing starts (false) while a request is out, or past the first or the last page.
     bool TurnPage(HighscoreTable& table, bool forwards);
 
     /// Submits the finished game `replay` under the name recorded for `typedName` (the replay's

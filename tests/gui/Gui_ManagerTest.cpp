@@ -579,8 +579,9 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     gui.PerformAction(MenuId::Highscores);
     Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
-    // The level tabs, then a watch button beside each of the three entries whose replay is kept.
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    // The level tabs, then a watch button beside each of the three entries whose replay is kept;
+    // on the first page no arrow back.
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 75, 76, 90, 91, 92, 80, 81, 82}));
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
     EXPECT_EQ(table.GetOnlineEntryCount(), 25);
     ASSERT_EQ(table.GetEntries().size(), 10u);
@@ -589,13 +590,23 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     Ask(MenuId::InternetScores);
     EXPECT_EQ(server.LevelPageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
 
+    // The pages stop at the ends, and so do their arrows.
     Ask(MenuId::PreviousPage);
+    EXPECT_EQ(table.GetCurrentPage(), 1) << "nothing before the first page";
+    Ask(MenuId::NextPage);
+    EXPECT_EQ(table.GetCurrentPage(), 2);
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 3);
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
     Ask(MenuId::NextPage);
-    EXPECT_EQ(table.GetCurrentPage(), 1);
-    EXPECT_EQ(server.LevelPageRequests(), (std::vector<std::vector<int>>{{3, 1, 10}, {3, 21, 30}, {3, 1, 10}}))
-        << "the level last played";
+    EXPECT_EQ(table.GetCurrentPage(), 3) << "nothing after the last page";
+    Ask(MenuId::PreviousPage);
+    EXPECT_EQ(table.GetCurrentPage(), 2);
+    EXPECT_EQ(server.LevelPageRequests(),
+              (std::vector<std::vector<int>>{{3, 1, 10}, {3, 11, 20}, {3, 21, 30}, {3, 11, 20}}))
+        << "the level last played, no page asked for past the ends";
     EXPECT_TRUE(server.PageRequests().empty());
 
     // Saving while the online page is shown (closing the window) leaves the file alone.

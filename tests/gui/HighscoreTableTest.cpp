@@ -344,25 +344,33 @@ TEST(HighscoreTable, LoadingToleratesDamagedContents)
     }
 }
 
-TEST(HighscoreTable, PagesWrapAroundTheOnlineTable)
+TEST(HighscoreTable, PagesStopAtTheEndsOfTheOnlineTable)
 {
-    HighscoreTable table("unused");
-    table.SetOnlineEntryCount(25);
-    EXPECT_EQ(table.PageCount(), 3);
-    table.SetCurrentPage(3);
-    EXPECT_EQ(table.NextPage(), 1);
-    EXPECT_EQ(table.PreviousPage(), 3);
-    EXPECT_EQ(table.PreviousPage(), 2);
-    EXPECT_EQ(table.NextPage(), 3);
-
-    table.SetOnlineEntryCount(0);
-    table.SetCurrentPage(1);
-    EXPECT_EQ(table.PreviousPage(), 0);
-    EXPECT_EQ(table.NextPage(), 1);
-
-    table.SetOnlineEntryCount(10);
-    EXPECT_EQ(table.NextPage(), 1);
-    EXPECT_EQ(table.PreviousPage(), 1);
+    struct Case
+    {
+        int count;
+        int page;
+        bool forwards;
+        int stepped;
+        bool hasPrevious, hasNext; // at `page`
+    };
+    const Case cases[] = {
+        {25, 1, true, 2, false, true},   {25, 2, true, 3, true, true},   {25, 3, true, 3, true, false},
+        {25, 3, false, 2, true, false},  {25, 1, false, 1, false, true}, {10, 1, true, 1, false, false},
+        {10, 1, false, 1, false, false}, {0, 1, false, 1, false, false}, {0, 1, true, 1, false, false},
+        {11, 2, false, 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        HighscoreTable table("unused");
+        table.SetOnlineEntryCount(c.count);
+        table.SetCurrentPage(c.page);
+        const std::string what = std::to_string(c.count) + " entries, page " + std::to_string(c.page);
+        EXPECT_EQ(table.HasPreviousPage(), c.hasPrevious) << what;
+        EXPECT_EQ(table.HasNextPage(), c.hasNext) << what;
+        EXPECT_EQ(c.forwards ? table.NextPage() : table.PreviousPage(), c.stepped) << what;
+        EXPECT_EQ(table.GetCurrentPage(), c.stepped) << what;
+    }
 }
 
 TEST_F(HighscoreFileTest, SaveAndLoadRoundTripByteForByte)

@@ -277,6 +277,39 @@ TEST_F(ScreenLayoutTest, EveryLineOfTheGameOverScreenIsReadable)
             }
 }
 
+// A name of the longest length shows whole in the name box, however wide its letters, while it is
+// typed (the caret at its end) and once it is selected.
+TEST_F(ScreenLayoutTest, TheNameBoxShowsEveryCharacterOfTheLongestNames)
+{
+    const std::string names[] = {"Boabcdefghijklmnopqr", std::string(20, 'W'), std::string(20, 'm'),
+                                 "MMMMMMMMMMWWWWWWWWWW", "Player1"};
+    for (const std::string& name : names)
+        for (const bool typing : {true, false})
+        {
+            game.GetHighscores().LoadFromBytes("");
+            EndGame(2, GameOverCause(), true);
+            MenuScreens& screens = gui.GetMenuScreens();
+            ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
+            Gui_EditBox& box = *screens.GetEditBoxes()[0];
+            box.text = name;
+            box.cursor = static_cast<int>(name.size());
+            box.allSelected = !typing;
+            box.cursorShown = typing;
+            const std::vector<DrawnText::Line> lines = DrawnFrame();
+            const sf::FloatRect image = PictureArea(*box.backgroundImage, box.x, box.y);
+            bool shown = false;
+            for (const DrawnText::Line& line : lines)
+                if (line.text == name)
+                {
+                    shown = true;
+                    EXPECT_TRUE(Holds(image, line.bounds)) << Describe(line);
+                    EXPECT_GE(line.bounds.height, 7.f) << Describe(line) << ": still readable";
+                }
+            EXPECT_TRUE(shown) << name << (typing ? ", typing" : ", selected");
+            game.EndHeadlessGame();
+        }
+}
+
 TEST_F(ScreenLayoutTest, TheLinesOfTheScoreTablesAndTheirMessagesAreReadable)
 {
     HighscoreTable& table = game.GetHighscores();

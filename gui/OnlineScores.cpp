@@ -253,9 +253,10 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
             return outcome;
         }
         outcome.message = VerdictMessage(*exchange->verdict);
-        // Busy stores nothing and spends nothing: the player may try again.
+        // Busy stores nothing and spends nothing, and a game not stored in time may still be:
+        // the player may try again (the same replay then learns its rank).
         outcome.succeeded = exchange->verdict->verdict == VERDICT_RANKED;
-        if (exchange->verdict->verdict != VERDICT_BUSY)
+        if (exchange->verdict->verdict != VERDICT_BUSY && exchange->verdict->verdict != VERDICT_UNAVAILABLE)
             m_verdictMessage = outcome.message;
         return outcome;
     case Request::FetchReplay:

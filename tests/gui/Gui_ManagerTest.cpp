@@ -733,6 +733,8 @@ TEST_F(GuiManagerTest, VerdictsAreShownInWords)
         {9, "its replay does not play to the score it claims",
          "This game could not be verified: its replay does not play to the score it claims", false},
         {3, "it was already \x01submitted\n", "This game could not be verified: it was already submitted", false},
+        {13, "the score server cannot store it now", "The score server couldn't store your game yet: try again later",
+         true},
     };
     for (const Case& c : cases)
     {

@@ -457,8 +457,10 @@ TEST_F(VerifiedGamesServer, AGameWhoseAnswerWasLostIsToldItsRankWhenSentAgain)
         ASSERT_TRUE(impatient.Connect(server->Port()));
         ASSERT_TRUE(impatient.Send(EncodeSubmitGame(game.started.token, game.replay)));
     }
+    // Within the server's time to answer a game (longer where verifiers are slow).
     bool stored = false;
-    for (int attempt = 0; attempt < 200 && !stored; ++attempt)
+    const auto givenUpAt = Clock::now() + std::chrono::milliseconds(AnswerTimeoutMs() + 5000);
+    while (!stored && Clock::now() < givenUpAt)
     {
         stored = LevelCount(*client, 3) == 1;
         if (!stored)

@@ -25,10 +25,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes = table.ToBytes();
     HighscoreTable reloaded("unused");
     reloaded.LoadFromBytes(bytes);
-    if (reloaded.GetEntries() != table.GetEntries() || reloaded.ToBytes() != bytes)
+    if (reloaded.GetEntries() != table.GetEntries() || reloaded.GetLevels() != table.GetLevels()
+        || reloaded.ToBytes() != bytes)
+        std::abort();
+    if (table.GetLevels().size() != table.GetEntries().size())
         std::abort();
 
     table.Qualifies(static_cast<int>(size));
-    table.Insert(static_cast<int>(size), std::string(reinterpret_cast<const char*>(data), size < 30 ? size : 30));
+    const int level = static_cast<int>(size % 5);
+    table.QualifiesAt(static_cast<int>(size), level);
+    table.Insert(static_cast<int>(size), std::string(reinterpret_cast<const char*>(data), size < 30 ? size : 30),
+                 level);
+    table.ShowLevel(level);
+    if (table.GetLevels().size() != table.GetEntries().size()
+        || table.ShownEntries().size() > table.GetEntries().size())
+        std::abort();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/Entity.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/CAga.hpp"
+#include "game/CBig.hpp"
 #include "game/CLittle.hpp"
 #include "game/FieldBounds.hpp"
 #include "game/GameManager.hpp"
@@ -24,9 +25,12 @@ constexpr unsigned int TextSize = 18;
 constexpr float PlatePadding = 10.f;
 /// Room between the plate and the creature, where the pointing mark goes.
 constexpr float Gap = 16.f;
-/// The plates stay below the score plate and inside the window.
-constexpr float TopLimit = 66.f;
+/// The plates stay this far inside the window, and this far from what they keep clear of.
 constexpr float Border = 4.f;
+constexpr float Clearance = 4.f;
+/// How far a plate may slide along the creature's side, in steps, to find a clear place.
+constexpr float SlideStep = 12.f;
+constexpr int SlideSteps = 16;
 /// The hints from the most urgent: one whose moment comes while a less urgent one shows takes over.
 constexpr FirstGameHints::Hint Urgency[] = {FirstGameHints::Anger, FirstGameHints::Stack, FirstGameHints::Aga,
                                             FirstGameHints::Serve};
@@ -57,6 +61,17 @@ const CAga* AgaShowing(const GameManager& game, const vorn::Sprite* picture)
         if (aga->GetEntity() == picture)
             return aga.get();
     return nullptr;
+}
+
+float OverlapArea(const sf::FloatRect& a, const sf::FloatRect& b)
+{
+    sf::FloatRect overlap;
+    return a.intersects(b, overlap) ? overlap.width * overlap.height : 0.f;
+}
+
+sf::FloatRect Grown(const sf::FloatRect& area, float by)
+{
+    return sf::FloatRect(area.left - by, area.top - by, area.width + 2.f * by, area.height + 2.f * by);
 }
 
 const CLittle* HeldWarrior(const GameManager& game)
@@ -208,33 +223,66 @@ void FirstGameHints::Update(const GameManager& game, float now)
         }
     }
     if (m_subject != nullptr)
-        Place(*m_subject);
+        Place(*m_subject, game);
 }
 
-void FirstGameHints::Place(const vorn::Sprite& subject)
+sf::FloatRect FirstGameHints::PlacePlate(const sf::FloatRect& subject, sf::Vector2f size,
+                                         const std::vector<sf::FloatRect>& keepClear)
+{
+    const float w = size.x;
+    const float h = size.y;
+    const sf::Vector2f centre(subject.left + subject.width * 0.5f, subject.top + subject.height * 0.5f);
+    // The four sides at their middle; each place then slides along its side, nearest first.
+    const sf::Vector2f sides[] = {
+        {subject.left + subject.width + Gap, centre.y - h * 0.5f},
+        {subject.left - Gap - w, centre.y - h * 0.5f},
+        {centre.x - w * 0.5f, subject.top + subject.height + Gap},
+        {centre.x - w * 0.5f, subject.top - Gap - h},
+    };
+    const sf::FloatRect subjectClear = Grown(subject, Clearance);
+    sf::FloatRect best;
+    float bestCovered = -1.f;
+    for (int step = 0; step <= 2 * SlideSteps; ++step)
+    {
+        // 0, +1, -1, +2, -2, ... steps along the side.
+        const float slide = SlideStep * static_cast<float>((step + 1) / 2) * (step % 2 == 1 ? 1.f : -1.f);
+        for (std::size_t side = 0; side < 4; ++side)
+        {
+            sf::Vector2f at = sides[side];
+            (side < 2 ? at.y : at.x) += slide;
+            // Kept in the window; a place the window pushes onto the creature is none.
+            at.x = std::clamp(at.x, Border, 800.f - Border - w);
+            at.y = std::clamp(at.y, Border, 600.f - Border - h);
+            const sf::FloatRect place(at, size);
+            if (place.intersects(subjectClear))
+                continue;
+            float covered = 0.f;
+            for (const sf::FloatRect& area : keepClear)
+                covered += OverlapArea(place, Grown(area, Clearance));
+            if (covered == 0.f)
+                return place;
+            if (bestCovered < 0.f || covered < bestCovered)
+            {
+                best = place;
+                bestCovered = covered;
+            }
+        }
+    }
+    if (bestCovered >= 0.f)
+        return best;
+    // A creature too large for any place beside it (never in play): below it, in the window.
+    return sf::FloatRect(std::clamp(centre.x - w * 0.5f, Border, 800.f - Border - w),
+                         std::clamp(subject.top + subject.height + Gap, Border, 600.f - Border - h), w, h);
+}
+
+void FirstGameHints::Place(const vorn::Sprite& subject, const GameManager& game)
 {
     m_subjectArea = PictureArea(subject);
-    const sf::FloatRect& area = m_subjectArea;
     const sf::FloatRect lines = PlateAround(PlainText(Text(m_showing), TextSize), PlatePadding);
-    const float w = lines.width;
-    const float h = lines.height;
-    const float besideTop = std::clamp(area.top + area.height * 0.5f - h * 0.5f, TopLimit, 600.f - Border - h);
-    const float overLeft = std::clamp(area.left + area.width * 0.5f - w * 0.5f, Border, 800.f - Border - w);
-    // Beside the creature where there is room, else above or below it: never over it.
-    const sf::FloatRect places[] = {
-        {area.left + area.width + Gap, besideTop, w, h},
-        {area.left - Gap - w, besideTop, w, h},
-        {overLeft, area.top - Gap - h, w, h},
-        {overLeft, area.top + area.height + Gap, w, h},
-    };
-    m_plate = places[3];
-    for (const sf::FloatRect& place : places)
-        if (place.left >= Border && place.left + w <= 800.f - Border && place.top >= TopLimit
-            && place.top + h <= 600.f - Border)
-        {
-            m_plate = place;
-            break;
-        }
+    std::vector<sf::FloatRect> keepClear = game.HudAreas();
+    for (const auto& eater : game.GetBigEaters())
+        keepClear.push_back(PictureArea(eater->GetSprite()));
+    m_plate = PlacePlate(m_subjectArea, sf::Vector2f(lines.width, lines.height), keepClear);
 }
 
 void FirstGameHints::Draw() const
@@ -250,28 +298,32 @@ void FirstGameHints::Draw() const
                      std::round(m_plate.top + (m_plate.height - bounds.height) * 0.5f - bounds.top));
     DrawnText::Draw(*window, text);
 
-    // A mark from the plate's side to the creature, in the gap between them.
-    const sf::Vector2f centre(m_subjectArea.left + m_subjectArea.width * 0.5f,
-                              m_subjectArea.top + m_subjectArea.height * 0.5f);
+    // A mark from the plate's side to the creature's nearest edge, in the gap between them (the
+    // plate may have slid along the creature's side to keep clear of the score or an eater).
+    const sf::FloatRect& subject = m_subjectArea;
+    const sf::FloatRect& plate = m_plate;
     sf::ConvexShape mark(3);
-    if (m_plate.left >= m_subjectArea.left + m_subjectArea.width || m_plate.left + m_plate.width <= m_subjectArea.left)
+    if (plate.left >= subject.left + subject.width || plate.left + plate.width <= subject.left)
     {
-        const bool onRight = m_plate.left >= m_subjectArea.left + m_subjectArea.width;
-        const float baseX = onRight ? m_plate.left : m_plate.left + m_plate.width;
-        const float tipX = onRight ? m_subjectArea.left + m_subjectArea.width + 3.f : m_subjectArea.left - 3.f;
-        const float middle = m_plate.top + m_plate.height * 0.5f;
-        mark.setPoint(0, sf::Vector2f(baseX, middle - 7.f));
-        mark.setPoint(1, sf::Vector2f(baseX, middle + 7.f));
-        mark.setPoint(2, sf::Vector2f(tipX, std::clamp(centre.y, m_plate.top, m_plate.top + m_plate.height)));
+        const bool onRight = plate.left >= subject.left + subject.width;
+        const float baseX = onRight ? plate.left : plate.left + plate.width;
+        const float tipX = onRight ? subject.left + subject.width + 3.f : subject.left - 3.f;
+        const float tipY = std::clamp(plate.top + plate.height * 0.5f, subject.top, subject.top + subject.height);
+        const float baseY = std::clamp(tipY, plate.top + 7.f, plate.top + plate.height - 7.f);
+        mark.setPoint(0, sf::Vector2f(baseX, baseY - 7.f));
+        mark.setPoint(1, sf::Vector2f(baseX, baseY + 7.f));
+        mark.setPoint(2, sf::Vector2f(tipX, tipY));
     }
     else
     {
-        const bool above = m_plate.top + m_plate.height <= m_subjectArea.top;
-        const float baseY = above ? m_plate.top + m_plate.height : m_plate.top;
-        const float tipY = above ? m_subjectArea.top - 3.f : m_subjectArea.top + m_subjectArea.height + 3.f;
-        mark.setPoint(0, sf::Vector2f(centre.x - 7.f, baseY));
-        mark.setPoint(1, sf::Vector2f(centre.x + 7.f, baseY));
-        mark.setPoint(2, sf::Vector2f(centre.x, tipY));
+        const bool above = plate.top + plate.height <= subject.top;
+        const float baseY = above ? plate.top + plate.height : plate.top;
+        const float tipY = above ? subject.top - 3.f : subject.top + subject.height + 3.f;
+        const float tipX = std::clamp(plate.left + plate.width * 0.5f, subject.left, subject.left + subject.width);
+        const float baseX = std::clamp(tipX, plate.left + 7.f, plate.left + plate.width - 7.f);
+        mark.setPoint(0, sf::Vector2f(baseX - 7.f, baseY));
+        mark.setPoint(1, sf::Vector2f(baseX + 7.f, baseY));
+        mark.setPoint(2, sf::Vector2f(tipX, tipY));
     }
     mark.setFillColor(sf::Color(255, 236, 150));
     window->draw(mark);

@@ -15,7 +15,8 @@ class Sprite;
 
 /// Short lines that teach a new player the game at the moments they matter, in the first games:
 /// how to serve, an angry warrior, stacking, the first Aga. Each shows once a game, beside the
-/// creature it is about, never over it, and goes when it has done its work or after a while.
+/// creature it is about, never over it, the score display or an eater, and goes when it has done
+/// its work or after a while.
 ///
 /// Hints only look at the game and draw: they change no rule, draw no random number and keep no
 /// pointer beyond the frame in which they check that their creature is still on the field.
@@ -56,11 +57,18 @@ public:
     /// The hints shown in this game, in the order they came.
     const std::vector<Hint>& GetShown() const { return m_shown; }
 
+    /// Where a plate of `size` goes beside the picture `subject`: in the window, clear of the
+    /// subject and of every area of `keepClear` (the score display, the eaters), as close to the
+    /// subject as that allows, on its right, left, below or above it in that order of choice.
+    /// Where nothing is clear, the place that covers the least of them, the subject never.
+    static sf::FloatRect PlacePlate(const sf::FloatRect& subject, sf::Vector2f size,
+                                    const std::vector<sf::FloatRect>& keepClear);
+
 private:
     /// The creature picture a hint is about now, or none when its moment has not come (or is over).
     const vorn::Sprite* SubjectOf(Hint hint, const GameManager& game) const;
     bool WorkDone(Hint hint, const GameManager& game) const;
-    void Place(const vorn::Sprite& subject);
+    void Place(const vorn::Sprite& subject, const GameManager& game);
 
     bool m_on = false;
     Hint m_showing = HintCount;

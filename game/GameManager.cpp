@@ -43,6 +43,7 @@ GameManager::GameManager()
     : m_scoreText(std::make_unique<vorn::Text>())
     , m_timeLine(std::make_unique<vorn::Text>())
     , m_scoreLine(std::make_unique<vorn::Text>())
+    , m_totalLine(std::make_unique<vorn::Text>())
     , m_clockText(std::make_unique<vorn::Text>(0.0, vorn::DataManager::Instance()->GetFont("DefaultFont"), 20.f,
                                                sf::Color(255, 255, 255, 255)))
     , m_highscores(PlayerFiles::HighscoreFile())
@@ -94,6 +95,7 @@ void GameManager::Enter(int state)
         StartHints();
         break;
     case GameOver:
+        CountFinishedGame();
         EnterGameOver();
         break;
     case Quit:
@@ -341,7 +343,7 @@ void GameManager::ExitGameOver()
         return;
     }
     const int finalScore = FinalScore();
-    m_highscores.Insert(finalScore, m_playerName);
+    m_highscores.Insert(finalScore, m_playerName, m_level);
     m_highscores.Save();
     StoreLastReplay();
     m_score = 0;
@@ -432,13 +434,17 @@ std::string GameManager::PlaceNeededText() const
 {
     const int pageSize = m_highscores.GetPageSize();
     const int finalScore = FinalScore();
-    if (m_highscores.Qualifies(finalScore))
+    if (m_highscores.QualifiesAt(finalScore, m_level))
         return "";
-    // The table is full and every one of its first page-size entries is at least the final score.
-    auto tenth = m_highscores.GetEntries().begin();
+    // The table of the game's level is full and every one of its first page-size entries is at
+    // least the final score.
+    const HighscoreTable::Entries entries = m_highscores.LevelEntries(m_level);
+    auto tenth = entries.begin();
     std::advance(tenth, pageSize - 1);
     const std::string place = pageSize == 10 ? "10th" : std::to_string(pageSize) + "th";
-    return place + " place needs " + std::to_string(tenth->first + 1);
+    static const char* const levels[] = {"Easy", "Medium", "Hard"};
+    const std::string level = m_level >= 2 && m_level <= 4 ? std::string(" at ") + levels[m_level - 2] : "";
+    return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
 
 int GameManager::AwardEaten(int colour, int multiplier)

@@ -272,6 +272,9 @@ public:
     void UpdateHud();
     /// Draws the counter plate and the texts.
     void DrawHud();
+    /// Where the score display stands during play: the clock's box, the counter plate with its
+    /// emblems, and the run beside it. Nothing else may be drawn over them.
+    std::vector<sf::FloatRect> HudAreas() const;
 
     // ---- Fields read and written by the menus, the creatures and the tests ---------------------
 
@@ -313,8 +316,8 @@ public:
     const GameOverCause& GetGameOverCause() const { return m_cause; }
     /// Records why the game ends; the first cause of a game is kept.
     void SetGameOverCause(const GameOverCause& cause);
-    /// On the game-over screen, when the final score misses the local top ten: "10th place needs N"
-    /// (N the score to beat plus one); otherwise empty.
+    /// On the game-over screen, when the final score misses the local top ten of its level:
+    /// "10th place at Hard needs N" (N the score to beat plus one); otherwise empty.
     std::string PlaceNeededText() const;
 
     /// The texts of the score display as last built by UpdateHud.
@@ -322,10 +325,13 @@ public:
     std::string GetClockText() const;
     std::string GetScoreLineText() const;
     std::string GetTimeLineText() const;
+    /// "Total : N" at game over, N the final score the plate shows.
+    std::string GetTotalLineText() const;
     /// The same texts as laid out and drawn by DrawHud, or nullptr before the first.
     const vorn::Text* GetScoreTextItem() const { return m_scoreText.get(); }
     const vorn::Text* GetScoreLineItem() const { return m_scoreLine.get(); }
     const vorn::Text* GetTimeLineItem() const { return m_timeLine.get(); }
+    const vorn::Text* GetTotalLineItem() const { return m_totalLine.get(); }
 
 private:
     GameManager();
@@ -394,9 +400,11 @@ private:
     /// The held creature and the warriors riding on it, drawn over the rest of the scene.
     std::vector<const vorn::Sprite*> HeldSprites() const;
     void DrawCause();
-    /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames;
-    /// the count goes up by one.
+    /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames.
     void StartHints();
+    /// A game of the player's has ended (game over): the count goes up by one. A game left
+    /// through pause, or watched, is not counted.
+    void CountFinishedGame();
     /// "Hints on" for a moment after the H key, over the menus.
     void DrawHintsNotice();
     void DeleteCountdown();
@@ -431,6 +439,7 @@ private:
     std::unique_ptr<vorn::Text> m_scoreText;
     std::unique_ptr<vorn::Text> m_timeLine;
     std::unique_ptr<vorn::Text> m_scoreLine;
+    std::unique_ptr<vorn::Text> m_totalLine;
     std::unique_ptr<vorn::Text> m_clockText;
     int m_state = Start;
     int m_previousState = 7;
@@ -475,6 +484,9 @@ private:
     std::shared_ptr<const Replay> m_watched;
     std::unique_ptr<ReplayInputs> m_watchInputs;
     FirstGameHints m_hints;
+    /// The game under way counts as one of the hinted games when it ends: it is the player's, and
+    /// the hints were not asked for again during it (the next games are then the hinted ones).
+    bool m_countsAsHintGame = false;
     /// Until when (render clock, seconds) the menus say that the hints are on again.
     float m_hintsNoticeUntil = -1.f;
     int m_watchSpeed = 1;

@@ -18,12 +18,22 @@ void GameManager::StartHints()
 {
     // Watching (a replay, "Watch again", the demo) is not playing: it neither shows the hints, whose
     // advice no hand follows, nor uses up one of the player's hinted games.
+    m_countsAsHintGame = false;
     if (IsWatching())
     {
         m_hints.StartGame(false);
         return;
     }
     m_hints.StartGame(m_settings.games < FirstGameHints::HintedGames);
+    m_countsAsHintGame = true;
+}
+
+void GameManager::CountFinishedGame()
+{
+    // Only a game played to its end uses up a hinted game: one left through pause was not played.
+    if (!m_countsAsHintGame || IsWatching())
+        return;
+    m_countsAsHintGame = false;
     ++m_settings.games;
     m_settings.Save();
 }
@@ -32,6 +42,8 @@ void GameManager::ShowHintsAgain()
 {
     m_settings.games = 0;
     m_settings.Save();
+    // The game under way shows them from now on, and the count starts with the next game.
+    m_countsAsHintGame = false;
     if (m_state == Play && !IsWatching())
         m_hints.TurnOn();
     m_hintsNoticeUntil = vorn::SFMLManager::Instance()->GetElapsedTime() + NoticeFor;

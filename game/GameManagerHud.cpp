@@ -11,9 +11,11 @@
 #include "game/PlayHelpers.hpp"
 #include "gui/DrawnText.hpp"
 
+#include <SFML/Graphics/RectangleShape.hpp>
 #include <SFML/Graphics/Text.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -122,6 +124,8 @@ void GameManager::UpdateHud()
         m_scoreText = MakeText(std::to_string(m_score + bonus));
         m_scoreLine = MakeText(Format("Score : %d", m_score));
         m_timeLine = MakeText(Format("Time : %d", bonus));
+        // The plate shows the sum of the two: the box says so too.
+        m_totalLine = MakeText(Format("Total : %d", m_score + bonus));
     }
     else
     {
@@ -142,6 +146,7 @@ void GameManager::DrawHud()
     {
         m_scoreLine->setPosition(HudPadding.x, HudPadding.y + 50.f - m_scoreLine->getLocalBounds().height * 0.5f);
         m_timeLine->setPosition(HudPadding.x, HudPadding.y + 70.f - m_timeLine->getLocalBounds().height * 0.5f);
+        m_totalLine->setPosition(HudPadding.x, HudPadding.y + 94.f - m_totalLine->getLocalBounds().height * 0.5f);
     }
     m_clockText->setPosition(HudPadding);
 
@@ -151,8 +156,8 @@ void GameManager::DrawHud()
     float bottom = m_clockText->getGlobalBounds().top + m_clockText->getGlobalBounds().height;
     if (m_state == GameOver)
     {
-        right = std::max({right, RightOf(*m_scoreLine), RightOf(*m_timeLine)});
-        bottom = m_timeLine->getGlobalBounds().top + m_timeLine->getGlobalBounds().height;
+        right = std::max({right, RightOf(*m_scoreLine), RightOf(*m_timeLine), RightOf(*m_totalLine)});
+        bottom = m_totalLine->getGlobalBounds().top + m_totalLine->getGlobalBounds().height;
     }
     DrawBacking(sf::FloatRect(0.f, 0.f, right + HudPadding.x, bottom + HudPadding.x));
 
@@ -162,6 +167,13 @@ void GameManager::DrawHud()
     {
         DrawLine(*m_timeLine);
         DrawLine(*m_scoreLine);
+        // Under the two parts, a rule, then their sum.
+        const sf::FloatRect total = m_totalLine->getGlobalBounds();
+        sf::RectangleShape rule(sf::Vector2f(right - HudPadding.x, 1.f));
+        rule.setPosition(HudPadding.x, std::round(total.top - 5.f));
+        rule.setFillColor(sf::Color(255, 255, 255, 150));
+        Draw(rule);
+        DrawLine(*m_totalLine);
     }
     else
     {
@@ -171,19 +183,22 @@ void GameManager::DrawHud()
     }
 }
 
+std::vector<sf::FloatRect> GameManager::HudAreas() const
+{
+    // The clock's box as DrawHud lays it out: "59:59" at most, 20 points high.
+    sf::FloatRect clock(0.f, 0.f, HudPadding.x * 2.f + 60.f, HudPadding.y + 24.f + HudPadding.x);
+    if (m_clockText)
+    {
+        const sf::FloatRect bounds = m_clockText->getGlobalBounds();
+        clock.width = std::max(clock.width, bounds.left + bounds.width + HudPadding.x);
+        clock.height = std::max(clock.height, bounds.top + bounds.height + HudPadding.x);
+    }
+    return {clock, Map::Instance()->CounterArea(), PlayFeedback::RunArea()};
+}
+
 void GameManager::DrawCause()
 {
-    // Beneath the banner, the emblems of this game's eaters only, in the order of the colours.
-    std::vector<int> shown;
-    for (const int colour : {Colour::Orange, Colour::Blue, Colour::Violet, Colour::Green})
-        if (std::find(m_activeColours.begin(), m_activeColours.end(), colour) != m_activeColours.end())
-            shown.push_back(colour);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-    {
-        const float offset = static_cast<float>(i) - static_cast<float>(shown.size() - 1) * 0.5f;
-        DrawEmblem(shown[i], sf::Vector2f(400.f + offset * 44.f - 14.f, 372.f - 14.f), 28.f);
-    }
-
+    // The colours of the game's eaters stand on the score plate; the cause names the ones it is about.
     if (!m_cause.IsEmpty())
         DrawCentredLine(m_cause.parts, 24, 432.f);
     // What the local table needs stands under the final score it speaks of; beneath the cause the
@@ -211,4 +226,9 @@ std::string GameManager::GetScoreLineText() const
 std::string GameManager::GetTimeLineText() const
 {
     return Shown(m_timeLine);
+}
+
+std::string GameManager::GetTotalLineText() const
+{
+    return Shown(m_totalLine);
 }

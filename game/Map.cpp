@@ -167,6 +167,16 @@ void Map::DrawCounter()
     ::Draw(*m_counter);
 }
 
+sf::FloatRect Map::CounterArea() const
+{
+    // The plate's picture is 230 by 60 pixels; a missing one keeps its place.
+    sf::Vector2f size(230.f, 60.f);
+    if (m_counter)
+        size = sf::Vector2f(static_cast<float>(m_counter->getTextureRect().width),
+                            static_cast<float>(m_counter->getTextureRect().height));
+    return sf::FloatRect(400.f - size.x * 0.5f, 30.f - size.y * 0.5f, size.x, size.y);
+}
+
 void Map::DrawBlackFilter()
 {
     if (m_blackFilter)

@@ -1,6 +1,8 @@
 #ifndef GREATGULP_MAP_HPP
 #define GREATGULP_MAP_HPP
 
+#include <SFML/Graphics/Rect.hpp>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +46,8 @@ public:
     void DrawStill();
     /// Draws the counter plate centred on (400, 30).
     void DrawCounter();
+    /// Where the counter plate (and the emblems on its ends) is drawn.
+    sf::FloatRect CounterArea() const;
     /// Draws the emblems of the colours in play on the ends of the counter plate, the first half
     /// of them on its left end.
     void DrawEmblems(const std::vector<int>& colours);

@@ -104,6 +104,12 @@ void PlayFeedback::Reset()
     *this = PlayFeedback();
 }
 
+sf::FloatRect PlayFeedback::RunArea()
+{
+    // "x16 max" at 24 points is about 100 pixels wide; a broken count falls 48 pixels below.
+    return sf::FloatRect(ComboX - 4.f, 0.f, ComboEmblemSize + 6.f + 110.f, 30.f + 22.f + 26.f + 20.f);
+}
+
 void PlayFeedback::Swallowed(int points, const sf::Vector2f& mouth, int colour, int combo, int cap)
 {
     m_points.push_back({"+" + std::to_string(points), mouth, colour, 0.f});

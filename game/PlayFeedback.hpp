@@ -38,6 +38,9 @@ public:
     void Update(float dt);
     /// Draws the "+N" over the field and the run beside the score plate.
     void Draw() const;
+    /// Where the run is drawn (its emblem and count, a broken run's count falling under them):
+    /// right of the score plate, the longest count included.
+    static sf::FloatRect RunArea();
 
     const std::vector<Points>& GetPoints() const { return m_points; }
     /// Where a "+N" stands now and how opaque it is (0 to 1).

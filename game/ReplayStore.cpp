@@ -96,7 +96,8 @@ std::vector<fs::path> ReplayStore::List() const
 
 std::vector<fs::path> ReplayStore::ReplaysOf(const HighscoreTable& highscores, std::size_t rows) const
 {
-    std::vector<fs::path> found(std::min(rows, highscores.GetEntries().size()));
+    const HighscoreTable::Entries shown = highscores.ShownEntries();
+    std::vector<fs::path> found(std::min(rows, shown.size()));
     std::vector<bool> taken(found.size(), false);
     for (const fs::path& file : List())
     {
@@ -105,7 +106,7 @@ std::vector<fs::path> ReplayStore::ReplaysOf(const HighscoreTable& highscores, s
         if (!Replay::Load(file.string(), replay, error))
             continue;
         std::size_t row = 0;
-        for (const auto& [score, name] : highscores.GetEntries())
+        for (const auto& [score, name] : shown)
         {
             if (row >= found.size())
                 break;
@@ -126,14 +127,20 @@ void ReplayStore::Prune(const HighscoreTable& highscores) const
     const std::vector<fs::path> files = List();
     if (files.size() <= KeptRecent)
         return;
-    // The entries of the local top ten that still want a replay: (final score, name) each once.
+    // The entries of the local top tens (of all levels, and of each level) that still want a
+    // replay: (final score, name) each once.
     std::multimap<int, std::string> wanted;
-    int place = 0;
+    const std::vector<int>& levels = highscores.GetLevels();
+    int placesOfLevel[5] = {};
+    std::size_t index = 0;
     for (const auto& entry : highscores.GetEntries())
     {
-        if (place++ >= 10)
-            break;
-        wanted.emplace(entry.first, entry.second);
+        const int level = index < levels.size() ? levels[index] : HighscoreTable::UnknownLevel;
+        const bool inTopTen = index < 10;
+        const bool inLevelsTopTen = level >= 2 && level <= 4 && placesOfLevel[level]++ < 10;
+        if (inTopTen || inLevelsTopTen)
+            wanted.emplace(entry.first, entry.second);
+        ++index;
     }
     for (std::size_t i = 0; i < files.size(); ++i)
     {

@@ -25,13 +25,13 @@ public:
     explicit ReplayStore(std::filesystem::path folder);
 
     /// Writes the replay as a new file, then prunes the folder; false with a one-line reason.
-    /// `highscores` says which replays belong to the local top ten.
+    /// `highscores` says which replays belong to the local top tens (of all levels and of each).
     bool Save(const Replay& replay, const HighscoreTable& highscores, std::string& error);
 
     /// The replay files of the folder, newest first.
     std::vector<std::filesystem::path> List() const;
 
-    /// For each of the first `rows` entries of the table (the local one), the kept replay of that game (the
+    /// For each of the first `rows` entries of the local table shown (ShownEntries), the kept replay of that game (the
     /// same final score and name, each file matched once, newest first), or an empty path.
     std::vector<std::filesystem::path> ReplaysOf(const HighscoreTable& highscores, std::size_t rows) const;
 

@@ -98,6 +98,11 @@ bool IsLevelTab(int id)
     return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
 }
 
+bool IsLocalTab(int id)
+{
+    return id >= MenuId::LocalLevel && id < MenuId::LocalLevel + 4;
+}
+
 bool IsWatchButton(int id)
 {
     return id >= MenuId::WatchEntry && id < MenuId::WatchEntry + 10;
@@ -398,9 +403,10 @@ void Gui_Manager::PerformScreenAction(int id)
         m_screens.ShowSoloMenu();
         break;
     case MenuId::Highscores:
+        // The scores open on the table of all levels.
         m_currentScreen = LocalScoresScreen;
-        m_screens.ShowScoresMenu(true);
-        AddWatchButtons();
+        game.GetHighscores().ShowLevel(HighscoreTable::UnknownLevel);
+        ShowLocalTable();
         break;
     case MenuId::Credits:
         m_currentScreen = CreditsScreen;
@@ -426,8 +432,7 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::LocalScores:
         m_currentScreen = LocalScoresScreen;
         game.GetHighscores().Load();
-        m_screens.ShowScoresMenu(true);
-        AddWatchButtons();
+        ShowLocalTable();
         break;
     case MenuId::WatchAgain:
         if (game.WatchFrom(game.GetLastReplay(), MainMenuScreen))
@@ -436,9 +441,22 @@ void Gui_Manager::PerformScreenAction(int id)
     default:
         if (IsWatchButton(id) && m_currentScreen != OnlineScoresScreen)
             WatchEntry(static_cast<std::size_t>(id - MenuId::WatchEntry));
+        if (IsLocalTab(id) && m_currentScreen == LocalScoresScreen)
+        {
+            const int tab = id - MenuId::LocalLevel;
+            game.GetHighscores().ShowLevel(tab == 0 ? HighscoreTable::UnknownLevel : tab + 1);
+            ShowLocalTable();
+        }
         // Submit, paging and internet scores act through the score server only.
         break;
     }
+}
+
+void Gui_Manager::ShowLocalTable()
+{
+    m_screens.ShowScoresMenu(true);
+    m_screens.AddLocalTabs(GameManager::Instance().GetHighscores().ShownLevel());
+    AddWatchButtons();
 }
 
 void Gui_Manager::AddWatchButtons()
@@ -585,7 +603,11 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
         }
         // The screen is built again for the page in: its level's tab lit, its kept replays' buttons.
         m_currentScreen = OnlineScoresScreen;
-        m_screens.ShowScoresMenu(false);
+        {
+            // Arrows only where there is a page to go to.
+            const HighscoreTable& table = GameManager::Instance().GetHighscores();
+            m_screens.ShowScoresMenu(false, table.HasPreviousPage(), table.HasNextPage());
+        }
         AddWorldButtons();
         break;
     case OnlineScores::Request::Submit:

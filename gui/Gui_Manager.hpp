@@ -111,6 +111,8 @@ private:
     void ShowOutcome(const OnlineScores::Outcome& outcome);
     void BackToMainMenu();
     /// The watch buttons of the local table's rows that have a kept replay.
+    /// The local scores screen for the level the table shows: its tabs and its watch buttons.
+    void ShowLocalTable();
     void AddWatchButtons();
     /// The level tabs and the watch buttons of the world page shown.
     void AddWorldButtons();

@@ -136,7 +136,12 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
-std::string FileBytes(const HighscoreTable::Entries& entries)
+bool IsGameLevel(int level)
+{
+    return level >= 2 && level <= 4;
+}
+
+std::string FileBytes(const HighscoreTable::Entries& entries, const std::vector<int>& levels)
 {
     std::string bytes;
     for (const auto& [score, name] : entries)
@@ -146,7 +151,32 @@ std::string FileBytes(const HighscoreTable::Entries& entries)
         bytes += ' ';
         bytes += std::to_string(score);
     }
+    // The levels go last, in a record that readers of the older format skip; a table that knows
+    // none of them is written as those readers wrote it.
+    if (std::none_of(levels.begin(), levels.end(), IsGameLevel))
+        return bytes;
+    bytes += '\n';
+    bytes += HighscoreTable::LevelsRecordName;
+    bytes += " L";
+    for (const int level : levels)
+        bytes += static_cast<char>('0' + (IsGameLevel(level) ? level : HighscoreTable::UnknownLevel));
     return bytes;
+}
+
+/// The levels of the levels record's word ("L" and a digit per entry), or false when it is none.
+bool ParseLevels(std::string_view word, std::vector<int>& levels)
+{
+    if (word.empty() || word[0] != 'L')
+        return false;
+    levels.clear();
+    for (const char c : word.substr(1))
+    {
+        const int level = c - '0';
+        if (level != HighscoreTable::UnknownLevel && !IsGameLevel(level))
+            return false;
+        levels.push_back(level);
+    }
+    return true;
 }
 
 // Layout of the drawn table. Names start at x 90 (left column) and 90 + 0.52 x view width (right
@@ -165,8 +195,19 @@ constexpr float CaptionY = 88.0f;
 constexpr unsigned EntrySize = 20;
 constexpr unsigned PlaceSize = 18;
 constexpr unsigned CaptionSize = 20;
+constexpr unsigned LevelSize = 12;
+/// In the table of all levels: how far a name rises, and its level's line starts below the row's y.
+constexpr float LevelRise = 6.0f;
+constexpr float LevelDrop = 17.0f;
+const sf::Color LevelColour(170, 190, 230);
 const sf::Color PlaceColour(255, 214, 106);
 const sf::Color CaptionColour(230, 230, 255);
+
+const char* LevelName(int level)
+{
+    static const char* const names[] = {"Easy", "Medium", "Hard"};
+    return IsGameLevel(level) ? names[level - 2] : "";
+}
 
 } // namespace
 
@@ -181,12 +222,17 @@ bool HighscoreTable::Load()
     {
         // The file is older than the table: reading it would lose the entries it lacks.
         if (m_holdsOnlinePage)
+        {
             m_entries = m_localEntries;
+            m_levels = m_localLevels;
+        }
         m_holdsOnlinePage = false;
         m_localEntries.clear();
+        m_localLevels.clear();
         return true;
     }
     m_entries.clear();
+    m_levels.clear();
     m_holdsOnlinePage = false;
     std::string bytes;
     if (!ReadWholeFile(m_fileName, bytes))
@@ -201,7 +247,17 @@ bool HighscoreTable::Load()
 void HighscoreTable::LoadFromBytes(const std::string& bytes)
 {
     m_entries.clear();
+    m_levels.clear();
     m_holdsOnlinePage = false;
+    struct Record
+    {
+        bool valid;
+        int score;
+        std::string_view name;
+    };
+    std::vector<Record> records;
+    std::vector<int> levels;
+    bool levelsFit = false;
     std::size_t pos = 0;
     std::string_view name;
     std::string_view scoreWord;
@@ -209,9 +265,30 @@ void HighscoreTable::LoadFromBytes(const std::string& bytes)
     // reading always moves forward and ends at the end of the bytes.
     while (NextWord(bytes, pos, name) && NextWord(bytes, pos, scoreWord))
     {
+        // The levels' record speaks of the records before it, one digit each.
+        if (name == LevelsRecordName && ParseLevels(scoreWord, levels))
+        {
+            levelsFit = levels.size() == records.size();
+            continue;
+        }
         int score = 0;
-        if (ParseScore(scoreWord, score) && score >= 0)
-            m_entries.emplace(score, std::string(name));
+        const bool valid = ParseScore(scoreWord, score) && score >= 0;
+        records.push_back(Record{valid, score, name});
+    }
+    if (!levelsFit || levels.size() != records.size())
+        levels.assign(records.size(), UnknownLevel);
+    // The table's order, at once: highest first, equal scores in the order read (as the
+    // multimap places them).
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i].valid)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&records](std::size_t a, std::size_t b) { return records[a].score > records[b].score; });
+    for (const std::size_t i : order)
+    {
+        m_entries.emplace_hint(m_entries.end(), records[i].score, std::string(records[i].name));
+        m_levels.push_back(levels[i]);
     }
 }
 
@@ -222,7 +299,7 @@ bool HighscoreTable::Save()
 
     // Write the new table beside the old file, then rename it over: the old file stays whole
     // until the new one is completely on disk.
-    const std::string bytes = FileBytes(LocalEntries());
+    const std::string bytes = FileBytes(LocalEntries(), LocalLevels());
     const std::string temporary = m_fileName + ".tmp";
     const int fd = ::open(temporary.c_str(), WriteFlags, 0666);
     if (fd < 0)
@@ -250,30 +327,69 @@ bool HighscoreTable::Save()
 
 std::string HighscoreTable::ToBytes() const
 {
-    return FileBytes(m_entries);
+    return FileBytes(m_entries, m_levels);
 }
 
-bool HighscoreTable::Qualifies(int score) const
+bool HighscoreTable::QualifiesAmong(const Entries& entries, int score) const
 {
-    if (static_cast<int>(m_entries.size()) < m_pageSize)
+    if (static_cast<int>(entries.size()) < m_pageSize)
         return true;
     // Sorted highest first: some shown entry is lower exactly when the last shown one is.
-    auto lastShown = m_entries.begin();
+    auto lastShown = entries.begin();
     std::advance(lastShown, m_pageSize - 1);
     return lastShown->first < score;
 }
 
-bool HighscoreTable::Insert(int score, const std::string& name)
+bool HighscoreTable::Qualifies(int score) const
 {
-    if (!Qualifies(score))
-        return false;
+    return QualifiesAmong(m_entries, score);
+}
+
+bool HighscoreTable::QualifiesAt(int score, int level) const
+{
+    if (!IsGameLevel(level))
+        return Qualifies(score);
+    return Qualifies(score) || QualifiesAmong(LevelEntries(level), score);
+}
+
+bool HighscoreTable::Insert(int score, const std::string& name, int level)
+{
     if (m_holdsOnlinePage)
     {
-        m_entries.emplace(score, name);
+        if (!Qualifies(score))
+            return false;
+        Add(score, name, UnknownLevel);
         return true;
     }
-    m_entries.emplace(score, RecordedName(name));
+    if (!QualifiesAt(score, level))
+        return false;
+    Add(score, RecordedName(name), IsGameLevel(level) ? level : UnknownLevel);
     return true;
+}
+
+void HighscoreTable::Add(int score, const std::string& name, int level)
+{
+    const auto added = m_entries.emplace(score, name);
+    const auto index = std::distance(m_entries.begin(), added);
+    m_levels.insert(m_levels.begin() + index, level);
+}
+
+HighscoreTable::Entries HighscoreTable::LevelEntries(int level) const
+{
+    if (!IsGameLevel(level))
+        return m_entries;
+    Entries entries;
+    std::size_t index = 0;
+    // In table order: equal scores keep their order of insertion, as in the table of all levels.
+    for (const auto& entry : m_entries)
+        if (m_levels[index++] == level)
+            entries.emplace_hint(entries.end(), entry);
+    return entries;
+}
+
+HighscoreTable::Entries HighscoreTable::ShownEntries() const
+{
+    return m_holdsOnlinePage ? m_entries : LevelEntries(m_shownLevel);
 }
 
 std::string HighscoreTable::RecordedName(const std::string& typed)
@@ -290,7 +406,10 @@ std::string HighscoreTable::RecordedName(const std::string& typed)
 void HighscoreTable::MarkOnline()
 {
     if (!m_holdsOnlinePage)
+    {
         m_localEntries = m_entries;
+        m_localLevels = m_levels;
+    }
     m_holdsOnlinePage = true;
 }
 
@@ -298,6 +417,7 @@ void HighscoreTable::BeginOnlinePage()
 {
     MarkOnline();
     m_entries.clear();
+    m_levels.clear();
 }
 
 void HighscoreTable::PutOnlinePage(const std::vector<ScoreRecord>& records)
@@ -317,7 +437,8 @@ void HighscoreTable::Draw() const
 
     vorn::Text caption(Caption(), font, static_cast<float>(CaptionSize), CaptionColour);
     const sf::FloatRect captionBounds = caption.getLocalBounds();
-    // A world page's caption stands over the right panel: the level tabs take the left one's.
+    // A world page's caption stands over the right panel: the level tabs take the left one's
+    // (the local table's short caption stays clear of its tabs).
     const float captionCentre =
         m_holdsOnlinePage ? viewWidth * 0.52f + NameX + ScoreEndOffset / 2.0f - 12.0f : viewWidth / 2.0f;
     caption.setPosition(captionCentre - captionBounds.left - captionBounds.width / 2.0f, CaptionY);
@@ -326,8 +447,11 @@ void HighscoreTable::Draw() const
     // Online pages number their places from the page's first rank.
     const int firstPlace = m_holdsOnlinePage ? (std::max(m_currentPage, 1) - 1) * DefaultPageSize + 1 : 1;
     const TextWidthFunction widthOf = MeasureWith(*font, EntrySize);
+    // The local table of all levels says the level of each entry, under its name.
+    const bool showLevels = !m_holdsOnlinePage && m_shownLevel == UnknownLevel;
+    const Entries shown = ShownEntries();
     int index = 0;
-    for (const auto& [score, name] : m_entries)
+    for (const auto& [score, name] : shown)
     {
         if (index >= m_pageSize)
             break;
@@ -349,6 +473,16 @@ void HighscoreTable::Draw() const
         nameText.setString(EllipsizeToWidth(shownName, scoreOffset - NameGap, widthOf));
         nameText.setPosition(nameX, y);
         DrawnText::Draw(*window, place);
+        if (showLevels && IsGameLevel(m_levels[static_cast<std::size_t>(index)]))
+        {
+            // The name rises a little to make room for its level beneath, within the row's band.
+            nameText.setPosition(nameX, y - LevelRise);
+            scoreText.setPosition(scoreText.getPosition().x, y - LevelRise);
+            vorn::Text levelText(LevelName(m_levels[static_cast<std::size_t>(index)]), font,
+                                 static_cast<float>(LevelSize), LevelColour);
+            levelText.setPosition(nameX, y + LevelDrop);
+            DrawnText::Draw(*window, levelText);
+        }
         DrawnText::Draw(*window, nameText);
         DrawnText::Draw(*window, scoreText);
         ++index;
@@ -372,17 +506,15 @@ int HighscoreTable::PageCount() const
 
 int HighscoreTable::NextPage()
 {
-    ++m_currentPage;
-    if (m_currentPage > PageCount())
-        m_currentPage = 1;
+    if (HasNextPage())
+        ++m_currentPage;
     return m_currentPage;
 }
 
 int HighscoreTable::PreviousPage()
 {
-    --m_currentPage;
-    if (m_currentPage <= 0)
-        m_currentPage = PageCount();
+    if (HasPreviousPage())
+        --m_currentPage;
     return m_currentPage;
 }
 

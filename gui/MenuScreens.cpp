@@ -42,18 +42,32 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
     window.draw(sprite);
 }
 
-/// The width of each level tab of the world table.
+/// The width of each level tab of the world table, and of the local table's four.
 constexpr float TabWidth = 84.0f;
+constexpr float LocalTabWidth = 72.0f;
+
+bool IsWorldTab(int id)
+{
+    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+}
+
+bool IsLocalTab(int id)
+{
+    return id >= MenuId::LocalLevel && id < MenuId::LocalLevel + 4;
+}
 
 bool IsLevelTab(int id)
 {
-    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+    return IsWorldTab(id) || IsLocalTab(id);
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
 constexpr float BoxPadding = 8.0f;
 constexpr float CaretWidth = 2.0f;
 constexpr unsigned BoxTextSize = 20;
+/// A name too wide for the box at BoxTextSize is drawn smaller, down to this, so that all of a
+/// name of the longest length fits whole; only past that does the box scroll.
+constexpr unsigned SmallestBoxTextSize = 10;
 const sf::Color BoxTextColour(0, 0, 0, 255);
 const sf::Color PlaceholderColour(0, 0, 0, 110);
 const sf::Color SelectionColour(51, 102, 204, 255);
@@ -359,8 +373,7 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     const sf::FloatRect bounds = text.getLocalBounds();
     // The level tabs are all as wide; every caption sits on the line of the font, not on the
     // ink of its letters, so that "Easy" stands as high as "Hard".
-    const bool tab = IsLevelTab(button.id);
-    const float width = tab ? TabWidth : bounds.width + 12.0f;
+    const float width = IsWorldTab(button.id) ? TabWidth : IsLocalTab(button.id) ? LocalTabWidth : bounds.width + 12.0f;
     sf::RectangleShape plate(sf::Vector2f(width, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);
@@ -377,6 +390,8 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
+    if (IsLocalTab(button.id))
+        return 16u;
     return button.id == MenuId::WatchAgain || IsLevelTab(button.id) ? 18u : 16u;
 }
 
@@ -409,6 +424,19 @@ void MenuScreens::AddLevelTabs(int shownLevel)
     }
 }
 
+void MenuScreens::AddLocalTabs(int shownLevel)
+{
+    // Where the world table's tabs stand, four narrower ones across the left panel (42 to 342).
+    const char* const names[] = {"All", "Easy", "Medium", "Hard"};
+    for (int tabIndex = 0; tabIndex < 4; ++tabIndex)
+    {
+        const float x = 78.0f + static_cast<float>(tabIndex) * (LocalTabWidth + 4.0f);
+        Gui_Button* tab = AddButton(MenuId::LocalLevel + tabIndex, 22, "", "", x, 100, 0, 0, false);
+        tab->caption = names[tabIndex];
+        tab->selected = tabIndex == 0 ? shownLevel < 2 : shownLevel == tabIndex + 1;
+    }
+}
+
 void MenuScreens::DrawEditBox(Gui_EditBox& box)
 {
     if (!box.visible)
@@ -422,25 +450,29 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
         area = sf::FloatRect(box.backgroundImage->getPosition(), sf::Vector2f(image.width, image.height));
     }
     const sf::Font& font = *vorn::DataManager::Instance()->GetFont("DefaultFont");
-    const TextWidthFunction widthOf = MeasureWith(font, BoxTextSize);
     const float textLeft = area.left + BoxPadding;
     const float textWidth = std::max(0.0f, area.width - 2.0f * BoxPadding - CaretWidth);
     const float centreY = area.top + area.height / 2.0f;
 
     const bool placeholder = box.text.empty() && !box.placeholder.empty();
+    unsigned size = BoxTextSize;
+    const std::string& whole = placeholder ? box.placeholder : box.text;
+    while (size > SmallestBoxTextSize && MeasureWith(font, size)(whole) > textWidth)
+        --size;
+    const TextWidthFunction widthOf = MeasureWith(font, size);
     const std::string shown = placeholder ? box.placeholder : box.VisibleText(textWidth, widthOf);
     sf::Color colour = placeholder ? PlaceholderColour : BoxTextColour;
     if (box.allSelected && !placeholder)
     {
-        const float height = static_cast<float>(BoxTextSize) + 4.0f;
+        const float height = static_cast<float>(size) + 4.0f;
         sf::RectangleShape selection(sf::Vector2f(widthOf(shown) + 2.0f, height));
         selection.setFillColor(SelectionColour);
         selection.setPosition(textLeft - 1.0f, centreY - height / 2.0f);
         window.draw(selection);
         colour = SelectedTextColour;
     }
-    box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(BoxTextSize), colour);
-    box.textDrawable->setPosition(textLeft, CentredLineTop(font, BoxTextSize, centreY));
+    box.textDrawable = std::make_unique<vorn::Text>(shown, &font, static_cast<float>(size), colour);
+    box.textDrawable->setPosition(textLeft, CentredLineTop(font, size, centreY));
     DrawnText::Draw(window, *box.textDrawable);
 
     if (box.IsFlashing())
@@ -459,7 +491,7 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
                                         ? std::string()
                                         : box.text.substr(static_cast<std::size_t>(box.firstShown),
                                                           static_cast<std::size_t>(box.cursor - box.firstShown));
-    const float caretHeight = static_cast<float>(BoxTextSize) + 2.0f;
+    const float caretHeight = static_cast<float>(size) + 2.0f;
     sf::RectangleShape caret(sf::Vector2f(CaretWidth, caretHeight));
     caret.setFillColor(CaretColour);
     caret.setPosition(textLeft + widthOf(beforeCaret), centreY - caretHeight / 2.0f);
@@ -489,16 +521,15 @@ void MenuScreens::ShowSoloMenu()
     AddButton(MenuId::Back, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 150, 0, 0, true);
 }
 
-void MenuScreens::ShowScoresMenu(bool withoutPaging)
+void MenuScreens::ShowScoresMenu(bool withoutPaging, bool withPrevious, bool withNext)
 {
     ClearScreen();
     SetBackground("bgScoresMenu");
     AddButton(MenuId::Back, 40, "backScoresMenu", "backScoresMenuHover", 250, 550, 0, 0, false);
-    if (!withoutPaging)
-    {
+    if (!withoutPaging && withNext)
         AddButton(MenuId::NextPage, 60, "nextScoresMenu", "nextScoresMenuHover", 550, 425, 0, 0, false);
+    if (!withoutPaging && withPrevious)
         AddButton(MenuId::PreviousPage, 60, "prevScoresMenu", "prevScoresMenuHover", 200, 425, 0, 0, false);
-    }
     AddButton(MenuId::LocalScores, 40, "localScoresMenu", "localScoresMenuHover", 475, 515, 0, 0, false);
     AddButton(MenuId::InternetScores, 40, "internetScoresMenu", "internetScoresMenuHover", 550, 555, 0, 0, false);
 }
@@ -529,7 +560,7 @@ void MenuScreens::ShowGameOver(bool startedOnline)
     if (game.GetLastReplay())
         AddButton(MenuId::WatchAgain, 25, "watchGameover", "watchGameoverHover", 720, 125, 0, 0, false);
     // A game started online may enter its level's world table whatever the local table holds.
-    if (!game.GetHighscores().Qualifies(game.FinalScore()) && !startedOnline)
+    if (!game.GetHighscores().QualifiesAt(game.FinalScore(), game.GetLevel()) && !startedOnline)
         return;
     // The name last typed, ready to be kept or typed over; none yet shows what an empty box records.
     Gui_EditBox* box = AddEditBox(60, game.GetSettings().playerName, "playernameGameoverEditBoxBack", 300, 550, 0, 0);

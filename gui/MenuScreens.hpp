@@ -41,6 +41,9 @@ constexpr int Options = 79;
 constexpr int WatchEntry = 80;
 /// The level tabs of the world table: WorldLevel + level - 2 (easy, medium, hard).
 constexpr int WorldLevel = 90;
+/// The tabs of the local table: LocalLevel for the table of all levels, LocalLevel + level - 1 for
+/// easy, medium and hard.
+constexpr int LocalLevel = 94;
 } // namespace MenuId
 
 /// What the current menu screen shows: a full-window background, image buttons, edit boxes and
@@ -124,8 +127,9 @@ public:
 
     void ShowMainMenu();
     void ShowSoloMenu();
-    /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false.
-    void ShowScoresMenu(bool withoutPaging);
+    /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false,
+    /// and of them only those with a page to go to (withPrevious, withNext).
+    void ShowScoresMenu(bool withoutPaging, bool withPrevious = true, bool withNext = true);
     void ShowCredits();
     /// The options' background; the options draw themselves over it (OptionsScreen).
     void ShowOptions();
@@ -137,6 +141,9 @@ public:
     void AddWatchButtons(const std::vector<bool>& hasReplay);
     /// The Easy, Medium and Hard tabs of the world table above it, the one of `shownLevel` lit.
     void AddLevelTabs(int shownLevel);
+    /// The tabs of the local table (all levels, easy, medium, hard), the one of `shownLevel` lit
+    /// (0 for all levels).
+    void AddLocalTabs(int shownLevel);
 
     /// The button pressed in this frame (not owned), or nullptr.
     Gui_Button* GetPressedButton() const { return m_pressedButton; }

@@ -77,6 +77,7 @@ void OnlineScores::AskForStart(int level)
     if (m_start)
         Worker().Abandon();
     m_token.clear();
+    m_sentReplay.clear();
     m_seed.reset();
     m_verdictMessage.reset();
     auto exchange = std::make_shared<Exchange>();
@@ -113,6 +114,7 @@ bool OnlineScores::SettleStart(bool giveUp)
     if (exchange->start && exchange->start->status == GAME_STATUS_OK)
     {
         m_token = exchange->start->token;
+        m_sentReplay.clear();
         m_seed = exchange->start->seed;
     }
     return true;
@@ -121,7 +123,10 @@ bool OnlineScores::SettleStart(bool giveUp)
 std::optional<std::uint64_t> OnlineScores::BeginGame()
 {
     if (!m_seed)
+    {
         m_token.clear();
+        m_sentReplay.clear();
+    }
     return std::exchange(m_seed, std::nullopt);
 }
 
@@ -173,6 +178,9 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
     const int shown = table.GetCurrentPage();
     const int page = forwards ? table.NextPage() : table.PreviousPage();
     table.SetCurrentPage(shown);
+    // The first and the last page have nowhere to go that way.
+    if (page == shown)
+        return false;
     auto exchange = std::make_shared<Exchange>();
     const int level = m_shownLevel;
     exchange->level = level;
@@ -201,10 +209,16 @@ bool OnlineScores::SubmitGame(const Replay& replay, const std::string& typedName
     // A verdict means the token is spent (or the game stored): sending it again would be refused.
     if (m_verdictMessage || m_token.empty())
         return false;
-    // The server ranks the game under the name its replay carries: the name the local table records.
-    Replay named = replay;
-    named.player = HighscoreTable::RecordedName(typedName).substr(0, Replay::MaxNameBytes);
-    const std::string bytes = named.Encode();
+    // The server ranks the game under the name its replay carries: the name the local table
+    // records. Sent once without an answer, the game goes again as it went (the server may have
+    // ranked it, and tells its rank to that replay only), whatever the name box says now.
+    if (m_sentReplay.empty())
+    {
+        Replay named = replay;
+        named.player = HighscoreTable::RecordedName(typedName).substr(0, Replay::MaxNameBytes);
+        m_sentReplay = named.Encode();
+    }
+    const std::string bytes = m_sentReplay;
     auto exchange = std::make_shared<Exchange>();
     const std::vector<char> token = m_token;
     return StartOne(Request::Submit, exchange, MakeGameSubmission(token, bytes),
@@ -232,13 +246,17 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
     case Request::Submit:
         if (!exchange->verdict)
         {
+            // Nothing went out without a connection: the next try takes the name box as it is.
+            if (exchange->connectStatus != sf::Socket::Done)
+                m_sentReplay.clear();
             outcome.message = FailureMessage(*exchange);
             return outcome;
         }
         outcome.message = VerdictMessage(*exchange->verdict);
-        // Busy stores nothing and spends nothing: the player may try again.
+        // Busy stores nothing and spends nothing, and a game not stored in time may still be:
+        // the player may try again (the same replay then learns its rank).
         outcome.succeeded = exchange->verdict->verdict == VERDICT_RANKED;
-        if (exchange->verdict->verdict != VERDICT_BUSY)
+        if (exchange->verdict->verdict != VERDICT_BUSY && exchange->verdict->verdict != VERDICT_UNAVAILABLE)
             m_verdictMessage = outcome.message;
         return outcome;
     case Request::FetchReplay:

@@ -115,8 +115,8 @@ public:
     /// while a request is out.
     bool OpenTable(int level, int page = 1);
 
-    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`,
-    /// wrapping around. Nothing starts (false) while a request is out.
+    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`.
+    /// Nothing starts (false) while a request is out, or past the first or the last page.
     bool TurnPage(HighscoreTable& table, bool forwards);
 
     /// Submits the finished game `replay` under the name recorded for `typedName` (the replay's
@@ -175,6 +175,9 @@ private:
     sf::Clock m_startClock;
     sf::Time m_lastStartWait;
     std::vector<char> m_token;
+    /// The replay last sent under m_token without a verdict coming back: a retry sends the very
+    /// same bytes, which is how the server knows the game it may have ranked meanwhile.
+    std::string m_sentReplay;
     std::optional<std::uint64_t> m_seed;
 
     int m_shownLevel = 3;

@@ -170,6 +170,8 @@ std::string VerdictMessage(const GameVerdict& verdict)
                    : BUSY_MESSAGE;
     if (verdict.verdict == VERDICT_HELD)
         return HELD_MESSAGE;
+    if (verdict.verdict == VERDICT_UNAVAILABLE)
+        return UNSTORED_MESSAGE;
     const std::string reason = verdict.reason.empty() ? "no reason given" : verdict.reason;
     return UNVERIFIED_PREFIX + reason;
 }

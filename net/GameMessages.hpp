@@ -48,6 +48,8 @@ constexpr sf::Int32 GAME_STATUS_REFUSED = wire::kStatusRefused;
 constexpr sf::Int32 VERDICT_RANKED = wire::kVerdictRanked;
 constexpr sf::Int32 VERDICT_BUSY = wire::kVerdictBusy;
 constexpr sf::Int32 VERDICT_HELD = wire::kVerdictHeld;
+/// The server could not store the game in time (it may still rank it): the token stays good.
+constexpr sf::Int32 VERDICT_UNAVAILABLE = wire::kVerdictUnavailable;
 
 /// The answer to a start request.
 struct GameStart
@@ -119,14 +121,16 @@ std::optional<ReplayDownload> ReadReplayAnswer(const BasicPacket& answer);
 std::string CleanReason(const char* bytes, std::size_t size);
 
 /// The line shown for a verdict: the rank's message when ranked, "The score server is busy: try
-/// again in N s" (or "... try again later"), HELD_MESSAGE, or "This game could not be verified:
-/// <reason>".
+/// again in N s" (or "... try again later"), UNSTORED_MESSAGE, HELD_MESSAGE, or "This game could
+/// not be verified: <reason>".
 std::string VerdictMessage(const GameVerdict& verdict);
 
 /// Shown at game over for a game that was not started from the score server's seed.
 constexpr const char* OFFLINE_GAME_MESSAGE = "Only games started online can enter the world table";
 /// Shown when the score server answers a submission, or a start, with "busy".
 constexpr const char* BUSY_MESSAGE = "The score server is busy: try again later";
+/// Shown when the score server could not store the game in time: trying again later tells its rank.
+constexpr const char* UNSTORED_MESSAGE = "The score server couldn't store your game yet: try again later";
 /// Shown when the score server keeps a game for its operator to look at before it is ranked.
 constexpr const char* HELD_MESSAGE = "Your game is waiting for review";
 /// The words before a refusal's reason.

@@ -47,6 +47,11 @@ bool LevelTables::Remove(const StoredScore& entry)
     return IsKept(entry.level) && Table(entry.level).Remove(entry);
 }
 
+std::int64_t LevelTables::RankOf(const StoredScore& entry) const
+{
+    return IsKept(entry.level) ? Table(entry.level).RankOf(entry) : 0;
+}
+
 void LevelTables::KeepReplay(std::int32_t level, std::int64_t id, ReplayBytes replay)
 {
     if (!replay || level == 0 || !IsKept(level))

@@ -37,6 +37,8 @@ public:
     std::int64_t Add(const StoredScore& entry);
     /// Takes an entry out of the table it is in.
     bool Remove(const StoredScore& entry);
+    /// The entry's rank in the table of its level, 0 when it is in none.
+    std::int64_t RankOf(const StoredScore& entry) const;
 
     /// Keeps the replay of the verified game `id` while it ranks within kReplaysKept of `level`.
     void KeepReplay(std::int32_t level, std::int64_t id, ReplayBytes replay);

@@ -37,6 +37,11 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " nonce bytea NOT NULL UNIQUE,"
                             " replay bytea);"
                             "CREATE INDEX IF NOT EXISTS games_level ON games(level);"
+                            // The hash of each stored game's replay, which outlives the replay: the
+                            // same game sent again under its token is told its rank again.
+                            "CREATE TABLE IF NOT EXISTS replay_hashes ("
+                            " score_id bigint PRIMARY KEY REFERENCES scores(id),"
+                            " hash bytea NOT NULL);"
                             // The tokens of games played again and refused: each buys one play.
                             "CREATE TABLE IF NOT EXISTS spent ("
                             " nonce bytea PRIMARY KEY,"
@@ -56,7 +61,7 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
 const char* const kSchemaPresent = "SELECT to_regclass('scores') IS NOT NULL AND to_regclass('moderation') IS NOT NULL"
                                    " AND to_regclass('hidden') IS NOT NULL AND to_regclass('banned') IS NOT NULL"
                                    " AND to_regclass('games') IS NOT NULL AND to_regclass('spent') IS NOT NULL"
-                                   " AND to_regclass('held') IS NOT NULL";
+                                   " AND to_regclass('held') IS NOT NULL AND to_regclass('replay_hashes') IS NOT NULL";
 
 // The rows of one batch go in their order (WITH ORDINALITY ... ORDER BY), each taking the next id.
 const char* const kInsert = "INSERT INTO scores (score, name)"
@@ -70,6 +75,13 @@ const char* const kInsertOne = "INSERT INTO scores (score, name) VALUES ($1, $2)
 const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = $1 UNION ALL SELECT 1 FROM spent WHERE nonce = $1";
 const char* const kSpend = "INSERT INTO spent (nonce) VALUES ($1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES ($1, $2, $3, $4)";
+const char* const kInsertHash = "INSERT INTO replay_hashes (score_id, hash) VALUES ($1, $2)";
+// Text results: the flag comes as "t" or "f".
+const char* const kFindGame =
+    "SELECT s.id, s.score, s.name, g.level, EXISTS (SELECT 1 FROM held WHERE held.score_id = s.id)"
+    " AND EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = s.id)"
+    " FROM games g JOIN replay_hashes h ON h.score_id = g.score_id JOIN scores s ON s.id = g.score_id"
+    " WHERE g.nonce = $1 AND h.hash = $2";
 const char* const kHold = "INSERT INTO hidden (score_id) VALUES ($1)";
 const char* const kHoldHand = "INSERT INTO held (score_id, peak_speed, p99_speed, fastest_reaction, first_step_share,"
                               " quick_share, takes, reason) VALUES ($1, $2, $3, $4, $5, $6, $7, $8)";
@@ -271,6 +283,15 @@ bool PostgresScoreStore::AppendOneByOne(const std::vector<NewScore>& scores, std
         Result stored(PQexecParams(m_conn, kInsertGame, 4, nullptr, game, lengths, formats, 0));
         if (PQresultStatus(stored.get()) != PGRES_COMMAND_OK)
             return Fail(error);
+        if (!entry.replayHash.empty())
+        {
+            const char* const hash[] = {id.c_str(), reinterpret_cast<const char*>(entry.replayHash.data())};
+            const int hashLengths[] = {0, static_cast<int>(entry.replayHash.size())};
+            const int hashFormats[] = {0, 1};
+            Result hashed(PQexecParams(m_conn, kInsertHash, 2, nullptr, hash, hashLengths, hashFormats, 0));
+            if (PQresultStatus(hashed.get()) != PGRES_COMMAND_OK)
+                return Fail(error);
+        }
         if (entry.held && !Hold(id, entry, error))
             return false;
         if (std::find(levelsWithGames.begin(), levelsWithGames.end(), entry.level) == levelsWithGames.end())
@@ -305,6 +326,30 @@ bool PostgresScoreStore::Hold(const std::string& id, const NewScore& entry, std:
     Result hand(PQexecParams(m_conn, kHoldHand, 8, nullptr, handParams, nullptr, nullptr, 0));
     if (PQresultStatus(hand.get()) != PGRES_COMMAND_OK)
         return Fail(error);
+    return true;
+}
+
+bool PostgresScoreStore::FindGame(const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& replayHash,
+                                  bool& found, FoundGame& game, std::string& error)
+{
+    found = false;
+    const char* const params[] = {reinterpret_cast<const char*>(nonce.data()),
+                                  reinterpret_cast<const char*>(replayHash.data())};
+    const int lengths[] = {static_cast<int>(nonce.size()), static_cast<int>(replayHash.size())};
+    const int formats[] = {1, 1};
+    Result result(PQexecParams(m_conn, kFindGame, 2, nullptr, params, lengths, formats, 0));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        return Fail(error);
+    if (PQntuples(result.get()) == 0)
+        return true;
+    const char* name = PQgetvalue(result.get(), 0, 2);
+    const auto length = static_cast<std::size_t>(PQgetlength(result.get(), 0, 2));
+    if (!CheckStoredRow(std::strtoll(PQgetvalue(result.get(), 0, 0), nullptr, 10),
+                        std::strtoll(PQgetvalue(result.get(), 0, 1), nullptr, 10), name, length, game.entry))
+        return true;
+    game.entry.level = static_cast<std::int32_t>(std::strtol(PQgetvalue(result.get(), 0, 3), nullptr, 10));
+    game.held = PQgetvalue(result.get(), 0, 4)[0] == 't';
+    found = true;
     return true;
 }
 

@@ -32,6 +32,8 @@ public:
                    std::string& error) override;
     bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
                      std::string& error) override;
+    bool FindGame(const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& replayHash, bool& found,
+                  FoundGame& game, std::string& error) override;
     bool Connected() const override;
     bool Reconnect(std::string& error) override;
     bool MayComeUpLater() const override { return true; }

@@ -4,11 +4,20 @@
 #include <climits>
 #include <cstdlib>
 
+#include <sodium.h>
+
 #include "server/PostgresScoreStore.hpp"
 #include "server/SqliteScoreStore.hpp"
 
 namespace scoreserver
 {
+
+std::vector<std::uint8_t> ReplayHash(const std::vector<std::uint8_t>& replay)
+{
+    std::vector<std::uint8_t> hash(crypto_hash_sha256_BYTES);
+    crypto_hash_sha256(hash.data(), replay.data(), replay.size());
+    return hash;
+}
 
 bool IsPostgresLocation(const std::string& location)
 {

@@ -41,6 +41,9 @@ struct NewScore
     std::int32_t level = 0;
     std::vector<std::uint8_t> nonce; ///< empty for a bare score
     std::shared_ptr<const std::vector<std::uint8_t>> replay;
+    /// ReplayHash of the submitted replay: kept with a stored game, and compared when its token
+    /// comes again, so that the same game submitted twice (its first answer lost) learns its rank.
+    std::vector<std::uint8_t> replayHash;
     TokenUse use = TokenUse::Rank;
     /// A verified game played by a hand outside the envelope of people's: stored hidden, with its
     /// hand's statistics and why, until an operator approves or hides it.
@@ -56,6 +59,17 @@ struct NewScore
 /// The best games of each level keep their replays for players to watch; below this rank the
 /// store drops them.
 constexpr std::int64_t kReplaysKept = 100;
+
+/// The SHA-256 of a replay's bytes: what tells a game submitted again from another game sent
+/// under the same token.
+std::vector<std::uint8_t> ReplayHash(const std::vector<std::uint8_t>& replay);
+
+/// A stored verified game found by its token and its replay's hash.
+struct FoundGame
+{
+    StoredScore entry; ///< its row, with its level
+    bool held = false; ///< stored hidden for review and not decided yet
+};
 
 /// A replay read back from the store, with the id of its row.
 struct StoredReplay
@@ -110,6 +124,12 @@ public:
     virtual bool Append(const std::vector<NewScore>& scores, std::vector<std::int64_t>& ids, std::string& error) = 0;
     static constexpr std::int64_t kNonceTaken = -1;
     static constexpr std::int64_t kNonceFree = -2;
+
+    /// The stored game of the token `nonce` whose replay has the hash `replayHash`: `found` is
+    /// true and `game` filled when there is one (a game of another replay under that token, or a
+    /// token spent by a refused game, is none). Games stored before hashes were kept are none.
+    virtual bool FindGame(const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& replayHash,
+                          bool& found, FoundGame& game, std::string& error) = 0;
 
     /// The replays still kept of the rows `ids` (rows without one are left out).
     virtual bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,

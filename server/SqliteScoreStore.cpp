@@ -36,6 +36,11 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
                             " nonce BLOB NOT NULL UNIQUE,"
                             " replay BLOB);"
                             "CREATE INDEX IF NOT EXISTS games_level ON games(level);"
+                            // The hash of each stored game's replay, which outlives the replay: the
+                            // same game sent again under its token is told its rank again.
+                            "CREATE TABLE IF NOT EXISTS replay_hashes ("
+                            " score_id INTEGER PRIMARY KEY REFERENCES scores(id),"
+                            " hash BLOB NOT NULL);"
                             // The tokens of games played again and refused: each buys one play.
                             "CREATE TABLE IF NOT EXISTS spent ("
                             " nonce BLOB PRIMARY KEY,"
@@ -55,6 +60,12 @@ const char* const kSchema = "CREATE TABLE IF NOT EXISTS scores ("
 const char* const kNonceLookup = "SELECT 1 FROM games WHERE nonce = ?1 UNION ALL SELECT 1 FROM spent WHERE nonce = ?1";
 const char* const kSpend = "INSERT INTO spent (nonce) VALUES (?1)";
 const char* const kInsertGame = "INSERT INTO games (score_id, level, nonce, replay) VALUES (?1, ?2, ?3, ?4)";
+const char* const kInsertHash = "INSERT INTO replay_hashes (score_id, hash) VALUES (?1, ?2)";
+const char* const kFindGame =
+    "SELECT s.id, s.score, s.name, g.level, EXISTS (SELECT 1 FROM held WHERE held.score_id = s.id)"
+    " AND EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = s.id)"
+    " FROM games g JOIN replay_hashes h ON h.score_id = g.score_id JOIN scores s ON s.id = g.score_id"
+    " WHERE g.nonce = ?1 AND h.hash = ?2";
 const char* const kHold = "INSERT INTO hidden (score_id) VALUES (?1)";
 const char* const kHoldHand = "INSERT INTO held (score_id, peak_speed, p99_speed, fastest_reaction, first_step_share,"
                               " quick_share, takes, reason) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)";
@@ -253,6 +264,39 @@ bool SqliteScoreStore::InsertGame(std::int64_t id, const NewScore& entry, std::s
                           SQLITE_STATIC);
     if (insert.handle == nullptr || sqlite3_step(insert.handle) != SQLITE_DONE)
         return Fail(error);
+    if (entry.replayHash.empty())
+        return true;
+    Statement hash(m_db, kInsertHash);
+    sqlite3_bind_int64(hash.handle, 1, id);
+    sqlite3_bind_blob(hash.handle, 2, entry.replayHash.data(), static_cast<int>(entry.replayHash.size()),
+                      SQLITE_STATIC);
+    if (hash.handle == nullptr || sqlite3_step(hash.handle) != SQLITE_DONE)
+        return Fail(error);
+    return true;
+}
+
+bool SqliteScoreStore::FindGame(const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& replayHash,
+                                bool& found, FoundGame& game, std::string& error)
+{
+    found = false;
+    Statement find(m_db, kFindGame);
+    if (find.handle == nullptr)
+        return Fail(error);
+    sqlite3_bind_blob(find.handle, 1, nonce.data(), static_cast<int>(nonce.size()), SQLITE_STATIC);
+    sqlite3_bind_blob(find.handle, 2, replayHash.data(), static_cast<int>(replayHash.size()), SQLITE_STATIC);
+    const int step = sqlite3_step(find.handle);
+    if (step == SQLITE_DONE)
+        return true;
+    if (step != SQLITE_ROW)
+        return Fail(error);
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(find.handle, 2));
+    const auto length = static_cast<std::size_t>(sqlite3_column_bytes(find.handle, 2));
+    if (!CheckStoredRow(sqlite3_column_int64(find.handle, 0), sqlite3_column_int64(find.handle, 1), name, length,
+                        game.entry))
+        return true;
+    game.entry.level = sqlite3_column_int(find.handle, 3);
+    game.held = sqlite3_column_int(find.handle, 4) != 0;
+    found = true;
     return true;
 }
 

@@ -37,6 +37,8 @@ public:
                    std::string& error) override;
     bool ReadReplays(const std::vector<std::int64_t>& ids, std::vector<StoredReplay>& replays,
                      std::string& error) override;
+    bool FindGame(const std::vector<std::uint8_t>& nonce, const std::vector<std::uint8_t>& replayHash, bool& found,
+                  FoundGame& game, std::string& error) override;
     /// A local file does not go away.
     bool Connected() const override { return true; }
     bool Reconnect(std::string&) override { return true; }

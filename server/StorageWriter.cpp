@@ -154,20 +154,28 @@ void StorageWriter::StoreBatch(Batch batch)
         return;
     }
 
+    SameGames sameGames = FindSameGames(scores, ids);
+    // The tables must hold a game found again before its rank is read from them: another server
+    // of the group may have stored it since the last poll.
+    std::int64_t readTo = 0;
+    for (const auto& [index, game] : sameGames)
+        if (game && !game->held)
+            readTo = std::max(readTo, game->entry.id);
+
     std::vector<std::int64_t> storedIds;
     for (const std::int64_t id : ids)
         if (id > 0)
             storedIds.push_back(id);
     std::vector<StoredScore> rows;
-    if (storedIds.empty())
+    if (storedIds.empty() && readTo <= m_lastRead)
     {
-        Deliver({}, std::move(batch), std::move(ids));
+        Deliver({}, std::move(batch), std::move(ids), {}, std::move(sameGames));
         return;
     }
     // Ids that follow on from the last row seen leave no room for anybody else's rows: the
     // batch is all there is to add.
     const auto stored = static_cast<std::int64_t>(storedIds.size());
-    if (storedIds.front() == m_lastRead + 1 && storedIds.back() == m_lastRead + stored)
+    if (stored > 0 && storedIds.front() == m_lastRead + 1 && storedIds.back() == m_lastRead + stored)
     {
         rows.reserve(batch.size());
         for (std::size_t i = 0; i < batch.size(); ++i)
@@ -176,14 +184,39 @@ void StorageWriter::StoreBatch(Batch batch)
                                            batch[i].score.level});
         m_lastRead = storedIds.back();
     }
-    else if (!ReadUpTo(storedIds.back(), rows))
+    else if (stored > 0 && !ReadUpTo(storedIds.back(), rows))
     {
         // Stored, but what came before them is unknown: no rank. They join the table later.
         Deliver(std::move(rows), std::move(batch), {});
         return;
     }
+    // Up to a game found again, so that it ranks (unread, it is answered "already submitted").
+    if (readTo > m_lastRead)
+        ReadUpTo(readTo, rows);
     std::vector<StoredReplay> replays = ReplaysOf(rows, storedIds);
-    Deliver(std::move(rows), std::move(batch), std::move(ids), std::move(replays));
+    Deliver(std::move(rows), std::move(batch), std::move(ids), std::move(replays), std::move(sameGames));
+}
+
+StorageWriter::SameGames StorageWriter::FindSameGames(const std::vector<NewScore>& scores,
+                                                      const std::vector<std::int64_t>& ids)
+{
+    SameGames found;
+    for (std::size_t i = 0; i < ids.size() && i < scores.size(); ++i)
+    {
+        if (ids[i] != ScoreStore::kNonceTaken || scores[i].replayHash.empty())
+            continue;
+        FoundGame game;
+        bool exists = false;
+        std::string error;
+        if (!m_store.FindGame(scores[i].nonce, scores[i].replayHash, exists, game, error))
+        {
+            NoteFailure("looking up a game submitted again", error);
+            found[i] = std::nullopt; // not answered "already submitted": the player may try again
+        }
+        else if (exists)
+            found[i] = game;
+    }
+    return found;
 }
 
 std::vector<StoredReplay> StorageWriter::ReplaysOf(const std::vector<StoredScore>& rows,
@@ -277,7 +310,7 @@ void StorageWriter::Follow()
 }
 
 void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids,
-                            std::vector<StoredReplay> replays)
+                            std::vector<StoredReplay> replays, SameGames sameGames)
 {
     struct Work
     {
@@ -285,8 +318,10 @@ void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vec
         Batch batch;
         std::vector<std::int64_t> ids; ///< in the order of batch; empty when none was stored
         std::vector<StoredReplay> replays;
+        SameGames sameGames;
     };
-    auto work = std::make_shared<Work>(Work{std::move(rows), std::move(batch), std::move(ids), std::move(replays)});
+    auto work = std::make_shared<Work>(
+        Work{std::move(rows), std::move(batch), std::move(ids), std::move(replays), std::move(sameGames)});
     asio::post(m_io,
                [this, work]
                {
@@ -317,6 +352,14 @@ void StorageWriter::Deliver(std::vector<StoredScore> rows, Batch batch, std::vec
                        }
                        else if (const auto other = others.find(row.id); other != others.end())
                            m_tables.KeepReplay(row.level, row.id, other->second);
+                   }
+                   // A game sent again under its token: its rank now, or held still.
+                   for (const auto& [index, game] : work->sameGames)
+                   {
+                       if (index >= ranks.size())
+                           continue;
+                       const std::int64_t rank = game && !game->held ? m_tables.RankOf(game->entry) : 0;
+                       ranks[index] = !game ? 0 : game->held ? kHeld : rank > 0 ? rank : kTokenUsed;
                    }
                    for (std::size_t i = 0; i < work->batch.size(); ++i)
                        work->batch[i].done(ranks[i]);

@@ -8,7 +8,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <asio/io_context.hpp>
@@ -30,7 +32,9 @@ namespace scoreserver
 ///
 /// `done(rank)` runs on the io_context: the score's rank once it has committed and entered the
 /// table of its level (counting every row committed before it), kTokenUsed for a verified game
-/// whose token a stored (or spent) game already used, kTokenFree for a token checked or spent
+/// whose token a stored (or spent) game already used, unless it is that stored game sent again
+/// (the same replay: NewScore::replayHash), which gets that game's rank now (kHeld while it is
+/// held, kTokenUsed when it is in no table), kTokenFree for a token checked or spent
 /// (NewScore::TokenUse), kHeld for a game stored hidden for review (NewScore::held), or 0 when it
 /// was not stored (or stored but not ranked, when reading back
 /// failed). Rows reach the tables only on the io_context's thread, with the
@@ -68,6 +72,9 @@ private:
         Done done;
     };
     using Batch = std::vector<Pending>;
+    /// Entries of a batch (by index) whose token a stored game took with their very replay; none
+    /// (nullopt) when looking it up failed.
+    using SameGames = std::unordered_map<std::size_t, std::optional<FoundGame>>;
 
     void Run();
     /// Returns as soon as something is queued, or after a short while, without sleeping.
@@ -78,8 +85,10 @@ private:
     bool ReadUpTo(std::int64_t lastId, std::vector<StoredScore>& rows);
     /// The kept replays of the verified games among `rows` that other servers stored.
     std::vector<StoredReplay> ReplaysOf(const std::vector<StoredScore>& rows, const std::vector<std::int64_t>& ownIds);
+    /// The stored games that entries refused for their taken token were sent again as.
+    SameGames FindSameGames(const std::vector<NewScore>& scores, const std::vector<std::int64_t>& ids);
     void Deliver(std::vector<StoredScore> rows, Batch batch, std::vector<std::int64_t> ids,
-                 std::vector<StoredReplay> replays = {});
+                 std::vector<StoredReplay> replays = {}, SameGames sameGames = {});
     void NoteFailure(const std::string& what, const std::string& error);
 
     static constexpr std::size_t kMaxBatch = 1024;

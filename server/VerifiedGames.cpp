@@ -143,9 +143,11 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
         });
 
     // Whether a server of the group took the token already (ranked or played): asked of the
-    // store, which every server writes the used tokens to.
+    // store, which every server writes the used tokens to. The same game sent again (its first
+    // answer lost on the way) is told its rank again.
     NewScore probe;
     probe.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
+    probe.replayHash = ReplayHash(*game->replay);
     probe.use = NewScore::TokenUse::Check;
     StoreWithin(
         std::move(probe),
@@ -155,6 +157,8 @@ void VerifiedGames::Submit(const AddressLimits::Client& client, const std::strin
                 Play(game);
             else if (rank == StorageWriter::kTokenUsed)
                 Reply(*game, Verdict::TokenUsed);
+            else if (rank > 0 || rank == StorageWriter::kHeld)
+                ReplyAgain(*game, rank);
             else
             {
                 MarkSettling(game->ticket);
@@ -329,6 +333,7 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
     score.level = game->ticket.level;
     score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     score.replay = game->replay;
+    score.replayHash = ReplayHash(*game->replay);
     score.hand = played.hand;
     score.heldReason = m_settings.hands.Outside(played.hand);
     score.held = !score.heldReason.empty();
@@ -402,6 +407,17 @@ void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::i
     const auto level = static_cast<std::size_t>(IsGameLevel(game.ticket.level) ? game.ticket.level : 0);
     ++m_verdicts[level][static_cast<std::size_t>(verdict)];
     game.answer(EncodeVerdict(rank, verdict, score, reason));
+}
+
+void VerifiedGames::ReplyAgain(Game& game, std::int64_t rank)
+{
+    // The game played to the score its replay claims when it was stored.
+    ReplayHeader header;
+    const std::int32_t score = ReplayHeader::Read(*game.replay, header) ? header.finalScore : 0;
+    if (rank == StorageWriter::kHeld)
+        Reply(game, Verdict::Held, 0, score);
+    else
+        Reply(game, Verdict::Ranked, static_cast<std::int32_t>(std::min<std::int64_t>(rank, INT32_MAX)), score);
 }
 
 void VerifiedGames::ReplyBusy(Game& game, std::int32_t seconds)

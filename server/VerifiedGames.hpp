@@ -45,7 +45,9 @@ struct VerifiedGameSettings
 ///
 /// Everything the token and the replay's header can tell is checked before a game is queued for
 /// play, the token's use on every server of the group included; a game played again uses its
-/// token up whatever the verdict, so one token buys at most one play.
+/// token up whatever the verdict, so one token buys at most one play. A stored game sent again
+/// under its token with the very same replay (its first answer lost on the way) is told its rank
+/// again without play; any other replay under a used token is "already submitted".
 ///
 /// Runs on the network thread; the pool, the writer, the signer and the limits must outlive it.
 class VerifiedGames
@@ -133,6 +135,8 @@ private:
     /// `reason`: the words the refusal is given with, when not the verdict's own.
     void Reply(Game& game, Verdict verdict, std::int32_t rank = 0, std::int32_t score = 0,
                const char* reason = nullptr);
+    /// The answer to a stored game sent again under its token: its rank now, or held still.
+    void ReplyAgain(Game& game, std::int64_t rank);
     /// The game was answered "cannot store it now" while storage still holds it.
     void MarkSettling(const GameTicket& ticket);
     void Finish(const AddressLimits::Client& client, const GameTicket& ticket);

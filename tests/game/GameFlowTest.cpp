@@ -175,6 +175,7 @@ TEST_P(FinalScoreTest, TimePlayedAddsTheBonusOfTheLevel)
     EXPECT_EQ(std::to_string(score + GetParam().bonus), game.GetScoreText());
     EXPECT_EQ("Score : " + std::to_string(score), game.GetScoreLineText());
     EXPECT_EQ("Time : " + std::to_string(GetParam().bonus), game.GetTimeLineText());
+    EXPECT_EQ("Total : " + std::to_string(score + GetParam().bonus), game.GetTotalLineText());
     Frames(2);
     // The game-over screen keeps the texts of the last play frame.
     EXPECT_EQ(std::to_string(score + GetParam().bonus), game.GetScoreText());

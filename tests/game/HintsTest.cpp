@@ -9,7 +9,12 @@
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
 #include "game/FirstGameHints.hpp"
+#include "game/PlayFeedback.hpp"
+#include "game/PlayHelpers.hpp"
 
+#include <SFML/Graphics/Text.hpp>
+
+#include <string>
 #include <vector>
 
 using namespace PlayHarness;
@@ -120,12 +125,116 @@ TEST_F(HintsTest, AHintGoesAfterSevenSecondsAndTheHintsStopAfterTheFirstGames)
         StartGame(2);
         EXPECT_EQ(gameNumber <= FirstGameHints::HintedGames, hints().IsOn()) << "game " << gameNumber;
     }
-    EXPECT_EQ(4, game.GetSettings().games);
+    EXPECT_EQ(3, game.GetSettings().games) << "three games ended; the fourth counts when it ends";
 
     // H brings them back, in the game under way too.
     game.ShowHintsAgain();
     EXPECT_TRUE(hints().IsOn());
     EXPECT_EQ(0, game.GetSettings().games);
+}
+
+namespace
+{
+sf::FloatRect PictureOf(const vorn::Sprite& sprite)
+{
+    const sf::Vector2f size = ImageSize(sprite);
+    return sf::FloatRect(sprite.getPosition(),
+                         sf::Vector2f(size.x * sprite.getScale().x, size.y * sprite.getScale().y));
+}
+
+std::string Describe(const sf::FloatRect& r)
+{
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.width) + " x "
+           + std::to_string(r.height) + ")";
+}
+} // namespace
+
+// A creature's picture wherever it may be: by the score plate, the clock, the run, an eater's
+// face, an edge or a corner of the window. Each hint's plate stays in the window, off the picture,
+// off the score display and off both eaters.
+TEST_F(HintsTest, APlateKeepsClearOfTheScoreDisplayAndTheEatersWhereverItsCreatureIs)
+{
+    std::vector<sf::FloatRect> keepClear = game.HudAreas();
+    ASSERT_EQ(keepClear.size(), 3u) << "the clock, the counter plate, the run";
+    // The counter plate as the game's picture of it is (the tests' media may lack it).
+    keepClear.emplace_back(285.f, 0.f, 230.f, 60.f);
+    const sf::FloatRect leftEater = PictureOf(left->GetSprite());
+    const sf::FloatRect rightEater = PictureOf(right->GetSprite());
+    keepClear.push_back(leftEater);
+    keepClear.push_back(rightEater);
+    ASSERT_GT(leftEater.width, 60.f) << Describe(leftEater) << ": an eater's picture";
+
+    struct Case
+    {
+        const char* where;
+        sf::Vector2f centre;
+    };
+    const float eaterFace = leftEater.top + leftEater.height * 0.3f;
+    const Case cases[] = {
+        {"under the score plate", {400.f, 80.f}},
+        {"at the top edge, under the plate", {400.f, 20.f}},
+        {"under the clock", {30.f, 60.f}},
+        {"under the run", {580.f, 70.f}},
+        {"left of the plate, at the top", {230.f, 30.f}},
+        {"right of the left eater's face", {leftEater.left + leftEater.width + 20.f, eaterFace}},
+        {"left of the right eater's face", {rightEater.left - 20.f, eaterFace}},
+        {"above the left eater", {leftEater.left + leftEater.width * 0.5f, leftEater.top - 20.f}},
+        {"below the right eater",
+         {rightEater.left + rightEater.width * 0.5f, rightEater.top + rightEater.height + 20.f}},
+        {"in the middle", {400.f, 300.f}},
+        {"at the bottom edge", {400.f, 590.f}},
+        {"in the bottom-left corner", {15.f, 590.f}},
+        {"in the bottom-right corner", {785.f, 590.f}},
+        {"at the right edge", {790.f, 300.f}},
+        {"in the top-right corner", {790.f, 10.f}},
+    };
+    for (int hint = 0; hint < FirstGameHints::HintCount; ++hint)
+    {
+        const char* text = FirstGameHints::Text(static_cast<FirstGameHints::Hint>(hint));
+        const sf::FloatRect lines = PlateAround(PlainText(text, 18), 10.f);
+        for (const Case& c : cases)
+        {
+            const sf::FloatRect subject(c.centre.x - 18.f, c.centre.y - 20.f, 36.f, 40.f);
+            const sf::FloatRect placed =
+                FirstGameHints::PlacePlate(subject, sf::Vector2f(lines.width, lines.height), keepClear);
+            const std::string what = std::string(text) + ", " + c.where + ": " + Describe(placed);
+            EXPECT_GE(placed.left, 0.f) << what;
+            EXPECT_GE(placed.top, 0.f) << what;
+            EXPECT_LE(placed.left + placed.width, 800.f) << what;
+            EXPECT_LE(placed.top + placed.height, 600.f) << what;
+            EXPECT_FALSE(placed.intersects(subject)) << what;
+            for (const sf::FloatRect& area : keepClear)
+                EXPECT_FALSE(placed.intersects(area)) << what << " covers " << Describe(area);
+            // Beside it still: the plate's nearest edge within reach of the creature.
+            const float dx = std::max(
+                {0.f, placed.left - (subject.left + subject.width), subject.left - (placed.left + placed.width)});
+            const float dy = std::max(
+                {0.f, placed.top - (subject.top + subject.height), subject.top - (placed.top + placed.height)});
+            EXPECT_LE(dx + dy, 220.f) << what;
+        }
+    }
+}
+
+// In play: an angry warrior right under the score plate, then one by an eater's face.
+TEST_F(HintsTest, TheAngerHintStandsOffThePlateAndTheEaterInPlay)
+{
+    for (const sf::Vector2f at : {sf::Vector2f(400.f, 90.f), sf::Vector2f(180.f, 300.f)})
+    {
+        BackToMainMenu();
+        game.ShowHintsAgain();
+        StartEasyGame();
+        HoldClock(true);
+        CLittle* warrior = game.SpawnLittle(left->GetColour(), at.x, at.y);
+        warrior->BecomeAngry();
+        Frames(2);
+        ASSERT_EQ(FirstGameHints::Anger, hints().Showing());
+        for (const sf::FloatRect& area : game.HudAreas())
+            EXPECT_FALSE(hints().GetPlate().intersects(area))
+                << Describe(hints().GetPlate()) << " on " << Describe(area);
+        for (const auto& eater : game.GetBigEaters())
+            EXPECT_FALSE(hints().GetPlate().intersects(PictureOf(eater->GetSprite()))) << Describe(hints().GetPlate());
+        EXPECT_FALSE(hints().GetPlate().intersects(hints().GetSubjectArea()));
+    }
 }
 
 TEST_F(HintsTest, HintsDrawNoRandomNumber)

@@ -71,6 +71,7 @@ protected:
 TEST_F(PauseMenuTest, LeavingFromThePauseScoresNothingAndKeepsNoReplay)
 {
     const std::string tableBefore = game.GetHighscores().ToBytes();
+    const int gamesBefore = game.GetSettings().games;
     StartGame(4);
     HoldClock(true);
     // Ten seconds of a hard game: a time bonus that an empty local table would take.
@@ -103,13 +104,15 @@ TEST_F(PauseMenuTest, LeavingFromThePauseScoresNothingAndKeepsNoReplay)
     EXPECT_EQ(tableBefore, game.GetHighscores().ToBytes());
     EXPECT_EQ(0u, KeptReplays());
     EXPECT_EQ(nullptr, game.GetLastReplay());
+    EXPECT_EQ(gamesBefore, game.GetSettings().games) << "a game left is no hinted game used up";
 
-    // The next game is played, ended and kept as usual.
+    // The next game is played, ended and kept as usual, and counted.
     StartGame(4);
     Frames(120);
     game.GetBigEaters().front()->SetAttacked();
     ASSERT_GT(RunUntil([&] { return game.GetState() == GameManager::GameOver; }, 300), 0);
     BackToMainMenu();
+    EXPECT_EQ(gamesBefore + 1, game.GetSettings().games);
     EXPECT_EQ(1u, KeptReplays());
 }
 

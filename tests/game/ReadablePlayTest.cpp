@@ -232,12 +232,23 @@ TEST_F(ReadablePlayTest, AScoreMissingTheTopTenSaysWhatTenthPlaceNeeds)
     const std::string kept = table.ToBytes();
     table.LoadFromBytes("");
     EXPECT_EQ("", game.PlaceNeededText());
+    // The tables of the other levels, and games of no known level, leave this level's room.
+    const int level = game.GetLevel();
+    const int other = level == 4 ? 3 : 4;
     for (int i = 0; i < 10; ++i)
-        table.Insert(400 + 10 * i, "Ann");
-    EXPECT_EQ("10th place needs 401", game.PlaceNeededText());
+    {
+        table.Insert(500 + 10 * i, "Old");
+        table.Insert(400 + 10 * i, "Ann", other);
+    }
+    EXPECT_EQ("", game.PlaceNeededText());
+    for (int i = 0; i < 10; ++i)
+        table.Insert(300 + 10 * i, "Bob", level);
+    const char* const names[] = {"Easy", "Medium", "Hard"};
+    const std::string needed = std::string("10th place at ") + names[level - 2] + " needs 301";
+    EXPECT_EQ(needed, game.PlaceNeededText());
     Serve(left->GetColour(), LeftMouth);
-    EXPECT_EQ("10th place needs 401", game.PlaceNeededText());
-    table.LoadFromBytes("\nAnn 0");
+    EXPECT_EQ(needed, game.PlaceNeededText());
+    table.LoadFromBytes("\nAnn 0\n#levels L" + std::to_string(level));
     EXPECT_EQ("", game.PlaceNeededText());
     table.LoadFromBytes(kept);
 }

@@ -84,7 +84,7 @@ TEST(WholeHalf, TruncatesTheSizeThenHalvesItWithIntegerDivision)
     EXPECT_EQ(375, 400 - WholeHalf(51.f));
 }
 
-TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyPaddedFromTheLeftEdge)
+TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftySeventyAndNinetyFourPaddedFromTheLeftEdge)
 {
     // The game ends inside a play frame, as it does in play: a warrior served to another colour.
     SetScore(120);
@@ -97,10 +97,15 @@ TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftyAndSeventyPaddedFromTheLeft
     Frames(2);
     const vorn::Text& scoreLine = *game.GetScoreLineItem();
     const vorn::Text& timeLine = *game.GetTimeLineItem();
+    const vorn::Text& totalLine = *game.GetTotalLineItem();
     EXPECT_EQ("Score : 120", scoreLine.getString().toAnsiString());
+    // Under the two parts their sum, the number the plate shows.
+    EXPECT_EQ("Total : " + game.GetScoreText(), totalLine.getString().toAnsiString());
+    EXPECT_EQ(game.FinalScore(), std::stoi(game.GetScoreText()));
     // Padded on their plate: 10 pixels in, 6 down.
     EXPECT_EQ(sf::Vector2f(10.f, 56.f - scoreLine.getLocalBounds().height * 0.5f), scoreLine.getPosition());
     EXPECT_EQ(sf::Vector2f(10.f, 76.f - timeLine.getLocalBounds().height * 0.5f), timeLine.getPosition());
+    EXPECT_EQ(sf::Vector2f(10.f, 100.f - totalLine.getLocalBounds().height * 0.5f), totalLine.getPosition());
 }
 
 TEST_F(ScoreDisplayTest, ABackgroundOfFourHundredByThreeHundredIsDrawnAtDoubleScale)

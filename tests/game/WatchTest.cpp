@@ -111,7 +111,8 @@ TEST_F(WatchTest, WatchingLeavesTheCountOfGamesAlone)
     EXPECT_EQ(played, game.GetSettings().games);
     StartGame(2);
     EXPECT_TRUE(game.GetHints().IsOn());
-    EXPECT_EQ(played + 1, game.GetSettings().games);
+    BackToMainMenu();
+    EXPECT_EQ(played + 1, game.GetSettings().games) << "counted when it ended";
 }
 
 // Only the rows of the local table whose game is kept get a watch button.
@@ -176,4 +177,40 @@ TEST_F(WatchTest, DemoStartsOnAnIdleMenuAndAnyInputEndsIt)
         EXPECT_EQ(1u, ReplayStore(ReplayStore::DefaultFolder()).List().size());
         EXPECT_EQ(gamesBefore, game.GetSettings().games) << "the demo is not one of the player's games";
     }
+}
+
+// The best game of a level keeps its replay though it misses the top ten of all levels, and the
+// level's tab offers it.
+TEST_F(WatchTest, ALevelsBestKeepsItsReplayAndItsTabOffersIt)
+{
+    Replay easy = *RecordedGame();
+    HighscoreTable& table = game.GetHighscores();
+    const std::string before = table.ToBytes();
+    std::string bytes;
+    for (int i = 0; i < 10; ++i)
+        bytes += "\nHard" + std::to_string(i) + " " + std::to_string(990000 + i);
+    table.LoadFromBytes(bytes + "\nEasy 50\n#levels L44444444442");
+    easy.player = "Easy";
+    easy.result.finalScore = 50;
+    std::string error;
+    ReplayStore store(ReplayStore::DefaultFolder());
+    ASSERT_TRUE(store.Save(easy, table, error)) << error;
+    const fs::path kept = store.LastSaved();
+    // More games than the folder keeps of the recent ones, none of them in any table.
+    Replay nobody = easy;
+    nobody.player = "Nobody";
+    nobody.result.finalScore = 1;
+    for (std::size_t i = 0; i <= ReplayStore::KeptRecent; ++i)
+        ASSERT_TRUE(store.Save(nobody, table, error)) << error;
+    EXPECT_TRUE(fs::exists(kept)) << "the best easy game's replay";
+    table.Save();
+
+    Gui_Manager::Instance().PerformAction(MenuId::Highscores);
+    EXPECT_TRUE(WatchRows().empty()) << "the table of all levels shows the hard games only";
+    Gui_Manager::Instance().PerformAction(MenuId::LocalLevel + 1);
+    EXPECT_EQ(std::vector<int>{0}, WatchRows()) << "the easy tab";
+    Gui_Manager::Instance().PerformAction(MenuId::Back);
+    Frame();
+    table.LoadFromBytes(before);
+    table.Save();
 }

@@ -308,7 +308,8 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
     Click(375, 45);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     EXPECT_TRUE(gui.IsScoresScreen());
-    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71, 75, 76})) << "no paging on the local table";
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}))
+        << "no paging on the local table; its tabs: all levels, easy, medium, hard";
 
     Click(250, 550);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
@@ -356,7 +357,50 @@ TEST_F(GuiManagerTest, LocalScoresButtonRereadsTheFile)
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
     ASSERT_EQ(game.GetHighscores().GetEntries().size(), 1u);
     EXPECT_EQ(game.GetHighscores().GetEntries().begin()->second, "fromfile");
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
+}
+
+TEST_F(GuiManagerTest, TheLocalTabsShowTheTableOfAllLevelsOrOneLevels)
+{
+    WriteFile(HighscoreFile(), "\nann 350\nbob 120\ncid 99\ndan 84\n#levels L4302");
+    game.GetHighscores().Load();
+    game.GetHighscores().ShowLevel(3);
+    gui.PerformAction(MenuId::Highscores);
+    HighscoreTable& table = game.GetHighscores();
+    EXPECT_EQ(table.ShownLevel(), HighscoreTable::UnknownLevel) << "the scores open on all levels";
+    const auto lit = [&]
+    {
+        std::vector<int> ids;
+        for (const auto& button : gui.GetMenuScreens().GetButtons())
+            if (button->selected)
+                ids.push_back(button->id);
+        return ids;
+    };
+    EXPECT_EQ(lit(), std::vector<int>{MenuId::LocalLevel});
+    struct Case
+    {
+        int tab;
+        int level;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {{MenuId::LocalLevel + 1, 2, {"dan"}},
+                                     {MenuId::LocalLevel + 3, 4, {"ann"}},
+                                     {MenuId::LocalLevel + 2, 3, {"bob"}},
+                                     {MenuId::LocalLevel, 0, {"ann", "bob", "cid", "dan"}}};
+    for (const Case& c : cases)
+    {
+        gui.PerformAction(c.tab);
+        EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
+        EXPECT_EQ(table.ShownLevel(), c.level);
+        std::vector<std::string> names;
+        for (const auto& entry : table.ShownEntries())
+            names.push_back(entry.second);
+        EXPECT_EQ(names, c.names) << c.level;
+        EXPECT_EQ(lit(), std::vector<int>{c.tab});
+        EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
+    }
+    // The file is left as it was.
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nann 350\nbob 120\ncid 99\ndan 84\n#levels L4302");
 }
 
 TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
@@ -366,7 +410,7 @@ TEST_F(GuiManagerTest, ScoreServerDownIsToldAndTheTableStays)
 
     Ask(MenuId::InternetScores);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 75, 76, 94, 95, 96, 97}));
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server can't be reached"}));
     EXPECT_FALSE(SessionClient::Instance()->IsConnected());
 
@@ -466,7 +510,9 @@ TEST_F(GuiManagerTest, PlayerNameIsKeptWithoutANameBox)
     std::string full;
     for (int i = 1; i <= 10; ++i)
         full += "\np" + std::to_string(i) + " " + std::to_string(1000 + i);
-    WriteFile(HighscoreFile(), full);
+    // Games of the level of the game just over (easy, as the menus leave it).
+    ASSERT_EQ(game.GetLevel(), 2);
+    WriteFile(HighscoreFile(), full + "\n#levels L2222222222");
     game.GetHighscores().Load();
     game.SetPlayerName("alice");
     gui.ShowScreen(Gui_Manager::GameOverScreen);
@@ -507,7 +553,7 @@ TEST_F(GuiManagerTest, GameOverBackAndEscRecordTheTypedName)
         else
             Click(740, 75);
         EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "back goes through the game flow";
-        EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0");
+        EXPECT_EQ(ReadFile(HighscoreFile()), "\n" + c.recorded + " 0\n#levels L2");
         game.Update(0.016f);
         EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
     }
@@ -537,8 +583,9 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     gui.PerformAction(MenuId::Highscores);
     Ask(MenuId::InternetScores);
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
-    // The level tabs, then a watch button beside each of the three entries whose replay is kept.
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    // The level tabs, then a watch button beside each of the three entries whose replay is kept;
+    // on the first page no arrow back.
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 75, 76, 90, 91, 92, 80, 81, 82}));
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
     EXPECT_EQ(table.GetOnlineEntryCount(), 25);
     ASSERT_EQ(table.GetEntries().size(), 10u);
@@ -547,13 +594,23 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     Ask(MenuId::InternetScores);
     EXPECT_EQ(server.LevelPageRequests().size(), 1u) << "a second press while the online table is shown does nothing";
 
+    // The pages stop at the ends, and so do their arrows.
     Ask(MenuId::PreviousPage);
+    EXPECT_EQ(table.GetCurrentPage(), 1) << "nothing before the first page";
+    Ask(MenuId::NextPage);
+    EXPECT_EQ(table.GetCurrentPage(), 2);
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 3);
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
     Ask(MenuId::NextPage);
-    EXPECT_EQ(table.GetCurrentPage(), 1);
-    EXPECT_EQ(server.LevelPageRequests(), (std::vector<std::vector<int>>{{3, 1, 10}, {3, 21, 30}, {3, 1, 10}}))
-        << "the level last played";
+    EXPECT_EQ(table.GetCurrentPage(), 3) << "nothing after the last page";
+    Ask(MenuId::PreviousPage);
+    EXPECT_EQ(table.GetCurrentPage(), 2);
+    EXPECT_EQ(server.LevelPageRequests(),
+              (std::vector<std::vector<int>>{{3, 1, 10}, {3, 11, 20}, {3, 21, 30}, {3, 11, 20}}))
+        << "the level last played, no page asked for past the ends";
     EXPECT_TRUE(server.PageRequests().empty());
 
     // Saving while the online page is shown (closing the window) leaves the file alone.
@@ -618,6 +675,54 @@ TEST_F(GuiManagerTest, AFailedSubmissionMayBeTriedAgain)
     Hangup();
 }
 
+// The server took the game but its answer never came (it ranked the game after the game gave
+// up): the try again sends the very same replay, whatever the name box says now, and shows the
+// rank the server answers it with.
+TEST_F(GuiManagerTest, AGameWhoseAnswerWasLostGoesAgainAsItWentAndShowsItsRank)
+{
+    auto first = std::make_unique<FakeScoreServer>(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(first->IsListening());
+    EndOnlineGame();
+    Hangup();
+    first.reset();
+    game.SetPlayerName("first");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    {
+        sf::TcpListener hangsUp;
+        ASSERT_EQ(hangsUp.listen(GuiTestEnvironment::ScoreServerPort(), sf::IpAddress::LocalHost), sf::Socket::Done);
+        gui.PerformAction(MenuId::Submit);
+        ResettingSocket peer;
+        ASSERT_EQ(hangsUp.accept(peer), sf::Socket::Done);
+        char request[64];
+        std::size_t received = 0;
+        ASSERT_EQ(peer.receive(request, sizeof(request), received), sf::Socket::Done) << "the game went out";
+        peer.Reset();
+        Settle();
+    }
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"The score server didn't answer"}));
+    EXPECT_FALSE(gui.GetOnlineScores().IsSubmitted());
+
+    game.SetPlayerName("second");
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 3);
+    ASSERT_TRUE(server.IsListening());
+    Ask(MenuId::Submit);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank: 3"}));
+    EXPECT_EQ(SubmittedReplay(server).player, "first") << "the replay the server may have ranked";
+    EXPECT_EQ(server.GamesSubmitted().front().first, std::string(66, 'T'));
+
+    // The next game goes under the name of its own time.
+    EndOnlineGame();
+    game.SetPlayerName("third");
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    Ask(MenuId::Submit);
+    ASSERT_EQ(server.GamesSubmitted().size(), 2u);
+    Replay next;
+    std::string error;
+    ASSERT_TRUE(Replay::Decode(server.GamesSubmitted().back().second, next, error)) << error;
+    EXPECT_EQ(next.player, "third");
+    Hangup();
+}
+
 TEST_F(GuiManagerTest, VerdictsAreShownInWords)
 {
     struct Case
@@ -632,6 +737,8 @@ TEST_F(GuiManagerTest, VerdictsAreShownInWords)
         {9, "its replay does not play to the score it claims",
          "This game could not be verified: its replay does not play to the score it claims", false},
         {3, "it was already \x01submitted\n", "This game could not be verified: it was already submitted", false},
+        {13, "the score server cannot store it now", "The score server couldn't store your game yet: try again later",
+         true},
     };
     for (const Case& c : cases)
     {
@@ -816,7 +923,7 @@ TEST_F(GuiManagerTest, AnEmptiedNameIsPlayer1InTheFileAndOnline)
     Settle();
     EXPECT_EQ(SubmittedReplay(server).player, "Player1");
     Click(740, 75);
-    EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0");
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nPlayer1 0\n#levels L3");
     game.Update(0.016f);
     Hangup();
 }
@@ -889,7 +996,7 @@ TEST_F(GuiManagerTest, AFailedSaveKeepsTheNewScoresUntilASaveSucceeds)
     fs::remove(blocker);
     EXPECT_TRUE(table.Save()) << "the next save tries again";
     EXPECT_FALSE(table.LastSaveFailed());
-    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nnew 0");
+    EXPECT_EQ(ReadFile(HighscoreFile()), "\nold 5\nnew 0\n#levels L02") << "the old entry's level is not known";
     Hangup();
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +69,33 @@ HighscoreTable FullTable()
     return table;
 }
 
+/// The entries as the older game read the file: whitespace-separated words in pairs, a pair
+/// whose second word is no number skipped.
+std::vector<Entry> ReadAsTheOlderGame(const std::string& bytes)
+{
+    std::vector<Entry> entries;
+    std::istringstream words(bytes);
+    std::string name;
+    std::string score;
+    while (words >> name >> score)
+        if (score.find_first_not_of("0123456789") == std::string::npos)
+            entries.emplace_back(std::stoi(score), name);
+    return entries;
+}
+
+/// The entries as a reader of `name` then an integer, that stops at the first score it cannot
+/// read, finds them.
+std::vector<Entry> ReadWithStreams(const std::string& bytes)
+{
+    std::vector<Entry> entries;
+    std::istringstream in(bytes);
+    std::string name;
+    int score = 0;
+    while (in >> name >> score)
+        entries.emplace_back(score, name);
+    return entries;
+}
+
 } // namespace
 
 TEST(HighscoreTable, WritesTheDocumentedBytes)
@@ -101,6 +129,100 @@ TEST(HighscoreTable, QualifiesComparesTheFirstPageOnly)
         nine.Insert(1000, "x");
     EXPECT_TRUE(nine.Qualifies(0));
     EXPECT_TRUE(nine.Insert(0, "zero"));
+}
+
+TEST(HighscoreTable, EachLevelHasItsTableBesideTheTableOfAllLevels)
+{
+    HighscoreTable table("unused");
+    // Ten hard games fill the table of all levels; easy games still find room in their own.
+    for (int i = 10; i >= 1; --i)
+        EXPECT_TRUE(table.Insert(300 + i, "hard" + std::to_string(i), 4));
+    EXPECT_FALSE(table.Qualifies(84));
+    EXPECT_FALSE(table.QualifiesAt(84, 4));
+    EXPECT_TRUE(table.QualifiesAt(84, 2));
+    EXPECT_FALSE(table.QualifiesAt(84, HighscoreTable::UnknownLevel)) << "no level: the table of all levels";
+    for (int i = 0; i < 10; ++i)
+        EXPECT_TRUE(table.Insert(80 + i, "easy" + std::to_string(i), 2));
+    EXPECT_FALSE(table.Insert(80, "late", 2)) << "equal to the easy table's tenth";
+    EXPECT_TRUE(table.Insert(81, "medium", 3));
+    EXPECT_FALSE(table.Insert(81, "none")) << "a game of no level counts in the table of all levels only";
+
+    const HighscoreTable::Entries easy = table.LevelEntries(2);
+    ASSERT_EQ(easy.size(), 10u);
+    EXPECT_EQ(easy.begin()->second, "easy9");
+    EXPECT_EQ(std::prev(easy.end())->second, "easy0");
+    ASSERT_EQ(table.LevelEntries(3).size(), 1u);
+    EXPECT_EQ(table.LevelEntries(4).size(), 10u);
+    EXPECT_EQ(table.LevelEntries(HighscoreTable::UnknownLevel).size(), 21u);
+    // The levels stand in the table's order.
+    ASSERT_EQ(table.GetLevels().size(), 21u);
+    EXPECT_EQ(table.GetLevels().front(), 4);
+    EXPECT_EQ(table.GetLevels().back(), 2);
+
+    // The table shown: that of all levels, or one level's.
+    table.ShowLevel(3);
+    ASSERT_EQ(table.ShownEntries().size(), 1u);
+    EXPECT_EQ(table.ShownEntries().begin()->second, "medium");
+    table.ShowLevel(HighscoreTable::UnknownLevel);
+    EXPECT_EQ(table.ShownEntries().size(), 21u);
+}
+
+// The levels are kept in a last record that the older game skips and a stream reader stops at,
+// having read every entry; an old file reads as it is and is written back byte for byte.
+TEST(HighscoreTable, TheLevelsGoWhereOlderReadersDoNotLook)
+{
+    HighscoreTable table("unused");
+    table.Insert(120, "bob", 3);
+    table.Insert(350, "ann", 4);
+    table.Insert(99, "cid");
+    table.Insert(84, "dan", 2);
+    const std::string bytes = table.ToBytes();
+    EXPECT_EQ(bytes, "\nann 350\nbob 120\ncid 99\ndan 84\n#levels L4302");
+    const std::vector<Entry> entries = EntriesOf(table);
+    EXPECT_EQ(ReadAsTheOlderGame(bytes), entries);
+    EXPECT_EQ(ReadWithStreams(bytes), entries);
+
+    HighscoreTable reloaded("unused");
+    reloaded.LoadFromBytes(bytes);
+    EXPECT_EQ(EntriesOf(reloaded), entries);
+    EXPECT_EQ(reloaded.GetLevels(), (std::vector<int>{4, 3, 0, 2}));
+    EXPECT_EQ(reloaded.ToBytes(), bytes);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::vector<int> levels;
+        std::string written;
+    };
+    const std::string old = "\nann 350\nbob 120";
+    const std::vector<Case> cases = {
+        {"an old file", old, {0, 0}, old},
+        {"an old file saved by the older game after a new one", old + "\nzed 5", {0, 0, 0}, old + "\nzed 5"},
+        {"levels in file order, the file not sorted",
+         "\nbob 120\nann 350\n#levels L34",
+         {4, 3},
+         "\nann 350\nbob 120\n#levels L43"},
+        {"one level too few", old + "\n#levels L4", {0, 0}, old},
+        {"one level too many", old + "\n#levels L434", {0, 0}, old},
+        {"an unknown level", old + "\n#levels L49", {0, 0}, old},
+        {"entries after the levels", old + "\n#levels L43\ncid 5", {0, 0, 0}, old + "\ncid 5"},
+        {"a skipped record keeps its digit",
+         "\nann 350\nbad -4\nbob 120\n#levels L424",
+         {4, 4},
+         "\nann 350\nbob 120\n#levels L44"},
+        {"a player named like the record",
+         "\n#levels 500\nann 350\n#levels L04",
+         {0, 4},
+         "\n#levels 500\nann 350\n#levels L04"},
+    };
+    for (const Case& c : cases)
+    {
+        HighscoreTable read("unused");
+        read.LoadFromBytes(c.bytes);
+        EXPECT_EQ(read.GetLevels(), c.levels) << c.what;
+        EXPECT_EQ(read.ToBytes(), c.written) << c.what;
+    }
 }
 
 TEST(HighscoreTable, EqualScoresKeepTheirOrderOfInsertion)
@@ -222,25 +344,33 @@ TEST(HighscoreTable, LoadingToleratesDamagedContents)
     }
 }
 
-TEST(HighscoreTable, PagesWrapAroundTheOnlineTable)
+TEST(HighscoreTable, PagesStopAtTheEndsOfTheOnlineTable)
 {
-    HighscoreTable table("unused");
-    table.SetOnlineEntryCount(25);
-    EXPECT_EQ(table.PageCount(), 3);
-    table.SetCurrentPage(3);
-    EXPECT_EQ(table.NextPage(), 1);
-    EXPECT_EQ(table.PreviousPage(), 3);
-    EXPECT_EQ(table.PreviousPage(), 2);
-    EXPECT_EQ(table.NextPage(), 3);
-
-    table.SetOnlineEntryCount(0);
-    table.SetCurrentPage(1);
-    EXPECT_EQ(table.PreviousPage(), 0);
-    EXPECT_EQ(table.NextPage(), 1);
-
-    table.SetOnlineEntryCount(10);
-    EXPECT_EQ(table.NextPage(), 1);
-    EXPECT_EQ(table.PreviousPage(), 1);
+    struct Case
+    {
+        int count;
+        int page;
+        bool forwards;
+        int stepped;
+        bool hasPrevious, hasNext; // at `page`
+    };
+    const Case cases[] = {
+        {25, 1, true, 2, false, true},   {25, 2, true, 3, true, true},   {25, 3, true, 3, true, false},
+        {25, 3, false, 2, true, false},  {25, 1, false, 1, false, true}, {10, 1, true, 1, false, false},
+        {10, 1, false, 1, false, false}, {0, 1, false, 1, false, false}, {0, 1, true, 1, false, false},
+        {11, 2, false, 1, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        HighscoreTable table("unused");
+        table.SetOnlineEntryCount(c.count);
+        table.SetCurrentPage(c.page);
+        const std::string what = std::to_string(c.count) + " entries, page " + std::to_string(c.page);
+        EXPECT_EQ(table.HasPreviousPage(), c.hasPrevious) << what;
+        EXPECT_EQ(table.HasNextPage(), c.hasNext) << what;
+        EXPECT_EQ(c.forwards ? table.NextPage() : table.PreviousPage(), c.stepped) << what;
+        EXPECT_EQ(table.GetCurrentPage(), c.stepped) << what;
+    }
 }
 
 TEST_F(HighscoreFileTest, SaveAndLoadRoundTripByteForByte)

@@ -159,12 +159,17 @@ TEST_F(MenuScreensTest, GameOverOffersTheNameBoxOnlyToAQualifyingScoreOrAGameSta
     EXPECT_FALSE(screens.GetEditBoxes()[0]->allSelected);
     EXPECT_TRUE(screens.GetEditBoxes()[0]->focused);
 
-    // Ten entries above the final score of a game not yet played (0): no place for it.
+    // Ten entries of hard games above the final score of a game not yet played (0): an easy
+    // game has its own table, with room.
     std::string full;
     for (int i = 1; i <= 10; ++i)
         full += "\np" + std::to_string(i) + " " + std::to_string(i);
-    table.LoadFromBytes(full);
+    table.LoadFromBytes(full + "\n#levels L4444444444");
     game.SetLevel(2);
+    screens.ShowGameOver(false);
+    EXPECT_TRUE(screens.HasNameBox()) << "the easy table is empty";
+    // Ten of easy games: no place for it.
+    table.LoadFromBytes(full + "\n#levels L2222222222");
     screens.ShowGameOver(false);
     ExpectButtons(screens, {{68, 740, 25, 740, 25, 40}, {71, 740, 75, 740, 75, 40}});
     EXPECT_TRUE(screens.GetEditBoxes().empty());

@@ -90,12 +90,13 @@ std::vector<GameOverCause> Causes()
 }
 
 /// Ten entries of the widest names and scores a table shows.
+/// Ten entries of the widest name and `score`, of hard games.
 std::string FullTable(int score)
 {
     std::string bytes;
     for (int i = 0; i < 10; ++i)
         bytes += "\n" + std::string(20, 'W') + " " + std::to_string(score);
-    return bytes;
+    return bytes + "\n#levels L4444444444";
 }
 
 sf::FloatRect PictureArea(const vorn::Sprite& picture, float centreX, float centreY)
@@ -266,7 +267,7 @@ TEST_F(ScreenLayoutTest, EveryLineOfTheGameOverScreenIsReadable)
                     const std::string situation = std::string(table.name) + (online ? ", online" : ", offline")
                                                   + ", cause \"" + cause.Text() + "\", message \"" + message + "\"";
                     const std::vector<DrawnText::Line> lines = DrawnFrame();
-                    EXPECT_EQ(table.missesTopTen, Shows(lines, "10th place needs 1000000000")) << situation;
+                    EXPECT_EQ(table.missesTopTen, Shows(lines, "10th place at Hard needs 1000000000")) << situation;
                     if (!message.empty())
                     {
                         EXPECT_TRUE(Shows(lines, message.substr(0, 12))) << situation;
@@ -275,6 +276,39 @@ TEST_F(ScreenLayoutTest, EveryLineOfTheGameOverScreenIsReadable)
                 }
                 game.EndHeadlessGame();
             }
+}
+
+// A name of the longest length shows whole in the name box, however wide its letters, while it is
+// typed (the caret at its end) and once it is selected.
+TEST_F(ScreenLayoutTest, TheNameBoxShowsEveryCharacterOfTheLongestNames)
+{
+    const std::string names[] = {"Boabcdefghijklmnopqr", std::string(20, 'W'), std::string(20, 'm'),
+                                 "MMMMMMMMMMWWWWWWWWWW", "Player1"};
+    for (const std::string& name : names)
+        for (const bool typing : {true, false})
+        {
+            game.GetHighscores().LoadFromBytes("");
+            EndGame(2, GameOverCause(), true);
+            MenuScreens& screens = gui.GetMenuScreens();
+            ASSERT_EQ(screens.GetEditBoxes().size(), 1u);
+            Gui_EditBox& box = *screens.GetEditBoxes()[0];
+            box.text = name;
+            box.cursor = static_cast<int>(name.size());
+            box.allSelected = !typing;
+            box.cursorShown = typing;
+            const std::vector<DrawnText::Line> lines = DrawnFrame();
+            const sf::FloatRect image = PictureArea(*box.backgroundImage, box.x, box.y);
+            bool shown = false;
+            for (const DrawnText::Line& line : lines)
+                if (line.text == name)
+                {
+                    shown = true;
+                    EXPECT_TRUE(Holds(image, line.bounds)) << Describe(line);
+                    EXPECT_GE(line.bounds.height, 7.f) << Describe(line) << ": still readable";
+                }
+            EXPECT_TRUE(shown) << name << (typing ? ", typing" : ", selected");
+            game.EndHeadlessGame();
+        }
 }
 
 TEST_F(ScreenLayoutTest, TheLinesOfTheScoreTablesAndTheirMessagesAreReadable)

@@ -146,6 +146,9 @@ TEST(GameMessages, VerdictReasonIsCleanedAndShownInWords)
     // A held game is stored; the line says so, whatever reason the server gives.
     EXPECT_EQ(VerdictMessage(*verdict(0, VERDICT_HELD, std::string("it is waiting for review\0", 25))),
               "Your game is waiting for review");
+    // A game not stored in time is no refusal: it may be ranked yet, and a try again says so.
+    EXPECT_EQ(VerdictMessage(*verdict(0, VERDICT_UNAVAILABLE, "the score server cannot store it now")),
+              "The score server couldn't store your game yet: try again later");
 
     const std::vector<std::pair<std::string, std::string>> reasons = {
         {std::string("it was already submitted\0", 25), "it was already submitted"},

@@ -38,6 +38,24 @@ TEST(ScoreTable, HigherScoresRankFirstAndEarlierSubmissionsWinTies)
     EXPECT_EQ(page, expected);
 }
 
+TEST(ScoreTable, AStoredEntryIsFoundAtItsRankNowAndAnAbsentOneAtNone)
+{
+    ScoreTable table;
+    const StoredScore first{1, 100, MakeNameField("a")};
+    const StoredScore tied{2, 100, MakeNameField("b")};
+    table.Add(first);
+    table.Add(tied);
+    EXPECT_EQ(table.RankOf(first), 1);
+    EXPECT_EQ(table.RankOf(tied), 2);
+    table.Add(StoredScore{3, 500, MakeNameField("c")});
+    EXPECT_EQ(table.RankOf(first), 2) << "a better game since moves it down";
+    EXPECT_EQ(table.RankOf(StoredScore{9, 100, MakeNameField("a")}), 0) << "same score, another row";
+    EXPECT_EQ(table.RankOf(StoredScore{1, 101, MakeNameField("a")}), 0) << "same row, another score";
+    ASSERT_TRUE(table.Remove(first));
+    EXPECT_EQ(table.RankOf(first), 0);
+    EXPECT_EQ(table.RankOf(tied), 2);
+}
+
 TEST(ScoreTable, PagesKeepToExistingRanksAndTheLimit)
 {
     ScoreTable table;

@@ -154,9 +154,17 @@ TEST_F(VerifiedGamesServer, ForgeriesAreRefusedWithTheirReasonStoreNothingAndKee
     std::string error;
     ASSERT_TRUE(Replay::Decode(std::string(honest.replay.begin(), honest.replay.end()), recorded, error));
     EXPECT_EQ(ranked->score, recorded.result.finalScore);
+    // Sent again (its answer lost), the same game is told its rank; another game under its
+    // token is not played.
     const auto again = SubmitGame(*client, honest.started.token, honest.replay);
     ASSERT_TRUE(again.has_value());
-    EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+    EXPECT_EQ(again->verdict, Verdict::Ranked) << again->reason;
+    EXPECT_EQ(again->rank, 1);
+    EXPECT_EQ(again->score, recorded.result.finalScore);
+    const auto other =
+        SubmitGame(*client, honest.started.token, Edited(honest.replay, [](Replay& r) { r.player = "Other"; }));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->verdict, Verdict::TokenUsed);
 
     // Tokens outlive their lifetime on the strict server (same key: the signature is good).
     auto strictClient = Connect(*strict);
@@ -207,7 +215,13 @@ TEST_F(VerifiedGamesServer, TwoServersOfOneDatabaseShareTokensTablesAndReplays)
     const auto hardRank = SubmitGame(*two, hard.started.token, hard.replay);
     ASSERT_TRUE(hardRank.has_value());
     EXPECT_EQ(hardRank->verdict, Verdict::Ranked) << hardRank->reason;
-    const auto reused = SubmitGame(*one, hard.started.token, hard.replay);
+    // The same game sent again to the other server is told its rank there; another is not.
+    const auto resent = SubmitGame(*one, hard.started.token, hard.replay);
+    ASSERT_TRUE(resent.has_value());
+    EXPECT_EQ(resent->verdict, Verdict::Ranked) << resent->reason;
+    EXPECT_EQ(resent->rank, 1);
+    EXPECT_EQ(resent->score, hardRank->score);
+    const auto reused = SubmitGame(*one, hard.started.token, Edited(hard.replay, [](Replay& r) { r.player = "Eve"; }));
     ASSERT_TRUE(reused.has_value());
     EXPECT_EQ(reused->verdict, Verdict::TokenUsed);
     // A game refused after play spends its token on both servers.
@@ -438,6 +452,62 @@ TEST_F(VerifiedGamesServer, AStalledDatabaseAnswersAGameInTimeAndItsTokenStaysGo
     EXPECT_EQ(LevelCount(*client, 3), 1);
 }
 
+TEST_F(VerifiedGamesServer, AGameWhoseAnswerWasLostIsToldItsRankWhenSentAgain)
+{
+    auto server = StartServer(m_folder.File("scores.db"), {"--verifiers", "1"});
+    auto client = Connect(*server);
+    const PlayedGame lower = Play(*client, 3, "Lower", std::nullopt, 0, 2);
+    const PlayedGame game = Play(*client, 3, "Patient", std::nullopt, 0, 6);
+    for (const PlayedGame* each : {&lower, &game})
+        WaitForPlayTime(*each);
+
+    // The player gives up waiting and hangs up; the server plays and ranks the game all the same.
+    {
+        TestClient impatient;
+        ASSERT_TRUE(impatient.Connect(server->Port()));
+        ASSERT_TRUE(impatient.Send(EncodeSubmitGame(game.started.token, game.replay)));
+    }
+    // Within the server's time to answer a game (longer where verifiers are slow).
+    bool stored = false;
+    const auto givenUpAt = Clock::now() + std::chrono::milliseconds(AnswerTimeoutMs() + 5000);
+    while (!stored && Clock::now() < givenUpAt)
+    {
+        stored = LevelCount(*client, 3) == 1;
+        if (!stored)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(stored) << server->Log();
+    const auto page = FetchLevelPage(*client, 3, 1, 1);
+    ASSERT_TRUE(page.has_value() && page->records.size() == 1u);
+    const std::int32_t score = page->records[0].score;
+
+    // Sent again on a new connection, the same game learns its rank and its score, as often as it
+    // asks; a game ranked above it since is counted in.
+    for (int time = 0; time < 2; ++time)
+    {
+        const auto again = SubmitGame(*client, game.started.token, game.replay);
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(again->verdict, Verdict::Ranked) << again->reason;
+        EXPECT_EQ(again->rank, 1);
+        EXPECT_EQ(again->score, score);
+    }
+    const auto other = SubmitGame(*client, lower.started.token, lower.replay);
+    ASSERT_TRUE(other.has_value());
+    ASSERT_EQ(other->verdict, Verdict::Ranked) << other->reason;
+    const auto later = SubmitGame(*client, game.started.token, game.replay);
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(later->verdict, Verdict::Ranked);
+    EXPECT_EQ(later->rank, other->score > score ? 2 : 1);
+
+    // Another replay under that token is a game not this one: already submitted, nothing stored.
+    const auto renamed =
+        SubmitGame(*client, game.started.token, Edited(game.replay, [](Replay& r) { r.player = "Someone"; }));
+    ASSERT_TRUE(renamed.has_value());
+    EXPECT_EQ(renamed->verdict, Verdict::TokenUsed);
+    EXPECT_EQ(renamed->reason, VerdictReason(Verdict::TokenUsed));
+    EXPECT_EQ(LevelCount(*client, 3), 2);
+}
+
 namespace
 {
 
@@ -618,10 +688,11 @@ TEST_P(HeldGames, AGameNoHandCouldPlayIsHeldUntilApprovedAndAPersonsIsRankedAtOn
         EXPECT_EQ(held->rank, 0);
         EXPECT_GT(held->score, 0);
         EXPECT_EQ(held->reason, "it is waiting for review");
-        // Held is stored: the token is used up.
+        // Held is stored: the token is used up. Sent again, the same game is held still.
         const auto again = SubmitGame(client, game->started.token, game->replay);
         ASSERT_TRUE(again.has_value());
-        EXPECT_EQ(again->verdict, Verdict::TokenUsed);
+        EXPECT_EQ(again->verdict, Verdict::Held);
+        EXPECT_EQ(again->score, held->score);
     }
     for (const auto& each : clients)
         EXPECT_TRUE(ShowsSoon(*each, 4, {"Person"}));
@@ -640,6 +711,15 @@ TEST_P(HeldGames, AGameNoHandCouldPlayIsHeldUntilApprovedAndAPersonsIsRankedAtOn
     ASSERT_EQ(RunAdmin(m_folder, database, "hide id " + botId, output), 0) << output;
     for (const auto& each : clients)
         EXPECT_TRUE(ShowsSoon(*each, 4, {"Person", "Machine"}));
+    // Sent again, the approved game is told its rank and the hidden one is none.
+    const auto approved = SubmitGame(client, fast.started.token, fast.replay);
+    ASSERT_TRUE(approved.has_value());
+    EXPECT_EQ(approved->verdict, Verdict::Ranked) << approved->reason;
+    EXPECT_GE(approved->rank, 1);
+    EXPECT_LE(approved->rank, 2);
+    const auto hiddenAgain = SubmitGame(client, faster.started.token, faster.replay);
+    ASSERT_TRUE(hiddenAgain.has_value());
+    EXPECT_EQ(hiddenAgain->verdict, Verdict::TokenUsed);
     ASSERT_EQ(RunAdmin(m_folder, database, "review", review), 0) << review;
     EXPECT_EQ(HeldId(review, "Machine"), "") << review;
     EXPECT_EQ(HeldId(review, "Bot"), "") << review;

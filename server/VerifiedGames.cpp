@@ -6,6 +6,7 @@
 
 #include <asio/steady_timer.hpp>
 
+#include "server/DailyGame.hpp"
 #include "server/Log.hpp"
 #include "server/ReplayHeader.hpp"
 
@@ -42,8 +43,66 @@ VerifiedGames::VerifiedGames(asio::io_context& io, LevelTables& tables, StorageW
 
 std::int64_t VerifiedGames::NowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return ServerClock::NowMs();
+}
+
+std::int32_t VerifiedGames::Today()
+{
+    const std::int32_t today = DayOf(NowMs());
+    m_tables.SetToday(today);
+    return today;
+}
+
+std::vector<std::uint8_t> VerifiedGames::StartDaily(const AddressLimits::Client& client)
+{
+    if (!m_limits.TakeSubmission(client, std::chrono::steady_clock::now()))
+        return EncodeDailyStartAnswer(GameStatus::Busy, {});
+    const std::int64_t now = NowMs();
+    Today();
+    GameTicket ticket;
+    DailyStart start;
+    start.token = m_signer.IssueDaily(now, ticket);
+    start.day = DayOf(now);
+    start.level = ticket.level;
+    start.seed = ticket.seed;
+    start.secondsLeft = static_cast<std::int32_t>((DayEndMs(start.day) - now + 999) / 1000);
+    return EncodeDailyStartAnswer(GameStatus::Ok, start);
+}
+
+std::vector<std::uint8_t> VerifiedGames::DailyPageAnswer(std::int32_t day, std::int32_t firstRank,
+                                                         std::int32_t lastRank)
+{
+    Today();
+    const std::int32_t table = DailyTableNumber(day);
+    std::vector<LevelRecord> records;
+    std::int64_t firstFound = 0;
+    const DailyTable* daily = day >= 0 ? m_tables.Daily(day) : nullptr;
+    if (daily == nullptr)
+        return EncodeDailyPageAnswer(day, 0, 0, records);
+    const ScoreTable& shown = daily->Shown();
+    const std::vector<ScoreRecord> page = shown.Page(firstRank, lastRank, kMaxPageRecords, firstFound);
+    for (std::size_t i = 0; i < page.size(); ++i)
+    {
+        const std::int64_t rank = firstFound + static_cast<std::int64_t>(i);
+        const bool kept = rank <= kReplaysKept && m_tables.HasReplay(table, shown.IdAt(rank));
+        records.push_back(LevelRecord{page[i].score, page[i].name, kept});
+    }
+    return EncodeDailyPageAnswer(day, static_cast<std::int32_t>(std::min<std::int64_t>(shown.Count(), INT32_MAX)),
+                                 static_cast<std::int32_t>(firstFound), records);
+}
+
+std::vector<std::uint8_t> VerifiedGames::DailyReplayAnswer(std::int32_t day, std::int32_t rank)
+{
+    const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
+    if (!replay)
+        return EncodeReplayAnswer(GameStatus::Refused, {});
+    return EncodeReplayAnswer(GameStatus::Ok, *replay);
+}
+
+std::size_t VerifiedGames::DailyReplaySize(std::int32_t day, std::int32_t rank)
+{
+    const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
+    return replay ? replay->size() : 0;
 }
 
 std::vector<std::uint8_t> VerifiedGames::Start(const AddressLimits::Client& client, std::int32_t level)
@@ -303,7 +362,8 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
     NewScore score;
     score.score = played.score;
     score.name = played.name.empty() ? "Player1" : played.name;
-    score.level = game->ticket.level;
+    // A daily game goes to its day's table, never to its level's.
+    score.level = game->ticket.daily ? DailyTableNumber(DayOf(game->ticket.issuedAtMs)) : game->ticket.level;
     score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     score.replay = game->replay;
     score.hand = played.hand;
@@ -375,7 +435,7 @@ void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::i
         return;
     game.answered = true;
     game.deadline.cancel();
-    ++m_verdicts[static_cast<std::size_t>(verdict)];
+    ++(game.ticket.daily ? m_dailyVerdicts : m_verdicts)[static_cast<std::size_t>(verdict)];
     game.answer(EncodeVerdict(rank, verdict, score));
 }
 
@@ -392,24 +452,38 @@ void VerifiedGames::MarkSettling(const GameTicket& ticket)
         found->second = true;
 }
 
-std::string VerifiedGames::TakeStatistics()
+namespace
+{
+
+/// "12 games ranked, 1 held for review, 3 refused (2 ..., 1 ...)".
+std::string DescribeVerdicts(const std::array<std::uint64_t, 15>& verdicts, const char* games)
 {
     std::uint64_t refused = 0;
     std::string reasons;
-    for (std::size_t code = 1; code < m_verdicts.size(); ++code)
+    for (std::size_t code = 1; code < verdicts.size(); ++code)
     {
-        if (m_verdicts[code] == 0 || code == static_cast<std::size_t>(Verdict::Held))
+        if (verdicts[code] == 0 || code == static_cast<std::size_t>(Verdict::Held))
             continue;
-        refused += m_verdicts[code];
-        reasons += (reasons.empty() ? "" : ", ") + std::to_string(m_verdicts[code]) + " "
+        refused += verdicts[code];
+        reasons += (reasons.empty() ? "" : ", ") + std::to_string(verdicts[code]) + " "
                    + VerdictReason(static_cast<Verdict>(code));
     }
-    std::string line = std::to_string(m_verdicts[0]) + " games ranked, "
-                       + std::to_string(m_verdicts[static_cast<std::size_t>(Verdict::Held)]) + " held for review, "
+    std::string line = std::to_string(verdicts[0]) + " " + games + " ranked, "
+                       + std::to_string(verdicts[static_cast<std::size_t>(Verdict::Held)]) + " held for review, "
                        + std::to_string(refused) + " refused";
     if (!reasons.empty())
         line += " (" + reasons + ")";
+    return line;
+}
+
+} // namespace
+
+std::string VerifiedGames::TakeStatistics()
+{
+    const std::string line =
+        DescribeVerdicts(m_verdicts, "games") + ", " + DescribeVerdicts(m_dailyVerdicts, "daily games");
     m_verdicts = {};
+    m_dailyVerdicts = {};
     return line;
 }
 

@@ -67,6 +67,14 @@ public:
     void Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
                 const Answer& answer);
 
+    /// The answer to a daily start: the day's seed, level and a token good until the day ends (and
+    /// a token's lifetime more), or busy, as for Start.
+    std::vector<std::uint8_t> StartDaily(const AddressLimits::Client& client);
+    /// A page of `day`'s table (each name once, with its best game) and its number of entries.
+    std::vector<std::uint8_t> DailyPageAnswer(std::int32_t day, std::int32_t firstRank, std::int32_t lastRank);
+    std::vector<std::uint8_t> DailyReplayAnswer(std::int32_t day, std::int32_t rank);
+    std::size_t DailyReplaySize(std::int32_t day, std::int32_t rank);
+
     std::vector<std::uint8_t> CountAnswer(std::int32_t level) const;
     std::vector<std::uint8_t> PageAnswer(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank) const;
     std::vector<std::uint8_t> ReplayAnswer(std::int32_t level, std::int32_t rank) const;
@@ -76,11 +84,13 @@ public:
     /// Games being played again or stored.
     std::size_t InFlight() const { return m_inFlight; }
 
-    /// The wall clock in milliseconds since 1970, which tokens are dated with.
+    /// The wall clock in milliseconds since 1970, which tokens are dated with (ServerClock).
     static std::int64_t NowMs();
+    /// The UTC day it is now; the tables of days no longer kept are forgotten.
+    std::int32_t Today();
 
-    /// The verdicts answered since the last call, by code ("12 ranked, 3 refused (...)"), and
-    /// starts counting again: for the statistics line.
+    /// The verdicts answered since the last call, by code ("12 ranked, 3 refused (...)"), the daily
+    /// games apart, and starts counting again: for the statistics line.
     std::string TakeStatistics();
 
 private:
@@ -151,6 +161,7 @@ private:
     std::unordered_map<std::string, bool> m_noncesInFlight;
     std::size_t m_inFlight = 0;
     std::array<std::uint64_t, 15> m_verdicts{};
+    std::array<std::uint64_t, 15> m_dailyVerdicts{};
 };
 
 } // namespace scoreserver

@@ -47,7 +47,8 @@ constexpr float TabWidth = 84.0f;
 
 bool IsLevelTab(int id)
 {
-    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
+    return (id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3) || id == MenuId::DailyToday
+           || id == MenuId::DailyYesterday;
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
@@ -395,7 +396,7 @@ void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
     }
 }
 
-void MenuScreens::AddLevelTabs(int shownLevel)
+void MenuScreens::AddLevelTabs(int shownLevel, int dailyDaysBack)
 {
     // On the caption's line, over the left panel (the caption of a world page stands over the
     // right one): the column headings below stay clear.
@@ -405,7 +406,17 @@ void MenuScreens::AddLevelTabs(int shownLevel)
         const float x = 104.0f + static_cast<float>(level - 2) * (TabWidth + 8.0f);
         Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
         tab->caption = names[level - 2];
-        tab->selected = level == shownLevel;
+        tab->selected = dailyDaysBack < 0 && level == shownLevel;
+    }
+    // The daily game's tables on a row of their own above, over the same panel.
+    const char* const days[] = {"Daily", "Yesterday"};
+    for (int back = 0; back <= 1; ++back)
+    {
+        const float x = 104.0f + static_cast<float>(back) * (TabWidth + 8.0f);
+        Gui_Button* tab =
+            AddButton(back == 0 ? MenuId::DailyToday : MenuId::DailyYesterday, 24, "", "", x, 62, 0, 0, false);
+        tab->caption = days[back];
+        tab->selected = back == dailyDaysBack;
     }
 }
 
@@ -466,11 +477,16 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     window.draw(caret);
 }
 
-void MenuScreens::ShowMainMenu()
+const MenuScreens::MessageArea MenuScreens::DailyLineArea{420.0f, 420.0f, 220.0f, 40.0f, 2, 18, 12};
+
+void MenuScreens::ShowMainMenu(const std::string& dailyLine)
 {
     ClearScreen();
     SetBackground("bgMainMenu");
     AddButton(MenuId::Solo, 55, "soloMainMenuNormal", "soloMainMenuHover", 275, 375, 0, 0, false);
+    AddButton(MenuId::Daily, 40, "dailyMainMenuNormal", "dailyMainMenuHover", 420, 375, 0, 0, false);
+    if (!dailyLine.empty())
+        AddMessage(dailyLine, DailyLineArea);
     AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375, 45, 0, 0, true);
     AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0, true);
     AddButton(MenuId::Quit, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 25, 0, 0, true);

@@ -69,10 +69,18 @@ std::vector<std::uint8_t> VerifiedGames::StartDaily(const AddressLimits::Client&
     return EncodeDailyStartAnswer(GameStatus::Ok, start);
 }
 
+std::int32_t VerifiedGames::DayAsked(std::int32_t day)
+{
+    const std::int32_t today = Today();
+    // 0 and the days before it count back from today: a player whose clock is wrong sees the
+    // server's today.
+    return day <= 0 && day > -today ? today + day : day;
+}
+
 std::vector<std::uint8_t> VerifiedGames::DailyPageAnswer(std::int32_t day, std::int32_t firstRank,
                                                          std::int32_t lastRank)
 {
-    Today();
+    day = DayAsked(day);
     const std::int32_t table = DailyTableNumber(day);
     std::vector<LevelRecord> records;
     std::int64_t firstFound = 0;
@@ -93,6 +101,7 @@ std::vector<std::uint8_t> VerifiedGames::DailyPageAnswer(std::int32_t day, std::
 
 std::vector<std::uint8_t> VerifiedGames::DailyReplayAnswer(std::int32_t day, std::int32_t rank)
 {
+    day = DayAsked(day);
     const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
     if (!replay)
         return EncodeReplayAnswer(GameStatus::Refused, {});
@@ -101,6 +110,7 @@ std::vector<std::uint8_t> VerifiedGames::DailyReplayAnswer(std::int32_t day, std
 
 std::size_t VerifiedGames::DailyReplaySize(std::int32_t day, std::int32_t rank)
 {
+    day = DayAsked(day);
     const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
     return replay ? replay->size() : 0;
 }

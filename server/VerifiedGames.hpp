@@ -70,7 +70,8 @@ public:
     /// The answer to a daily start: the day's seed, level and a token good until the day ends (and
     /// a token's lifetime more), or busy, as for Start.
     std::vector<std::uint8_t> StartDaily(const AddressLimits::Client& client);
-    /// A page of `day`'s table (each name once, with its best game) and its number of entries.
+    /// A page of `day`'s table (each name once, with its best game) and its number of entries;
+    /// `day` as DayAsked reads it.
     std::vector<std::uint8_t> DailyPageAnswer(std::int32_t day, std::int32_t firstRank, std::int32_t lastRank);
     std::vector<std::uint8_t> DailyReplayAnswer(std::int32_t day, std::int32_t rank);
     std::size_t DailyReplaySize(std::int32_t day, std::int32_t rank);
@@ -88,6 +89,8 @@ public:
     static std::int64_t NowMs();
     /// The UTC day it is now; the tables of days no longer kept are forgotten.
     std::int32_t Today();
+    /// The day a request names: a day's number, or 0 for today, -1 for yesterday, ...
+    std::int32_t DayAsked(std::int32_t day);
 
     /// The verdicts answered since the last call, by code ("12 ranked, 3 refused (...)"), the daily
     /// games apart, and starts counting again: for the statistics line.

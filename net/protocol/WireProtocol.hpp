@@ -41,10 +41,12 @@ constexpr std::int32_t kReplayAnswer = 16;      ///< server: status; when kStatu
 constexpr std::int32_t kDailyStartRequest = 17;  ///< client: nothing
 constexpr std::int32_t kDailyStartAnswer = 18;   ///< server: status; when kStatusOk: day, level, seconds left, seed
                                                  ///< (uint64), token
-constexpr std::int32_t kDailyPageRequest = 19;   ///< client: day, first rank, last rank
+constexpr std::int32_t kDailyPageRequest = 19;   ///< client: day (0: the server's today, -1: its yesterday),
+                                                 ///< first rank, last rank
 constexpr std::int32_t kDailyPageAnswer = 20;    ///< server: day, entries of the day, rank of the first record,
                                                  ///< 28-byte records as in kLevelPageAnswer
-constexpr std::int32_t kDailyReplayRequest = 21; ///< client: day, rank; answered with kReplayAnswer
+constexpr std::int32_t kDailyReplayRequest = 21; ///< client: day (as in kDailyPageRequest), rank; answered
+                                                 ///< with kReplayAnswer
 
 /// Seconds in a UTC day.
 constexpr std::int64_t kSecondsPerDay = 86400;

@@ -165,7 +165,9 @@ std::string Gui_Manager::DailyLine(std::int64_t nowSeconds)
     const std::int64_t minutes = (left % 3600) / 60;
     const std::string time =
         hours > 0 ? std::to_string(hours) + " h " + std::to_string(minutes) + " min" : std::to_string(minutes) + " min";
-    return std::string("Daily: ") + LevelName(wire::DailyLevel(day)) + ", " + time + " left";
+    std::string level = LevelName(wire::DailyLevel(day));
+    level[0] = static_cast<char>(level[0] - 'a' + 'A');
+    return level + ", " + time + " left";
 }
 
 void Gui_Manager::RecordDailyGame()

@@ -91,7 +91,8 @@ public:
     void ReturnToWorldTable();
 
     /// The line under the main menu's Daily button at `nowSeconds` (since 1970; the clock's now
-    /// when negative): the day's level and the time left of it, by the player's own clock.
+    /// when negative): the day's level and the time left of it, by the player's own clock
+    /// ("Medium, 5 h 12 min left").
     static std::string DailyLine(std::int64_t nowSeconds = -1);
 
     /// The level of the game last started (2 easy, 3 medium, 4 hard), 0 before the first.

@@ -378,6 +378,8 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
+    if (button.id == MenuId::DailyYesterday)
+        return 14u; // the longest word of the tabs, in a tab as wide as the others
     return button.id == MenuId::WatchAgain || IsLevelTab(button.id) ? 18u : 16u;
 }
 
@@ -477,7 +479,7 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     window.draw(caret);
 }
 
-const MenuScreens::MessageArea MenuScreens::DailyLineArea{420.0f, 420.0f, 220.0f, 40.0f, 2, 18, 12};
+const MenuScreens::MessageArea MenuScreens::DailyLineArea{420.0f, 422.0f, 230.0f, 40.0f, 2, 16, 12};
 
 void MenuScreens::ShowMainMenu(const std::string& dailyLine)
 {

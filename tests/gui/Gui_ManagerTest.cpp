@@ -1024,7 +1024,7 @@ TEST_F(GuiManagerTest, TheDailyButtonSaysItNeedsTheServerWhenThereIsNone)
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
     const std::vector<std::string> line = LabelTexts(gui.GetMenuScreens());
     ASSERT_EQ(line.size(), 1u);
-    EXPECT_EQ(line[0].rfind("Daily: ", 0), 0u) << line[0];
+    EXPECT_NE(line[0].find(" left"), std::string::npos) << line[0];
     const int state = game.GetState();
     Ask(MenuId::Daily);
     EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{OnlineScores::DailyNeedsServerMessage}));
@@ -1036,12 +1036,12 @@ TEST_F(GuiManagerTest, TheDailyButtonSaysItNeedsTheServerWhenThereIsNone)
 TEST(GuiManagerDailyLine, TellsTheDaysLevelAndTheTimeLeftOfIt)
 {
     constexpr std::int64_t day = 20821; // 2027-01-03
-    const char* const levels[] = {"easy", "medium", "hard"};
+    const char* const levels[] = {"Easy", "Medium", "Hard"};
     const std::string level = levels[wire::DailyLevel(day) - 2];
-    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 10 * 3600), "Daily: " + level + ", 14 h 0 min left");
-    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 86400 - 59), "Daily: " + level + ", 0 min left");
+    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 10 * 3600), level + ", 14 h 0 min left");
+    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 86400 - 59), level + ", 0 min left");
     EXPECT_EQ(Gui_Manager::DailyLine((day + 1) * 86400 + 3600 + 60 * 5),
-              std::string("Daily: ") + levels[wire::DailyLevel(day + 1) - 2] + ", 22 h 55 min left");
+              std::string(levels[wire::DailyLevel(day + 1) - 2]) + ", 22 h 55 min left");
 }
 
 TEST_F(GuiManagerTest, TheDailyGameIsPlayedFromTheServersSeedAtItsLevelAndKeptInThePlayersRecord)

@@ -1,6 +1,7 @@
 #include "gui/OnlineScores.hpp"
 
 #include "game/Replay.hpp"
+#include "gui/DailyRecord.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "net/SessionClient.hpp"
 
@@ -335,6 +336,7 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
         }
         m_shownDaysBack = exchange->daysBack;
         m_shownDay = exchange->dailyPage->day;
+        table.SetOnlineTitle(DailyRecord::FormatDay(m_shownDay));
         table.SetCurrentPage(exchange->page);
         LevelPage page;
         page.firstRank = exchange->dailyPage->firstRank;
@@ -357,6 +359,7 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
         table.Save();
         m_shownLevel = exchange->level;
         m_shownDaysBack.reset();
+        table.SetOnlineTitle("World");
     }
     table.SetCurrentPage(exchange->page);
     PutWorldPage(table, *exchange->levelPage);

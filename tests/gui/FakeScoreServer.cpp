@@ -310,6 +310,16 @@ bool FakeScoreServer::ServeGame(sf::TcpSocket& client, std::int32_t id, const st
         }
         return SendMessage(client, 20, payload);
     }
+    if (id == 21 && size == 8)
+    {
+        const int rank = GetLittleEndian(fields + 4);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replayRequests.emplace_back(GetLittleEndian(fields), rank);
+        PutLittleEndian(payload, rank == 1 ? 0 : 2);
+        if (rank == 1)
+            payload.insert(payload.end(), m_replay.begin(), m_replay.end());
+        return SendMessage(client, 16, payload);
+    }
     if (id == 15 && size == 8)
     {
         const int rank = GetLittleEndian(fields + 4);

@@ -46,7 +46,8 @@ public:
     std::vector<std::pair<std::string, std::string>> GamesSubmitted() const;
     /// The (level, first rank, last rank) of every level page request received.
     std::vector<std::vector<int>> LevelPageRequests() const;
-    /// The (level, rank) of every replay request received.
+    /// The (level, rank) of every replay request received; (day, rank) of a daily replay's, whose
+    /// rank 1 alone is kept.
     std::vector<std::pair<int, int>> ReplayRequests() const;
 
     /// Set before the first request: starts are answered only after this delay.

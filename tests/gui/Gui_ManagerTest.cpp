@@ -1097,6 +1097,7 @@ TEST_F(GuiManagerTest, TheScoresScreenHasTodaysAndYesterdaysDailyTables)
     EXPECT_EQ(gui.GetOnlineScores().ShownDaysBack(), 0);
     EXPECT_EQ(gui.GetOnlineScores().ShownDay(), FakeScoreServer::DailyDay);
     HighscoreTable& table = game.GetHighscores();
+    EXPECT_EQ(table.Caption(), "2027-01-03 - page 1 of 3") << "a day's table is named by its day";
     ASSERT_FALSE(table.GetEntries().empty());
     EXPECT_EQ(table.GetEntries().begin()->second, "daily1");
     const auto ids = ButtonIds(gui.GetMenuScreens());
@@ -1112,5 +1113,35 @@ TEST_F(GuiManagerTest, TheScoresScreenHasTodaysAndYesterdaysDailyTables)
     EXPECT_EQ(server.DailyPageRequests(),
               (std::vector<std::vector<int>>{{0, 1, 10}, {FakeScoreServer::DailyDay, 11, 20}, {-1, 1, 10}}));
     Ask(MenuId::Back);
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, TheDaysBestGameIsWatchedAndLeadsBackToTheDaysTable)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    EndOnlineGame(3);
+    const std::shared_ptr<const Replay> recorded = game.GetLastReplay();
+    server.SetReplay(recorded->Encode());
+
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::DailyYesterday);
+    ASSERT_EQ(gui.GetOnlineScores().WorldRows().size(), 10u);
+    EXPECT_TRUE(gui.GetOnlineScores().WorldRows()[0].hasReplay);
+    EXPECT_FALSE(gui.GetOnlineScores().WorldRows()[1].hasReplay);
+    Ask(MenuId::WatchEntry);
+    // Asked of the day shown, by its number.
+    EXPECT_EQ(server.ReplayRequests(), (std::vector<std::pair<int, int>>{{FakeScoreServer::DailyDay - 1, 1}}));
+    ASSERT_TRUE(game.IsWatching());
+    EXPECT_EQ(game.GetWatchedReplay()->result, recorded->result);
+
+    game.Update(0.016f);
+    game.LeaveWatching();
+    game.Update(0.016f);
+    Settle();
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDaysBack(), 1);
+    EXPECT_EQ(game.GetHighscores().GetEntries().begin()->second, "yesterday1");
+    gui.PerformAction(MenuId::Back);
     Hangup();
 }

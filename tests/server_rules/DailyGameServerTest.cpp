@@ -231,6 +231,17 @@ TEST_P(DailyGameStores, ADailyGameRanksInItsDaysTableEachNameOnceAndInNoLevelsTa
         const auto yesterday = FetchDailyPage(reader, today - 1, 1, 10);
         ASSERT_TRUE(yesterday) << when;
         EXPECT_EQ(yesterday->count, 0) << when;
+        // Today and yesterday as the server's clock tells them: 0 and -1.
+        const auto serversToday = FetchDailyPage(reader, 0, 1, 10);
+        ASSERT_TRUE(serversToday) << when;
+        EXPECT_EQ(serversToday->day, today) << when;
+        EXPECT_EQ(serversToday->count, 2) << when;
+        EXPECT_EQ(serversToday->page.records.size(), 2u) << when;
+        const auto serversYesterday = FetchDailyPage(reader, -1, 1, 10);
+        ASSERT_TRUE(serversYesterday) << when;
+        EXPECT_EQ(serversYesterday->day, today - 1) << when;
+        EXPECT_EQ(serversYesterday->count, 0) << when;
+        EXPECT_EQ(FetchDailyReplay(reader, 0, 1), replay) << when;
     };
     check(*client, "as played");
     // The statistics lines count the daily games apart from the levels' games.

@@ -137,9 +137,12 @@ std::optional<DailyGame> StartDaily(TestClient& client)
 std::optional<DailyPage> FetchDailyPage(TestClient& client, std::int32_t day, std::int32_t first, std::int32_t last)
 {
     const auto payload = client.Exchange(EncodeDailyPageRequest(day, first, last), Id(GameMessageId::DailyPageAnswer));
-    if (!payload || payload->size() < 12 || (payload->size() - 12) % kLevelRecordSize != 0 || IntAt(*payload, 0) != day)
+    // A day asked for as 0 (today) or -1 (yesterday) is answered with its number.
+    if (!payload || payload->size() < 12 || (payload->size() - 12) % kLevelRecordSize != 0
+        || (day > 0 && IntAt(*payload, 0) != day))
         return std::nullopt;
     DailyPage daily;
+    daily.day = IntAt(*payload, 0);
     daily.count = IntAt(*payload, 4);
     daily.page.firstRank = IntAt(*payload, 8);
     for (std::size_t at = 12; at < payload->size(); at += kLevelRecordSize)

@@ -86,6 +86,7 @@ struct DailyGame
 std::optional<DailyGame> StartDaily(TestClient& client);
 struct DailyPage
 {
+    std::int32_t day = 0;
     std::int32_t count = 0;
     LevelPage page;
 };

@@ -410,13 +410,13 @@ void MenuScreens::AddLevelTabs(int shownLevel, int dailyDaysBack)
         tab->caption = names[level - 2];
         tab->selected = dailyDaysBack < 0 && level == shownLevel;
     }
-    // The daily game's tables on a row of their own above, over the same panel.
+    // The daily game's tables on a row above the levels', left of the title.
     const char* const days[] = {"Daily", "Yesterday"};
     for (int back = 0; back <= 1; ++back)
     {
-        const float x = 104.0f + static_cast<float>(back) * (TabWidth + 8.0f);
+        const float x = 58.0f + static_cast<float>(back) * (TabWidth + 8.0f);
         Gui_Button* tab =
-            AddButton(back == 0 ? MenuId::DailyToday : MenuId::DailyYesterday, 24, "", "", x, 62, 0, 0, false);
+            AddButton(back == 0 ? MenuId::DailyToday : MenuId::DailyYesterday, 24, "", "", x, 60, 0, 0, false);
         tab->caption = days[back];
         tab->selected = back == dailyDaysBack;
     }

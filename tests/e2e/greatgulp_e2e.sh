@@ -452,6 +452,13 @@ daily_table() {
   echo "$((${9} + (${10} << 8) + (${11} << 16))) $((${13} + (${14} << 8) + (${15} << 16)))"
 }
 
+# True when the pixel ($2, $3) of the shot $1 is the gold of a lit tab.
+tab_is_lit() {
+  local pixel
+  pixel=$(convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info: 2>/dev/null)
+  awk -v p="$pixel" 'BEGIN { split(p, c, " "); exit !(c[1] > 200 && c[2] > 150 && c[2] < 230 && c[3] < 110) }'
+}
+
 # From the main menu: the day's game through the Daily button, played to its end and submitted;
 # it enters the day's table (each name once) and the player's own record of dailies; the scores
 # screen shows the day's table under its Daily tab.
@@ -504,13 +511,15 @@ play_the_daily_game() {
   check_screen "local scores before the daily table" Sprite/gui/scores/background.png daily-local
   click 550 555
   sleep 1.5
-  click 380 100
+  click 58 60
   sleep 1.5
   shoot daily-table
-  if has_writing_on_plate "$run/shots/daily-table.png" "200x40+60+140"; then
+  # The Daily tab lit (a gold plate) and the Easy tab not; the day's one entry on the left panel.
+  if tab_is_lit "$run/shots/daily-table.png" 22 52 && ! tab_is_lit "$run/shots/daily-table.png" 66 92 \
+     && has_writing_on_plate "$run/shots/daily-table.png" "200x40+60+140"; then
     pass "the scores screen's Daily tab shows the day's table"
   else
-    fail "the Daily tab: no entry on the day's table"
+    fail "the Daily tab: not lit, or no entry on the day's table"
   fi
   click 250 550
   check_screen "main menu after the daily table" Sprite/gui/main/background.png main-menu-daily-2

@@ -29,7 +29,9 @@ std::size_t LevelTables::Index(std::int32_t level)
 
 bool LevelTables::KeepsDay(std::int32_t day) const
 {
-    return m_dailyDays <= 0 || m_today == 0 || day > m_today - m_dailyDays;
+    // Yesterday's games still come in after midnight (a day's token outlives its day): its table
+    // stays, whatever the number of days asked for.
+    return m_dailyDays <= 0 || m_today == 0 || day > m_today - std::max(m_dailyDays, 2);
 }
 
 ScoreTable& LevelTables::Table(std::int32_t level)

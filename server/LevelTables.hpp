@@ -36,7 +36,7 @@ public:
     /// Bounds every table alike (ScoreTable::SetBound).
     void SetBound(std::int64_t maxEntries, std::int64_t keepTop);
 
-    /// Keeps the tables of the last `days` days (0: every day).
+    /// Keeps the tables of the last `days` days (0: every day), today and yesterday at least.
     void SetDailyDays(std::int32_t days) { m_dailyDays = days; }
     /// The day it is now: the tables of days no longer kept are forgotten, and rows of such days
     /// are ignored from now on.

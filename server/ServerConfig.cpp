@@ -103,7 +103,7 @@ std::string UsageText()
            "  --answer-time SECONDS   a submitted game not played again by then is answered \"busy\",\n"
            "                          its token good for a retry (default 4.5; the game waits 5 s)\n"
            "  --daily-days N          days of daily-game tables kept and served, today's included\n"
-           "                          (default 30; 0: all)\n"
+           "                          (default 30; 0: all; yesterday's is kept whatever N)\n"
            "  --clock-start UTC-TIME  for tests only: the server's clock starts at this time (YYYY-MM-DD,\n"
            "                          or YYYY-MM-DDTHH:MM:SSZ) and runs on from there; every server of a\n"
            "                          group must keep the real clock\n"

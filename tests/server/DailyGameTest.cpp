@@ -215,4 +215,15 @@ TEST(DailyTable, DaysAreApartFromTheLevelsAndOnlyTheLastOnesAreKept)
     tables.SetToday(today + 2);
     EXPECT_EQ(tables.Daily(today), nullptr);
     EXPECT_EQ(tables.ReplayAt(DailyTableNumber(today), 1), nullptr);
+
+    // One day asked for: yesterday's stays too, for the games started before midnight.
+    LevelTables oneDay;
+    oneDay.SetDailyDays(1);
+    oneDay.SetToday(today);
+    EXPECT_EQ(oneDay.Add(Game(1, 400, "Ann", DailyTableNumber(today - 1))), 1);
+    EXPECT_EQ(oneDay.Add(Game(2, 400, "Ann", DailyTableNumber(today - 2))), 0);
+    // Every day kept with 0.
+    LevelTables everyDay;
+    everyDay.SetToday(today);
+    EXPECT_EQ(everyDay.Add(Game(1, 400, "Ann", DailyTableNumber(today - 400))), 1);
 }

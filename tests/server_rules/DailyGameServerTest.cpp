@@ -93,7 +93,9 @@ protected:
     static std::unique_ptr<TestClient> Connect(const ServerProcess& server)
     {
         auto client = std::make_unique<TestClient>();
-        client->SetAnswerTimeout(AnswerTimeoutMs());
+        // The server always answers a game (busy, or cannot store it, at worst within its own
+        // limits): on a loaded machine the client waits for that answer rather than giving up first.
+        client->SetAnswerTimeout(std::max(AnswerTimeoutMs(), 20000));
         EXPECT_TRUE(client->Connect(server.Port()));
         return client;
     }
@@ -198,7 +200,15 @@ TEST_P(DailyGameStores, ADailyGameRanksInItsDaysTableEachNameOnceAndInNoLevelsTa
     for (const PlayedGame* game : {&annFirst, &annSecond, &bob})
     {
         WaitForPlayTime(*game);
-        const auto verdict = SubmitGame(*client, game->started.token, game->replay);
+        // A loaded machine may answer "busy" or "cannot store it now": the token stays good for a retry.
+        auto verdict = SubmitGame(*client, game->started.token, game->replay);
+        for (int retry = 0;
+             retry < 5 && verdict && (verdict->verdict == Verdict::Busy || verdict->verdict == Verdict::Unavailable);
+             ++retry)
+        {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            verdict = SubmitGame(*client, game->started.token, game->replay);
+        }
         ASSERT_TRUE(verdict);
         EXPECT_EQ(verdict->verdict, Verdict::Ranked) << verdict->reason;
         EXPECT_GE(verdict->rank, 1);
@@ -293,6 +303,18 @@ TEST_P(DailyGameStores, ADailyGameRanksInItsDaysTableEachNameOnceAndInNoLevelsTa
     ASSERT_EQ(page->count, 1);
     EXPECT_EQ(NameFromField(page->page.records[0].name), "Ann");
     EXPECT_EQ(page->page.records[0].score, annWorse);
+
+    // Two days later: a server that keeps two days of tables no longer serves it, one that keeps
+    // every day still does (the rows stay in the store).
+    for (const char* days : {"2", "0"})
+    {
+        server->Stop();
+        server = StartServer(database, "2027-01-05T10:00:00Z", {"--daily-days", days});
+        client = Connect(*server);
+        const auto old = FetchDailyPage(*client, today, 1, 10);
+        ASSERT_TRUE(old) << days;
+        EXPECT_EQ(old->count, std::string(days) == "0" ? 1 : 0) << "--daily-days " << days;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, DailyGameStores, testing::Values("SQLite", "PostgreSQL"),

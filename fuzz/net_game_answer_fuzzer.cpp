@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes, as a score server could send them, through the readers of the answers of
-// verified games: starts, verdicts, level counts and pages, replays. The input is one message body
+// verified games: starts, verdicts, level counts and pages, replays, the daily game's starts and pages. The input is one message body
 // (id and payload) as the packet's receive hook takes it; every reader is tried on it, for every
 // level, whatever its id says.
 #include "net/BasicPacket.hpp"
@@ -46,6 +46,17 @@ void ReadAll(const BasicPacket& packet)
             for (const LevelRecord& record : page->records)
                 Check(record.name.size() <= 20);
         }
+    }
+    if (const auto daily = ReadDailyStartAnswer(packet))
+        Check(daily->status == GAME_STATUS_OK ? daily->token.size() == GAME_TOKEN_SIZE && daily->level >= 2
+                                                    && daily->level <= 4 && daily->secondsLeft >= 0
+                                              : daily->token.empty());
+    if (const auto page = ReadDailyPageAnswer(packet))
+    {
+        Check(page->count >= 0);
+        Check(page->records.size() == (packet.getDataSize() - 12) / LEVEL_RECORD_SIZE);
+        for (const LevelRecord& record : page->records)
+            Check(record.name.size() <= 20);
     }
     if (const auto download = ReadReplayAnswer(packet))
         Check(download->status == GAME_STATUS_OK || download->bytes.empty());

@@ -7,7 +7,9 @@
 #include "game/GameManager.hpp"
 #include "game/ReplayStore.hpp"
 #include "game/ReplayVerifier.hpp"
+#include "gui/DailyRecord.hpp"
 #include "gui/HighscoreTable.hpp"
+#include "net/protocol/WireProtocol.hpp"
 #include "physics/CPhysic_Object.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "gui/DrawnText.hpp"
@@ -16,6 +18,7 @@
 #include <SFML/Graphics/Text.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <utility>
@@ -36,6 +39,8 @@ const MenuImage kMenuImages[] = {
     {"bgMainMenu", "../media/Sprite/gui/main/background.png", false},
     {"soloMainMenuNormal", "../media/Sprite/gui/main/solo.png", false},
     {"soloMainMenuHover", "../media/Sprite/gui/main/solo_hover.png", false},
+    {"dailyMainMenuNormal", "../media/Sprite/gui/main/daily.png", false},
+    {"dailyMainMenuHover", "../media/Sprite/gui/main/daily_hover.png", false},
     {"highscoresMainMenuNormal", "../media/Sprite/gui/main/highscores.png", false},
     {"highscoresMainMenuHover", "../media/Sprite/gui/main/highscores/highscoresMainMenuHover", true},
     {"creditsMainMenuNormal", "../media/Sprite/gui/main/credits.png", false},
@@ -108,6 +113,11 @@ bool IsWatchButton(int id)
     return id >= MenuId::WatchEntry && id < MenuId::WatchEntry + 10;
 }
 
+bool IsDailyTab(int id)
+{
+    return id == MenuId::DailyToday || id == MenuId::DailyYesterday;
+}
+
 } // namespace
 
 Gui_Manager& Gui_Manager::Instance()
@@ -142,15 +152,50 @@ void Gui_Manager::ShowScreen(int screen)
     if (screen == MainMenuScreen)
     {
         m_currentScreen = MainMenuScreen;
-        m_screens.ShowMainMenu();
+        m_screens.ShowMainMenu(DailyLine());
     }
     else if (screen == GameOverScreen)
     {
         m_currentScreen = GameOverScreen;
         m_screens.ShowGameOver(m_online.HasGameToken());
         m_online.NewGame();
+        RecordDailyGame();
     }
     m_keyAction = 0;
+}
+
+std::string Gui_Manager::DailyLine(std::int64_t nowSeconds)
+{
+    if (nowSeconds < 0)
+        nowSeconds = static_cast<std::int64_t>(std::time(nullptr));
+    // The player's own clock tells the day: the server's answer decides which game is played.
+    const auto day = static_cast<std::int32_t>(nowSeconds / wire::kSecondsPerDay);
+    const std::int64_t left = (static_cast<std::int64_t>(day) + 1) * wire::kSecondsPerDay - nowSeconds;
+    const std::int64_t hours = left / 3600;
+    const std::int64_t minutes = (left % 3600) / 60;
+    const std::string time =
+        hours > 0 ? std::to_string(hours) + " h " + std::to_string(minutes) + " min" : std::to_string(minutes) + " min";
+    std::string level = LevelName(wire::DailyLevel(day));
+    level[0] = static_cast<char>(level[0] - 'a' + 'A');
+    return level + ", " + time + " left";
+}
+
+void Gui_Manager::RecordDailyGame()
+{
+    const std::optional<DailyStart>& daily = m_online.DailyGame();
+    if (!daily || !m_online.HasGameToken())
+        return;
+    DailyRecord record;
+    record.Load();
+    const int score = GameManager::Instance().FinalScore();
+    const bool best = record.Record(daily->day, score);
+    if (best)
+        record.Save();
+    const int run = record.RunUpTo(daily->day);
+    ShowMessage(std::string(best ? "Your best daily game today: " : "Your best today: ")
+                + std::to_string(record.BestOf(daily->day))
+                + (run > 1 ? ", " + std::to_string(run) + " days in a row" : "")
+                + ". Submit it for its rank of the day.");
 }
 
 void Gui_Manager::LoadMenuImages()
@@ -369,7 +414,7 @@ char Gui_Manager::CharacterForKey(int keyCode, bool shift)
 bool Gui_Manager::UsesScoreServer(int id) const
 {
     if (id == MenuId::Submit || id == MenuId::NextPage || id == MenuId::PreviousPage || id == MenuId::InternetScores
-        || IsLevelTab(id))
+        || IsLevelTab(id) || IsDailyTab(id) || id == MenuId::Daily)
         return true;
     // The world table's watch buttons fetch the replay; the local table's read a file.
     return IsWatchButton(id) && m_currentScreen == OnlineScoresScreen;
@@ -498,7 +543,7 @@ void Gui_Manager::BackToMainMenu()
     if (game.GetPreviousState() == GameManager::GameOver)
         game.SetState(GameManager::MainMenu);
     else
-        m_screens.ShowMainMenu();
+        m_screens.ShowMainMenu(DailyLine());
 }
 
 void Gui_Manager::PerformNetworkAction(int id)
@@ -534,11 +579,21 @@ void Gui_Manager::PerformNetworkAction(int id)
     case MenuId::Submit:
         started = SubmitLastGame();
         break;
+    case MenuId::Daily:
+        started = m_online.AskForDaily();
+        break;
     default:
-        if (IsLevelTab(id))
+        if (IsDailyTab(id))
+        {
+            const int back = id == MenuId::DailyToday ? 0 : 1;
+            if (m_currentScreen == OnlineScoresScreen && m_online.ShownDaysBack() == back)
+                return;
+            started = m_online.OpenDaily(back);
+        }
+        else if (IsLevelTab(id))
         {
             const int level = id - MenuId::WorldLevel + 2;
-            if (level == m_online.ShownLevel())
+            if (level == m_online.ShownLevel() && !m_online.ShownDaysBack())
                 return;
             started = m_online.OpenTable(level);
         }
@@ -576,7 +631,7 @@ bool Gui_Manager::SubmitLastGame()
 
 void Gui_Manager::AddWorldButtons()
 {
-    m_screens.AddLevelTabs(m_online.ShownLevel());
+    m_screens.AddLevelTabs(m_online.ShownLevel(), m_online.ShownDaysBack().value_or(-1));
     std::vector<bool> hasReplay;
     for (const OnlineScores::WorldRow& row : m_online.WorldRows())
         hasReplay.push_back(row.hasReplay);
@@ -586,7 +641,9 @@ void Gui_Manager::AddWorldButtons()
 void Gui_Manager::ReturnToWorldTable()
 {
     PerformAction(MenuId::Highscores);
-    if (m_online.OpenTable(m_online.ShownLevel(), m_worldReturnPage))
+    const bool started = m_online.ShownDaysBack() ? m_online.OpenDaily(*m_online.ShownDaysBack(), m_worldReturnPage)
+                                                  : m_online.OpenTable(m_online.ShownLevel(), m_worldReturnPage);
+    if (started)
         ShowMessage(OnlineScores::ConnectingMessage);
 }
 
@@ -594,6 +651,21 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
 {
     switch (outcome.request)
     {
+    case OnlineScores::Request::DailyStart:
+        if (!outcome.succeeded)
+        {
+            ShowMessage(outcome.message);
+            return;
+        }
+        {
+            // The day's game, at the day's level and from its seed: loading takes it from here.
+            GameManager& game = GameManager::Instance();
+            game.SetLevel(m_online.DailyGame()->level);
+            m_screens.ClearScreen();
+            game.SetState(GameManager::Loading);
+        }
+        break;
+    case OnlineScores::Request::OpenDaily:
     case OnlineScores::Request::OpenTable:
     case OnlineScores::Request::TurnPage:
         if (!outcome.succeeded)
@@ -641,5 +713,7 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
 void Gui_Manager::ShowMessage(const std::string& message)
 {
     m_screens.ClearLabels();
-    m_screens.AddMessage(message, m_currentScreen == GameOverScreen ? GameOverMessage : ScoresMessage);
+    m_screens.AddMessage(message, m_currentScreen == GameOverScreen   ? GameOverMessage
+                                  : m_currentScreen == MainMenuScreen ? MenuScreens::DailyLineArea
+                                                                      : ScoresMessage);
 }

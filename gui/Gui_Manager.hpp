@@ -8,7 +8,9 @@
 
 #include <SFML/Window/Event.hpp>
 
+#include <cstdint>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 /// Runs the menus: registers the menu images once, shows the screen the game flow asks for, lights
@@ -90,6 +92,11 @@ public:
     /// Back from a replay watched from the world table: the table of the same level and page.
     void ReturnToWorldTable();
 
+    /// The line under the main menu's Daily button at `nowSeconds` (since 1970; the clock's now
+    /// when negative): the day's level and the time left of it, by the player's own clock
+    /// ("Medium, 5 h 12 min left").
+    static std::string DailyLine(std::int64_t nowSeconds = -1);
+
     /// The level of the game last started (2 easy, 3 medium, 4 hard), 0 before the first.
 
     int GetCurrentScreen() const { return m_currentScreen; }
@@ -122,6 +129,9 @@ private:
     bool SubmitLastGame();
     /// Watches the replay of a row of the local table (from the scores screen, back to it).
     void WatchEntry(std::size_t row);
+    /// A daily game has just ended: its score goes to the player's daily record, and the game-over
+    /// screen says the day's best and the run of days in a row.
+    void RecordDailyGame();
     /// Keeps the name typed in the name box in the settings file.
     static void RememberPlayerName(const std::string& typed);
     /// The action Esc stands for on the current screen, 0 where it does nothing.

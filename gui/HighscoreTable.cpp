@@ -495,8 +495,8 @@ std::string HighscoreTable::Caption() const
         return "Local";
     const int pages = PageCount();
     if (pages < 1)
-        return "World";
-    return "World - page " + std::to_string(m_currentPage) + " of " + std::to_string(pages);
+        return m_onlineTitle;
+    return m_onlineTitle + " - page " + std::to_string(m_currentPage) + " of " + std::to_string(pages);
 }
 
 int HighscoreTable::PageCount() const

@@ -103,6 +103,8 @@ public:
     void Draw() const;
     /// The caption drawn above the table.
     std::string Caption() const;
+    /// What the caption calls the online table ("World" unless set: a day's table is named by its day).
+    void SetOnlineTitle(std::string title) { m_onlineTitle = std::move(title); }
 
     /// Steps the current online page forwards or backwards and returns it; the first and the
     /// last page step nowhere.
@@ -141,6 +143,7 @@ private:
     int m_currentPage = 1;
     int m_onlineEntryCount = 10;
     bool m_holdsOnlinePage = false;
+    std::string m_onlineTitle = "World";
     /// The local entries while an online page is shown.
     Entries m_localEntries;
     std::vector<int> m_localLevels;

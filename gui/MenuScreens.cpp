@@ -58,7 +58,7 @@ bool IsLocalTab(int id)
 
 bool IsLevelTab(int id)
 {
-    return IsWorldTab(id) || IsLocalTab(id);
+    return IsWorldTab(id) || IsLocalTab(id) || id == MenuId::DailyToday || id == MenuId::DailyYesterday;
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
@@ -392,6 +392,8 @@ unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
     if (IsLocalTab(button.id))
         return 16u;
+    if (button.id == MenuId::DailyYesterday)
+        return 14u; // the longest word of the tabs, in a tab as wide as the others
     return button.id == MenuId::WatchAgain || IsLevelTab(button.id) ? 18u : 16u;
 }
 
@@ -410,7 +412,7 @@ void MenuScreens::AddWatchButtons(const std::vector<bool>& hasReplay)
     }
 }
 
-void MenuScreens::AddLevelTabs(int shownLevel)
+void MenuScreens::AddLevelTabs(int shownLevel, int dailyDaysBack)
 {
     // On the caption's line, over the left panel (the caption of a world page stands over the
     // right one): the column headings below stay clear.
@@ -420,7 +422,17 @@ void MenuScreens::AddLevelTabs(int shownLevel)
         const float x = 104.0f + static_cast<float>(level - 2) * (TabWidth + 8.0f);
         Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
         tab->caption = names[level - 2];
-        tab->selected = level == shownLevel;
+        tab->selected = dailyDaysBack < 0 && level == shownLevel;
+    }
+    // The daily game's tables on a row above the levels', left of the title.
+    const char* const days[] = {"Daily", "Yesterday"};
+    for (int back = 0; back <= 1; ++back)
+    {
+        const float x = 58.0f + static_cast<float>(back) * (TabWidth + 8.0f);
+        Gui_Button* tab =
+            AddButton(back == 0 ? MenuId::DailyToday : MenuId::DailyYesterday, 24, "", "", x, 60, 0, 0, false);
+        tab->caption = days[back];
+        tab->selected = back == dailyDaysBack;
     }
 }
 
@@ -498,11 +510,16 @@ void MenuScreens::DrawEditBox(Gui_EditBox& box)
     window.draw(caret);
 }
 
-void MenuScreens::ShowMainMenu()
+const MenuScreens::MessageArea MenuScreens::DailyLineArea{420.0f, 422.0f, 230.0f, 40.0f, 2, 16, 12};
+
+void MenuScreens::ShowMainMenu(const std::string& dailyLine)
 {
     ClearScreen();
     SetBackground("bgMainMenu");
     AddButton(MenuId::Solo, 55, "soloMainMenuNormal", "soloMainMenuHover", 275, 375, 0, 0, false);
+    AddButton(MenuId::Daily, 40, "dailyMainMenuNormal", "dailyMainMenuHover", 420, 375, 0, 0, false);
+    if (!dailyLine.empty())
+        AddMessage(dailyLine, DailyLineArea);
     AddButton(MenuId::Highscores, 40, "highscoresMainMenuNormal", "highscoresMainMenuHover", 375, 45, 0, 0, true);
     AddButton(MenuId::Credits, 40, "creditsMainMenuNormal", "creditsMainMenuHover", 535, 65, 0, 0, true);
     AddButton(MenuId::Quit, 40, "quitMainMenuNormal", "quitMainMenuHover", 740, 25, 0, 0, true);

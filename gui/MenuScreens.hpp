@@ -44,6 +44,11 @@ constexpr int WorldLevel = 90;
 /// The tabs of the local table: LocalLevel for the table of all levels, LocalLevel + level - 1 for
 /// easy, medium and hard.
 constexpr int LocalLevel = 94;
+/// The tabs of the daily game's tables: today's and yesterday's.
+constexpr int DailyToday = 98;
+constexpr int DailyYesterday = 99;
+/// The daily game, on the main menu.
+constexpr int Daily = 100;
 } // namespace MenuId
 
 /// What the current menu screen shows: a full-window background, image buttons, edit boxes and
@@ -125,7 +130,10 @@ public:
     void DrawBackground();
     void DrawWidgets();
 
-    void ShowMainMenu();
+    /// The main menu; `dailyLine` (the daily game's level and time left) under its Daily button.
+    void ShowMainMenu(const std::string& dailyLine = std::string());
+    /// Where the line under the Daily button stands (ShowMainMenu's, or a message in its place).
+    static const MessageArea DailyLineArea;
     void ShowSoloMenu();
     /// The scores screen; the paging buttons (next, previous) only when withoutPaging is false,
     /// and of them only those with a page to go to (withPrevious, withNext).
@@ -139,8 +147,10 @@ public:
     /// A small play button beside each row of the local table for which `hasReplay`
     /// is true (rows in table order, at most ten).
     void AddWatchButtons(const std::vector<bool>& hasReplay);
-    /// The Easy, Medium and Hard tabs of the world table above it, the one of `shownLevel` lit.
-    void AddLevelTabs(int shownLevel);
+    /// The Easy, Medium and Hard tabs of the world table above it, the one of `shownLevel` lit,
+    /// and the tabs of today's and yesterday's daily games, one of them lit when `dailyDaysBack`
+    /// is 0 or 1 (no level tab is then).
+    void AddLevelTabs(int shownLevel, int dailyDaysBack = -1);
     /// The tabs of the local table (all levels, easy, medium, hard), the one of `shownLevel` lit
     /// (0 for all levels).
     void AddLocalTabs(int shownLevel);

@@ -1,6 +1,7 @@
 #include "gui/OnlineScores.hpp"
 
 #include "game/Replay.hpp"
+#include "gui/DailyRecord.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "net/SessionClient.hpp"
 
@@ -20,6 +21,9 @@ struct OnlineScores::Exchange
     std::optional<sf::Int32> count;
     std::optional<LevelPage> levelPage;
     std::optional<GameStart> start;
+    std::optional<DailyStart> daily;
+    std::optional<DailyPage> dailyPage;
+    int daysBack = 0;
     std::optional<GameVerdict> verdict;
     std::optional<ReplayDownload> download;
 };
@@ -79,6 +83,7 @@ void OnlineScores::AskForStart(int level)
     m_token.clear();
     m_sentReplay.clear();
     m_seed.reset();
+    m_daily.reset();
     m_verdictMessage.reset();
     auto exchange = std::make_shared<Exchange>();
     exchange->level = level;
@@ -128,6 +133,29 @@ std::optional<std::uint64_t> OnlineScores::BeginGame()
         m_sentReplay.clear();
     }
     return std::exchange(m_seed, std::nullopt);
+}
+
+bool OnlineScores::AskForDaily()
+{
+    if (m_pending)
+        return false;
+    if (m_start)
+    {
+        Worker().Abandon();
+        m_start.reset();
+    }
+    auto exchange = std::make_shared<Exchange>();
+    return StartOne(Request::DailyStart, exchange, MakeDailyStartRequest(),
+                    [](const BasicPacket& answer, Exchange& into) { into.daily = ReadDailyStartAnswer(answer); });
+}
+
+bool OnlineScores::OpenDaily(int daysBack, int page)
+{
+    auto exchange = std::make_shared<Exchange>();
+    exchange->daysBack = daysBack;
+    exchange->page = page;
+    return StartOne(Request::OpenDaily, exchange, MakeDailyPageRequest(-daysBack, page),
+                    [](const BasicPacket& answer, Exchange& into) { into.dailyPage = ReadDailyPageAnswer(answer); });
 }
 
 bool OnlineScores::Start(Request request, ScoreRequestWorker::Job job, const std::shared_ptr<Exchange>& exchange)
@@ -182,9 +210,17 @@ bool OnlineScores::TurnPage(HighscoreTable& table, bool forwards)
     if (page == shown)
         return false;
     auto exchange = std::make_shared<Exchange>();
+    exchange->page = page;
+    if (m_shownDaysBack)
+    {
+        // The day shown, by its number: past midnight the pages still turn through the same day.
+        exchange->daysBack = *m_shownDaysBack;
+        return StartOne(Request::TurnPage, exchange, MakeDailyPageRequest(m_shownDay, page),
+                        [](const BasicPacket& answer, Exchange& into)
+                        { into.dailyPage = ReadDailyPageAnswer(answer); });
+    }
     const int level = m_shownLevel;
     exchange->level = level;
-    exchange->page = page;
     return StartOne(Request::TurnPage, exchange, MakeLevelPageRequest(level, page),
                     [level](const BasicPacket& answer, Exchange& into)
                     { into.levelPage = ReadLevelPageAnswer(answer, level); });
@@ -230,7 +266,8 @@ bool OnlineScores::FetchReplay(int rank)
     auto exchange = std::make_shared<Exchange>();
     const int level = m_shownLevel;
     exchange->level = level;
-    return StartOne(Request::FetchReplay, exchange, MakeReplayRequest(level, rank),
+    return StartOne(Request::FetchReplay, exchange,
+                    m_shownDaysBack ? MakeDailyReplayRequest(m_shownDay, rank) : MakeReplayRequest(level, rank),
                     [](const BasicPacket& answer, Exchange& into) { into.download = ReadReplayAnswer(answer); });
 }
 
@@ -252,7 +289,9 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
             outcome.message = FailureMessage(*exchange);
             return outcome;
         }
-        outcome.message = VerdictMessage(*exchange->verdict);
+        outcome.message = m_daily && exchange->verdict->verdict == VERDICT_RANKED
+                              ? DailyRankMessage(exchange->verdict->rank)
+                              : VerdictMessage(*exchange->verdict);
         // Busy stores nothing and spends nothing, and a game not stored in time may still be:
         // the player may try again (the same replay then learns its rank).
         outcome.succeeded = exchange->verdict->verdict == VERDICT_RANKED;
@@ -287,9 +326,42 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
         outcome.succeeded = true;
         return outcome;
     }
+    case Request::DailyStart:
+        if (!exchange->daily || exchange->daily->status != GAME_STATUS_OK)
+        {
+            outcome.message =
+                exchange->daily && exchange->daily->status == GAME_STATUS_BUSY ? BUSY_MESSAGE : DailyNeedsServerMessage;
+            return outcome;
+        }
+        m_token.clear();
+        m_verdictMessage.reset();
+        m_daily = exchange->daily;
+        m_token = m_daily->token;
+        m_seed = m_daily->seed;
+        outcome.succeeded = true;
+        return outcome;
+    case Request::OpenDaily:
     case Request::OpenTable:
     case Request::TurnPage:
         break;
+    }
+    if (exchange->dailyPage)
+    {
+        if (exchange->request == Request::OpenDaily)
+        {
+            table.SetOnlineEntryCount(exchange->dailyPage->count);
+            table.Save();
+        }
+        m_shownDaysBack = exchange->daysBack;
+        m_shownDay = exchange->dailyPage->day;
+        table.SetOnlineTitle(DailyRecord::FormatDay(m_shownDay));
+        table.SetCurrentPage(exchange->page);
+        LevelPage page;
+        page.firstRank = exchange->dailyPage->firstRank;
+        page.records = exchange->dailyPage->records;
+        PutWorldPage(table, page);
+        outcome.succeeded = true;
+        return outcome;
     }
     if (!exchange->levelPage)
     {
@@ -304,6 +376,8 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
         // file first, and the file is left alone until they are read back.
         table.Save();
         m_shownLevel = exchange->level;
+        m_shownDaysBack.reset();
+        table.SetOnlineTitle("World");
     }
     table.SetCurrentPage(exchange->page);
     PutWorldPage(table, *exchange->levelPage);

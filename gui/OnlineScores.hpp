@@ -38,6 +38,8 @@ public:
     static constexpr const char* ReplayGoneMessage = "The score server no longer keeps this replay";
     /// Before a fetched replay's one-line fault.
     static constexpr const char* DamagedReplayPrefix = "This replay can't be read: ";
+    /// Shown when the daily game cannot start: it is played from the server's seed or not at all.
+    static constexpr const char* DailyNeedsServerMessage = "The daily game needs the score server";
 
     /// The longest a game waits for its seed after the level was picked, loading included: a
     /// server that is down, slow or hostile costs no more than this before the first play step.
@@ -48,7 +50,9 @@ public:
         OpenTable,
         TurnPage,
         Submit,
-        FetchReplay
+        FetchReplay,
+        DailyStart,
+        OpenDaily
     };
 
     /// What a request came to, once its answer is in (the table already updated).
@@ -106,6 +110,13 @@ public:
     /// True when the game being played or just ended was started from the server's seed.
     bool HasGameToken() const { return !m_token.empty(); }
 
+    /// Asks for today's daily game: its day, level, seed and token. Its outcome (Poll) succeeds
+    /// with the game ready to begin (BeginGame gives its seed) at DailyGame()'s level; otherwise
+    /// its message says why (DailyNeedsServerMessage without an answer). Gives up a start asked for.
+    bool AskForDaily();
+    /// The daily game being played or just ended, nothing for any other game.
+    const std::optional<DailyStart>& DailyGame() const { return m_daily; }
+
     /// The time the last start took to settle.
     sf::Time LastStartWait() const { return m_lastStartWait; }
 
@@ -115,8 +126,12 @@ public:
     /// while a request is out.
     bool OpenTable(int level, int page = 1);
 
-    /// Asks for the next (`forwards`) or previous page of the level's table shown in `table`.
-    /// Nothing starts (false) while a request is out, or past the first or the last page.
+    /// Asks for the table of the daily game of the server's today (`daysBack` 0) or yesterday (1),
+    /// its count and its page `page`. Nothing starts (false) while a request is out.
+    bool OpenDaily(int daysBack, int page = 1);
+
+    /// Asks for the next (`forwards`) or previous page of the table shown in `table`. Nothing
+    /// starts (false) while a request is out, or past the first or the last page.
     bool TurnPage(HighscoreTable& table, bool forwards);
 
     /// Submits the finished game `replay` under the name recorded for `typedName` (the replay's
@@ -146,6 +161,10 @@ public:
 
     /// The level whose world table is shown or was shown last (2 easy, 3 medium, 4 hard).
     int ShownLevel() const { return m_shownLevel; }
+    /// The daily table shown: 0 today, 1 yesterday; nothing when a level's is.
+    std::optional<int> ShownDaysBack() const { return m_shownDaysBack; }
+    /// The day of the daily table shown (days since 1970-01-01), 0 before one was.
+    int ShownDay() const { return m_shownDay; }
     /// The rows of the world page shown, in the order the table draws them.
     const std::vector<WorldRow>& WorldRows() const { return m_worldRows; }
 
@@ -180,7 +199,11 @@ private:
     std::string m_sentReplay;
     std::optional<std::uint64_t> m_seed;
 
+    std::optional<DailyStart> m_daily;
+
     int m_shownLevel = 3;
+    std::optional<int> m_shownDaysBack;
+    int m_shownDay = 0;
     std::vector<WorldRow> m_worldRows;
 };
 

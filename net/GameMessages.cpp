@@ -71,6 +71,88 @@ BasicPacket MakeReplayRequest(int level, int rank)
     return packet;
 }
 
+BasicPacket MakeDailyStartRequest()
+{
+    BasicPacket packet;
+    packet << PACKET_DAILY_START_REQUEST;
+    return packet;
+}
+
+BasicPacket MakeDailyPageRequest(int day, int page)
+{
+    const std::int64_t lastRank = static_cast<std::int64_t>(page) * SCORE_PAGE_SIZE;
+    BasicPacket packet;
+    packet << PACKET_DAILY_PAGE_REQUEST << sf::Int32(day) << ClampToInt32(lastRank - (SCORE_PAGE_SIZE - 1))
+           << ClampToInt32(lastRank);
+    return packet;
+}
+
+BasicPacket MakeDailyReplayRequest(int day, int rank)
+{
+    BasicPacket packet;
+    packet << PACKET_DAILY_REPLAY_REQUEST << sf::Int32(day) << sf::Int32(rank);
+    return packet;
+}
+
+namespace
+{
+
+/// The records of a page answer from `at` on, which must be whole.
+std::vector<LevelRecord> ReadRecords(const char* bytes, std::size_t size, std::size_t at)
+{
+    std::vector<LevelRecord> records;
+    const std::size_t count = (size - at) / LEVEL_RECORD_SIZE;
+    records.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const char* record = bytes + at + i * LEVEL_RECORD_SIZE;
+        LevelRecord entry;
+        entry.score = ReadLittleEndian(record);
+        entry.name = CleanPlayerName(record + 4, SCORE_NAME_FIELD_SIZE);
+        entry.hasReplay = (ReadLittleEndian(record + 4 + SCORE_NAME_FIELD_SIZE) & RECORD_HAS_REPLAY) != 0;
+        records.push_back(entry);
+    }
+    return records;
+}
+
+} // namespace
+
+std::optional<DailyStart> ReadDailyStartAnswer(const BasicPacket& answer)
+{
+    const std::size_t size = answer.getDataSize();
+    if (answer.id != PACKET_DAILY_START_ANSWER || size < 4)
+        return std::nullopt;
+    const char* bytes = Bytes(answer);
+    DailyStart start;
+    start.status = ReadLittleEndian(bytes);
+    if (start.status != GAME_STATUS_OK)
+        return size == 4 ? std::optional<DailyStart>(start) : std::nullopt;
+    if (size != 4 + 12 + 8 + GAME_TOKEN_SIZE)
+        return std::nullopt;
+    start.day = ReadLittleEndian(bytes + 4);
+    start.level = ReadLittleEndian(bytes + 8);
+    start.secondsLeft = std::max<sf::Int32>(0, ReadLittleEndian(bytes + 12));
+    if (start.level < 2 || start.level > 4)
+        return std::nullopt;
+    start.seed = ReadUint64(bytes + 16);
+    start.token.assign(bytes + 24, bytes + size);
+    return start;
+}
+
+std::optional<DailyPage> ReadDailyPageAnswer(const BasicPacket& answer)
+{
+    const std::size_t size = answer.getDataSize();
+    if (answer.id != PACKET_DAILY_PAGE_ANSWER || size < 12 || (size - 12) % LEVEL_RECORD_SIZE != 0)
+        return std::nullopt;
+    const char* bytes = Bytes(answer);
+    DailyPage page;
+    page.day = ReadLittleEndian(bytes);
+    page.count = std::max<sf::Int32>(0, ReadLittleEndian(bytes + 4));
+    page.firstRank = ReadLittleEndian(bytes + 8);
+    page.records = ReadRecords(bytes, size, 12);
+    return page;
+}
+
 std::optional<GameStart> ReadStartAnswer(const BasicPacket& answer)
 {
     const std::size_t size = answer.getDataSize();
@@ -174,4 +256,13 @@ std::string VerdictMessage(const GameVerdict& verdict)
         return UNSTORED_MESSAGE;
     const std::string reason = verdict.reason.empty() ? "no reason given" : verdict.reason;
     return UNVERIFIED_PREFIX + reason;
+}
+
+std::string DailyRankMessage(sf::Int32 rank)
+{
+    if (rank == 1)
+        return "Best of the day's daily game! For now...";
+    if (rank < 1)
+        return "No rank received";
+    return "Rank " + std::to_string(rank) + " of the day's daily game";
 }

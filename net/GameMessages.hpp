@@ -25,6 +25,12 @@ constexpr sf::Int32 PACKET_LEVEL_PAGE_REQUEST = wire::kLevelPageRequest;   ///< 
 constexpr sf::Int32 PACKET_LEVEL_PAGE_ANSWER = wire::kLevelPageAnswer; ///< server: level, first rank, 28-byte records
 constexpr sf::Int32 PACKET_REPLAY_REQUEST = wire::kReplayRequest;      ///< client: level, rank
 constexpr sf::Int32 PACKET_REPLAY_ANSWER = wire::kReplayAnswer;        ///< server: status; when 0: the replay's bytes
+constexpr sf::Int32 PACKET_DAILY_START_REQUEST = wire::kDailyStartRequest; ///< client: nothing
+constexpr sf::Int32 PACKET_DAILY_START_ANSWER = wire::kDailyStartAnswer; ///< server: status; day, level, seconds left,
+                                                                         ///< seed, token
+constexpr sf::Int32 PACKET_DAILY_PAGE_REQUEST = wire::kDailyPageRequest; ///< client: day, first rank, last rank
+constexpr sf::Int32 PACKET_DAILY_PAGE_ANSWER = wire::kDailyPageAnswer;   ///< server: day, count, first rank, records
+constexpr sf::Int32 PACKET_DAILY_REPLAY_REQUEST = wire::kDailyReplayRequest; ///< client: day, rank
 
 /// The server's proof that it handed out a game's seed: opaque to the game, sent back as it came.
 constexpr std::size_t GAME_TOKEN_SIZE = wire::kGameTokenSize;
@@ -95,7 +101,33 @@ struct ReplayDownload
     std::string bytes;
 };
 
+/// The answer to a daily start: the day's game, and the token to submit it with.
+struct DailyStart
+{
+    sf::Int32 status = GAME_STATUS_REFUSED;
+    /// The day (days since 1970-01-01, UTC), its level and the seconds left of it (status 0 only).
+    sf::Int32 day = 0;
+    sf::Int32 level = 0;
+    sf::Int32 secondsLeft = 0;
+    std::uint64_t seed = 0;
+    std::vector<char> token;
+};
+
+/// One page of a day's table (each name once, with its best game), as received.
+struct DailyPage
+{
+    sf::Int32 day = 0;
+    sf::Int32 count = 0;
+    sf::Int32 firstRank = 0;
+    std::vector<LevelRecord> records;
+};
+
 BasicPacket MakeStartRequest(int level);
+BasicPacket MakeDailyStartRequest();
+/// The request for ranks page × 10 − 9 to page × 10 of the table of `day`: a day's number, or 0
+/// for the server's today and -1 for its yesterday.
+BasicPacket MakeDailyPageRequest(int day, int page);
+BasicPacket MakeDailyReplayRequest(int day, int rank);
 /// The token as the server sent it, then the replay file's bytes.
 BasicPacket MakeGameSubmission(const std::vector<char>& token, const std::string& replayBytes);
 BasicPacket MakeLevelCountRequest(int level);
@@ -115,6 +147,10 @@ std::optional<sf::Int32> ReadLevelCountAnswer(const BasicPacket& answer, int lev
 /// A page of `level`'s table; refused when its records are not whole.
 std::optional<LevelPage> ReadLevelPageAnswer(const BasicPacket& answer, int level);
 std::optional<ReplayDownload> ReadReplayAnswer(const BasicPacket& answer);
+/// Status 0 must carry exactly the day, level, seconds left, seed and token, and a level of the game.
+std::optional<DailyStart> ReadDailyStartAnswer(const BasicPacket& answer);
+/// A page of a day's table; refused when its records are not whole.
+std::optional<DailyPage> ReadDailyPageAnswer(const BasicPacket& answer);
 
 /// A reason sent by the server, fit to show: printable ASCII only (other bytes dropped), cut at its
 /// zero byte and at MAX_REASON_SHOWN characters.
@@ -124,6 +160,9 @@ std::string CleanReason(const char* bytes, std::size_t size);
 /// again in N s" (or "... try again later"), UNSTORED_MESSAGE, HELD_MESSAGE, or "This game could
 /// not be verified: <reason>".
 std::string VerdictMessage(const GameVerdict& verdict);
+
+/// The line shown for a daily game ranked `rank` in its day's table.
+std::string DailyRankMessage(sf::Int32 rank);
 
 /// Shown at game over for a game that was not started from the score server's seed.
 constexpr const char* OFFLINE_GAME_MESSAGE = "Only games started online can enter the world table";

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "server/DailyGame.hpp"
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
 #include "server/ScoreStore.hpp"
@@ -26,9 +27,15 @@ std::string OperatorName()
 }
 
 /// The table a level word names: "bare" (scores submitted without a game, the default), "easy",
-/// "medium" or "hard"; -1 for anything else.
+/// "medium" or "hard", "daily" (today's daily game, UTC) or a date YYYY-MM-DD (that day's daily
+/// game); -1 for anything else.
 int LevelOf(const std::string& word)
 {
+    std::int32_t day = 0;
+    if (word == "daily")
+        return DailyTableNumber(DayOf(ServerClock::NowMs()));
+    if (ParseDay(word, day))
+        return DailyTableNumber(day);
     if (word == "bare")
         return 0;
     if (word == "easy")
@@ -50,10 +57,29 @@ int TakeLevel(std::vector<std::string>& args)
     return level;
 }
 
-/// The condition that keeps the rows of one table. The level is one of LevelOf's numbers.
+/// The condition that keeps the rows of one table. The level is one of LevelOf's numbers. A day's
+/// table shows each name once, with its best visible game, as the servers do.
 std::string InTable(int level)
 {
-    return " AND coalesce((SELECT level FROM games WHERE games.score_id = scores.id), 0) = " + std::to_string(level);
+    std::string condition =
+        " AND coalesce((SELECT level FROM games WHERE games.score_id = scores.id), 0) = " + std::to_string(level);
+    if (IsDailyTable(level))
+        condition += " AND NOT EXISTS (SELECT 1 FROM scores better JOIN games bg ON bg.score_id = better.id"
+                     " WHERE bg.level = "
+                     + std::to_string(level)
+                     + " AND better.name = scores.name"
+                       " AND NOT EXISTS (SELECT 1 FROM hidden WHERE hidden.score_id = better.id)"
+                       " AND (better.score > scores.score OR (better.score = scores.score AND better.id < scores.id)))";
+    return condition;
+}
+
+/// How the messages name a table.
+std::string TableName(int level)
+{
+    if (IsDailyTable(level))
+        return "daily " + FormatDay(DayOfTable(level));
+    const char* const names[] = {"bare", "?", "easy", "medium", "hard"};
+    return level >= 0 && level <= 4 ? names[level] : "?";
 }
 
 bool IsNumber(const std::string& text)
@@ -109,12 +135,12 @@ bool Select(ScoreStore& store, std::vector<std::string> args, bool hidden, Selec
     if (args.size() != 2 || (args[0] != "id" && args[0] != "name" && (args[0] != "rank" || hidden)))
     {
         error = hidden ? "unhide needs: id ID | name NAME"
-                       : "hide needs: id ID | rank RANK [bare|easy|medium|hard] | name NAME";
+                       : "hide needs: id ID | rank RANK [bare|easy|medium|hard|daily|YYYY-MM-DD] | name NAME";
         return false;
     }
     const std::string& key = args[0];
     const std::string& value = args[1];
-    selection.what = key + " " + value;
+    selection.what = key + " " + value + (key == "rank" && IsDailyTable(level) ? " of the " + TableName(level) : "");
     if (key != "name" && (!IsNumber(value) || std::atoll(value.c_str()) < 1))
     {
         error = key + " needs a number from 1 up";
@@ -187,8 +213,8 @@ int List(ScoreStore& store, std::vector<std::string> args)
     if (args.size() > 2 || !IsNumber(first) || !IsNumber(last) || std::atoll(first.c_str()) < 1
         || std::atoll(last.c_str()) < std::atoll(first.c_str()))
     {
-        std::fprintf(stderr, "greatgulp-server admin: list needs [FIRST [LAST]] [bare|easy|medium|hard], ranks "
-                             "from 1 up\n");
+        std::fprintf(stderr, "greatgulp-server admin: list needs [FIRST [LAST]] "
+                             "[bare|easy|medium|hard|daily|YYYY-MM-DD], ranks from 1 up\n");
         return 2;
     }
     QueryRows rows;
@@ -201,6 +227,9 @@ int List(ScoreStore& store, std::vector<std::string> args)
         std::fprintf(stderr, "greatgulp-server admin: %s\n", error.c_str());
         return 1;
     }
+    if (IsDailyTable(level))
+        std::printf("the daily game of %s (%s), each name once with its best game\n",
+                    FormatDay(DayOfTable(level)).c_str(), TableName(wire::DailyLevel(DayOfTable(level))).c_str());
     std::printf("%8s %12s %11s  %s\n", "rank", "id", "score", "name");
     long long rank = from;
     for (const auto& row : rows)
@@ -262,16 +291,15 @@ int Review(ScoreStore& store, const std::vector<std::string>& args)
                 static_cast<int>(rows.size()));
     std::printf("%10s %-6s %9s %-20s %6s %8s %8s %8s %6s %6s %5s  %s\n", "id", "level", "score", "name", "rank", "peak",
                 "p99", "fastest", "first", "quick", "takes", "why, when");
-    const char* const levels[] = {"bare", "?", "easy", "medium", "hard"};
     for (const auto& row : rows)
     {
-        const long level = std::strtol(row[1].c_str(), nullptr, 10);
+        const int level = static_cast<int>(std::strtol(row[1].c_str(), nullptr, 10));
         const double fastest = std::strtod(row[7].c_str(), nullptr);
         char reaction[16] = "-";
         if (fastest >= 0)
             std::snprintf(reaction, sizeof reaction, "%.3f s", fastest);
         std::printf("%10s %-6s %9s %-20s %6s %8.0f %8.0f %8s %5.0f%% %5.0f%% %5s  %s, %s%s\n", row[0].c_str(),
-                    level >= 0 && level <= 4 ? levels[level] : "?", row[2].c_str(), row[3].c_str(), row[4].c_str(),
+                    TableName(level).c_str(), row[2].c_str(), row[3].c_str(), row[4].c_str(),
                     std::strtod(row[5].c_str(), nullptr), std::strtod(row[6].c_str(), nullptr), reaction,
                     std::strtod(row[8].c_str(), nullptr) * 100.0, std::strtod(row[9].c_str(), nullptr) * 100.0,
                     row[10].c_str(), row[11].c_str(), row[12].c_str(),
@@ -394,7 +422,8 @@ std::string AdminUsageText()
            "  setup                        create the tables (once, with the database owner's role)\n"
            "  list [FIRST [LAST]] [LEVEL]  the visible entries of ranks FIRST to LAST (default 1 to 20) of\n"
            "                               the table of LEVEL: bare (scores without a game: the default),\n"
-           "                               easy, medium or hard\n"
+           "                               easy, medium or hard, or a daily game's: daily (today's, UTC)\n"
+           "                               or a date YYYY-MM-DD (each name once, with its best game)\n"
            "  hidden                       the hidden entries and the banned names\n"
            "  review                       the games held for review: their hands and the ranks they would take\n"
            "  approve ID                   show a game held for review in its table\n"

@@ -261,19 +261,24 @@ void Connection::ServeGame(const Frame& frame)
     case GameRequest::Kind::Start:
         Send(games->Start(m_client, request.level));
         return;
+    case GameRequest::Kind::DailyStart:
+        Send(games->StartDaily(m_client));
+        return;
     case GameRequest::Kind::Submit:
         SubmitGame(*games, request);
         return;
     case GameRequest::Kind::LevelCount:
     case GameRequest::Kind::LevelPage:
     case GameRequest::Kind::Replay:
+    case GameRequest::Kind::DailyPage:
+    case GameRequest::Kind::DailyReplay:
     {
         // A replay draws on the read budget by its size: a 12-byte request answered with 64 KB.
-        const double cost = request.kind == GameRequest::Kind::Replay
-                                ? 1.0
-                                      + static_cast<double>(games->ReplaySize(request.level, request.rank))
-                                            / AddressLimits::kReadTokenBytes
-                                : 1.0;
+        const std::size_t replayBytes =
+            request.kind == GameRequest::Kind::Replay        ? games->ReplaySize(request.level, request.rank)
+            : request.kind == GameRequest::Kind::DailyReplay ? games->DailyReplaySize(request.day, request.rank)
+                                                             : 0;
+        const double cost = 1.0 + static_cast<double>(replayBytes) / AddressLimits::kReadTokenBytes;
         auto read = std::make_shared<const GameRequest>(std::move(request));
         WhenReadAllowed([this, read] { ServeGameRead(*read); }, cost);
         return;
@@ -285,11 +290,15 @@ void Connection::ServeGame(const Frame& frame)
 
 void Connection::ServeGameRead(const GameRequest& request)
 {
-    const VerifiedGames& games = *m_server.Games();
+    VerifiedGames& games = *m_server.Games();
     if (request.kind == GameRequest::Kind::LevelCount)
         Send(games.CountAnswer(request.level));
     else if (request.kind == GameRequest::Kind::LevelPage)
         Send(games.PageAnswer(request.level, request.firstRank, request.lastRank));
+    else if (request.kind == GameRequest::Kind::DailyPage)
+        Send(games.DailyPageAnswer(request.day, request.firstRank, request.lastRank));
+    else if (request.kind == GameRequest::Kind::DailyReplay)
+        Send(games.DailyReplayAnswer(request.day, request.rank));
     else
         Send(games.ReplayAnswer(request.level, request.rank));
 }

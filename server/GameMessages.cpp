@@ -83,7 +83,7 @@ bool IsGameLevel(std::int32_t level)
 bool IsGameMessage(std::int32_t id)
 {
     return id >= static_cast<std::int32_t>(GameMessageId::StartRequest)
-           && id <= static_cast<std::int32_t>(GameMessageId::ReplayAnswer);
+           && id <= static_cast<std::int32_t>(GameMessageId::DailyReplayRequest);
 }
 
 GameRequest ParseGameRequest(const Frame& frame)
@@ -118,6 +118,26 @@ GameRequest ParseGameRequest(const Frame& frame)
             return Refuse("payload of the wrong size for its message type");
         request.kind = GameRequest::Kind::Replay;
         request.level = fields[0];
+        request.rank = fields[1];
+        return request;
+    case GameMessageId::DailyStartRequest:
+        if (!payload.empty())
+            return Refuse("payload of the wrong size for its message type");
+        request.kind = GameRequest::Kind::DailyStart;
+        return request;
+    case GameMessageId::DailyPageRequest:
+        if (!ReadInts(payload, 3, fields))
+            return Refuse("payload of the wrong size for its message type");
+        request.kind = GameRequest::Kind::DailyPage;
+        request.day = fields[0];
+        request.firstRank = fields[1];
+        request.lastRank = fields[2];
+        return request;
+    case GameMessageId::DailyReplayRequest:
+        if (!ReadInts(payload, 2, fields))
+            return Refuse("payload of the wrong size for its message type");
+        request.kind = GameRequest::Kind::DailyReplay;
+        request.day = fields[0];
         request.rank = fields[1];
         return request;
     case GameMessageId::SubmitGame:
@@ -179,6 +199,50 @@ std::vector<std::uint8_t> EncodeReplayAnswer(GameStatus status, const std::vecto
     if (status == GameStatus::Ok)
         payload.insert(payload.end(), replay.begin(), replay.end());
     return Encode(GameMessageId::ReplayAnswer, payload);
+}
+
+std::vector<std::uint8_t> EncodeDailyStartAnswer(GameStatus status, const DailyStart& start)
+{
+    std::vector<std::uint8_t> payload = Ints({static_cast<std::int32_t>(status)});
+    if (status == GameStatus::Ok)
+    {
+        AppendInt32LE(payload, start.day);
+        AppendInt32LE(payload, start.level);
+        AppendInt32LE(payload, start.secondsLeft);
+        for (int shift = 0; shift < 64; shift += 8)
+            payload.push_back(static_cast<std::uint8_t>(start.seed >> shift));
+        payload.insert(payload.end(), start.token.begin(), start.token.end());
+    }
+    return Encode(GameMessageId::DailyStartAnswer, payload);
+}
+
+std::vector<std::uint8_t> EncodeDailyPageAnswer(std::int32_t day, std::int32_t count, std::int32_t firstRank,
+                                                const std::vector<LevelRecord>& records)
+{
+    std::vector<std::uint8_t> payload = Ints({day, count, firstRank});
+    payload.reserve(payload.size() + records.size() * kLevelRecordSize);
+    for (const LevelRecord& record : records)
+    {
+        AppendInt32LE(payload, record.score);
+        payload.insert(payload.end(), record.name.begin(), record.name.end());
+        AppendInt32LE(payload, record.hasReplay ? kRecordHasReplay : 0);
+    }
+    return Encode(GameMessageId::DailyPageAnswer, payload);
+}
+
+std::vector<std::uint8_t> EncodeDailyStartRequest()
+{
+    return Encode(GameMessageId::DailyStartRequest, {});
+}
+
+std::vector<std::uint8_t> EncodeDailyPageRequest(std::int32_t day, std::int32_t firstRank, std::int32_t lastRank)
+{
+    return Encode(GameMessageId::DailyPageRequest, Ints({day, firstRank, lastRank}));
+}
+
+std::vector<std::uint8_t> EncodeDailyReplayRequest(std::int32_t day, std::int32_t rank)
+{
+    return Encode(GameMessageId::DailyReplayRequest, Ints({day, rank}));
 }
 
 std::vector<std::uint8_t> EncodeStartRequest(std::int32_t level)

@@ -18,16 +18,21 @@ namespace scoreserver
 /// 4 hard).
 enum class GameMessageId : std::int32_t
 {
-    StartRequest = wire::kStartRequest,           ///< level
-    StartAnswer = wire::kStartAnswer,             ///< status; when 0: seed (uint64), token (66 bytes)
-    SubmitGame = wire::kSubmitGame,               ///< token (66 bytes), replay bytes
-    Verdict = wire::kVerdict,                     ///< rank, verdict code, score, reason (bytes, then one zero byte)
-    LevelCountRequest = wire::kLevelCountRequest, ///< level
-    LevelCountAnswer = wire::kLevelCountAnswer,   ///< level, count
-    LevelPageRequest = wire::kLevelPageRequest,   ///< level, first rank, last rank
-    LevelPageAnswer = wire::kLevelPageAnswer,     ///< level, rank of the first record, records of 28 bytes
-    ReplayRequest = wire::kReplayRequest,         ///< level, rank
-    ReplayAnswer = wire::kReplayAnswer,           ///< status; when 0: the replay's bytes
+    StartRequest = wire::kStartRequest,             ///< level
+    StartAnswer = wire::kStartAnswer,               ///< status; when 0: seed (uint64), token (66 bytes)
+    SubmitGame = wire::kSubmitGame,                 ///< token (66 bytes), replay bytes
+    Verdict = wire::kVerdict,                       ///< rank, verdict code, score, reason (bytes, then one zero byte)
+    LevelCountRequest = wire::kLevelCountRequest,   ///< level
+    LevelCountAnswer = wire::kLevelCountAnswer,     ///< level, count
+    LevelPageRequest = wire::kLevelPageRequest,     ///< level, first rank, last rank
+    LevelPageAnswer = wire::kLevelPageAnswer,       ///< level, rank of the first record, records of 28 bytes
+    ReplayRequest = wire::kReplayRequest,           ///< level, rank
+    ReplayAnswer = wire::kReplayAnswer,             ///< status; when 0: the replay's bytes
+    DailyStartRequest = wire::kDailyStartRequest,   ///< nothing
+    DailyStartAnswer = wire::kDailyStartAnswer,     ///< status; when 0: day, level, seconds left, seed, token
+    DailyPageRequest = wire::kDailyPageRequest,     ///< day, first rank, last rank
+    DailyPageAnswer = wire::kDailyPageAnswer,       ///< day, entries, rank of the first record, records of 28 bytes
+    DailyReplayRequest = wire::kDailyReplayRequest, ///< day, rank (answered with ReplayAnswer)
 };
 
 /// Largest replay a submission may carry: what a frame holds beside the id and the token. A
@@ -83,6 +88,9 @@ struct GameRequest
         LevelCount,
         LevelPage,
         Replay,
+        DailyStart,
+        DailyPage,
+        DailyReplay,
         Invalid
     };
 
@@ -91,7 +99,8 @@ struct GameRequest
     std::int32_t level = 0;           ///< every kind but Submit
     std::int32_t firstRank = 0;       ///< LevelPage
     std::int32_t lastRank = 0;        ///< LevelPage
-    std::int32_t rank = 0;            ///< Replay
+    std::int32_t rank = 0;            ///< Replay, DailyReplay
+    std::int32_t day = 0;             ///< DailyPage, DailyReplay: days since 1970-01-01 (UTC)
     std::vector<std::uint8_t> token;  ///< Submit: kGameTokenSize bytes
     std::vector<std::uint8_t> replay; ///< Submit: 1 to kMaxReplaySize bytes
 };
@@ -119,6 +128,18 @@ struct LevelRecord
 std::vector<std::uint8_t> EncodeLevelPageAnswer(std::int32_t level, std::int32_t firstRank,
                                                 const std::vector<LevelRecord>& records);
 std::vector<std::uint8_t> EncodeReplayAnswer(GameStatus status, const std::vector<std::uint8_t>& replay);
+/// What a daily start answers: the day, its level, the seconds left of it, the seed and the token.
+struct DailyStart
+{
+    std::int32_t day = 0;
+    std::int32_t level = 0;
+    std::int32_t secondsLeft = 0;
+    std::uint64_t seed = 0;
+    std::vector<std::uint8_t> token;
+};
+std::vector<std::uint8_t> EncodeDailyStartAnswer(GameStatus status, const DailyStart& start);
+std::vector<std::uint8_t> EncodeDailyPageAnswer(std::int32_t day, std::int32_t count, std::int32_t firstRank,
+                                                const std::vector<LevelRecord>& records);
 
 // Requests, as a client (the tests, the load tool) sends them.
 std::vector<std::uint8_t> EncodeStartRequest(std::int32_t level);
@@ -127,6 +148,9 @@ std::vector<std::uint8_t> EncodeSubmitGame(const std::vector<std::uint8_t>& toke
 std::vector<std::uint8_t> EncodeLevelCountRequest(std::int32_t level);
 std::vector<std::uint8_t> EncodeLevelPageRequest(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank);
 std::vector<std::uint8_t> EncodeReplayRequest(std::int32_t level, std::int32_t rank);
+std::vector<std::uint8_t> EncodeDailyStartRequest();
+std::vector<std::uint8_t> EncodeDailyPageRequest(std::int32_t day, std::int32_t firstRank, std::int32_t lastRank);
+std::vector<std::uint8_t> EncodeDailyReplayRequest(std::int32_t day, std::int32_t rank);
 
 } // namespace scoreserver
 

@@ -1,5 +1,7 @@
 #include "server/GameToken.hpp"
 
+#include "server/DailyGame.hpp"
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,10 @@ namespace
 {
 
 constexpr std::uint8_t kTokenFormat = 1;
+/// The same fields, for the daily game of the day the token was issued on.
+constexpr std::uint8_t kDailyTokenFormat = 2;
+/// What the daily seeds are derived for (libsodium's key derivation takes 8 bytes of context).
+constexpr char kDailySeedContext[crypto_kdf_CONTEXTBYTES + 1] = "GGdaily1";
 /// format, level, issued at, seed, nonce: what the signature covers.
 constexpr std::size_t kSignedSize = 1 + 1 + 8 + 8 + 16;
 static_assert(kSignedSize + crypto_auth_hmacsha256_BYTES == kGameTokenSize, "token layout");
@@ -125,11 +131,35 @@ std::vector<std::uint8_t> GameTokenSigner::Issue(std::int32_t level, std::int64_
     return Sign(ticket);
 }
 
+std::vector<std::uint8_t> GameTokenSigner::IssueDaily(std::int64_t nowMs, GameTicket& ticket) const
+{
+    const std::int32_t day = DayOf(nowMs);
+    ticket.daily = true;
+    ticket.level = wire::DailyLevel(day);
+    ticket.issuedAtMs = nowMs;
+    ticket.seed = DailySeed(day);
+    randombytes_buf(ticket.nonce.data(), ticket.nonce.size());
+    return Sign(ticket);
+}
+
+std::uint64_t GameTokenSigner::DailySeed(std::int32_t day) const
+{
+    EnsureSodium();
+    std::array<std::uint8_t, crypto_kdf_BYTES_MIN> derived{};
+    // The day is the subkey's number: every day has its own, and none tells anything of another.
+    crypto_kdf_derive_from_key(derived.data(), derived.size(),
+                               static_cast<std::uint64_t>(static_cast<std::uint32_t>(day)), kDailySeedContext,
+                               m_key.data());
+    const std::uint64_t seed = ReadUint64LE(derived.data());
+    sodium_memzero(derived.data(), derived.size());
+    return seed;
+}
+
 std::vector<std::uint8_t> GameTokenSigner::Sign(const GameTicket& ticket) const
 {
     std::vector<std::uint8_t> token;
     token.reserve(kGameTokenSize);
-    token.push_back(kTokenFormat);
+    token.push_back(ticket.daily ? kDailyTokenFormat : kTokenFormat);
     token.push_back(static_cast<std::uint8_t>(ticket.level));
     AppendUint64LE(token, static_cast<std::uint64_t>(ticket.issuedAtMs));
     AppendUint64LE(token, ticket.seed);
@@ -142,7 +172,7 @@ std::vector<std::uint8_t> GameTokenSigner::Sign(const GameTicket& ticket) const
 GameTokenSigner::Check GameTokenSigner::Verify(const std::uint8_t* bytes, std::size_t size, std::int64_t nowMs,
                                                std::int64_t lifetimeMs, GameTicket& ticket) const
 {
-    if (size != kGameTokenSize || bytes[0] != kTokenFormat)
+    if (size != kGameTokenSize || (bytes[0] != kTokenFormat && bytes[0] != kDailyTokenFormat))
         return Check::Malformed;
     if (crypto_auth_hmacsha256_verify(bytes + kSignedSize, bytes, kSignedSize, m_key.data()) != 0)
         return Check::BadSignature;
@@ -150,9 +180,12 @@ GameTokenSigner::Check GameTokenSigner::Verify(const std::uint8_t* bytes, std::s
     ticket.issuedAtMs = static_cast<std::int64_t>(ReadUint64LE(bytes + 2));
     ticket.seed = ReadUint64LE(bytes + 10);
     std::memcpy(ticket.nonce.data(), bytes + 18, ticket.nonce.size());
+    ticket.daily = bytes[0] == kDailyTokenFormat;
     if (ticket.issuedAtMs > nowMs + kClockLeewayMs)
         return Check::FromFuture;
-    if (nowMs - ticket.issuedAtMs > lifetimeMs)
+    const std::int64_t goodUntil =
+        ticket.daily ? DayEndMs(DayOf(ticket.issuedAtMs)) + lifetimeMs : ticket.issuedAtMs + lifetimeMs;
+    if (nowMs > goodUntil)
         return Check::Expired;
     return Check::Valid;
 }

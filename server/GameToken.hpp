@@ -28,6 +28,9 @@ struct GameTicket
     std::int64_t issuedAtMs = 0; ///< wall clock, milliseconds since 1970: every server of a group agrees
     std::uint64_t seed = 0;
     std::array<std::uint8_t, 16> nonce{};
+    /// A token of the daily game of the UTC day it was issued on: its seed and level are the day's,
+    /// and it is good until the day ends, plus a token's lifetime (the longest game's grace).
+    bool daily = false;
 };
 
 /// Issues and checks the one-time tokens that a verified game starts with. A token is the
@@ -59,12 +62,21 @@ public:
     /// A new token for a game at `level`, issued at `nowMs`; `ticket` receives what it vouches for.
     std::vector<std::uint8_t> Issue(std::int32_t level, std::int64_t nowMs, GameTicket& ticket) const;
 
+    /// A token for the daily game of the UTC day `nowMs` falls in: the day's seed and level.
+    std::vector<std::uint8_t> IssueDaily(std::int64_t nowMs, GameTicket& ticket) const;
+
+    /// The seed of the daily game of `day`: derived from the key and the day (libsodium's key
+    /// derivation), so every server of a group makes the same and nobody without the key can
+    /// know it before a server hands it out.
+    std::uint64_t DailySeed(std::int32_t day) const;
+
     /// The token of `ticket` as it stands: what Issue hands out once it has drawn the seed and the
     /// nonce. For the operator's tools and tests that need a chosen seed or issue time; whoever
     /// holds the key can make any token anyway.
     std::vector<std::uint8_t> Sign(const GameTicket& ticket) const;
 
-    /// Checks a token's form, signature and age; on Valid `ticket` holds its fields.
+    /// Checks a token's form, signature and age; on Valid `ticket` holds its fields. A daily token
+    /// is good until its day ends and `lifetimeMs` more, another for `lifetimeMs` after its issue.
     Check Verify(const std::uint8_t* bytes, std::size_t size, std::int64_t nowMs, std::int64_t lifetimeMs,
                  GameTicket& ticket) const;
 

@@ -112,6 +112,14 @@ std::vector<std::int64_t> ScoreTable::TopIds(std::int64_t count) const
     return ids;
 }
 
+std::int64_t ScoreTable::RankOf(const StoredScore& entry) const
+{
+    const Key key{entry.score, entry.id};
+    if (m_ranked.find(key) == m_ranked.end())
+        return 0;
+    return static_cast<std::int64_t>(m_ranked.order_of_key(key)) + 1;
+}
+
 std::int64_t ScoreTable::IdAt(std::int64_t rank) const
 {
     if (rank < 1 || rank > Count())

@@ -65,6 +65,9 @@ public:
     /// The stored ids of the best `count` entries, in rank order.
     std::vector<std::int64_t> TopIds(std::int64_t count) const;
 
+    /// The rank of an entry present, 0 when it is not there.
+    std::int64_t RankOf(const StoredScore& entry) const;
+
     /// The stored id of the entry at `rank`, 0 when there is none.
     std::int64_t IdAt(std::int64_t rank) const;
 

@@ -1,5 +1,7 @@
 #include "server/ServerConfig.hpp"
 
+#include "server/DailyGame.hpp"
+
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
@@ -102,6 +104,11 @@ std::string UsageText()
            "  --frame-timeout SECONDS a frame begun must be whole within this (default 10)\n"
            "  --answer-time SECONDS   a submitted game not played again by then is answered \"busy\",\n"
            "                          its token good for a retry (default 4.5; the game waits 5 s)\n"
+           "  --daily-days N          days of daily-game tables kept and served, today's included\n"
+           "                          (default 30; 0: all; yesterday's is kept whatever N)\n"
+           "  --clock-start UTC-TIME  for tests only: the server's clock starts at this time (YYYY-MM-DD,\n"
+           "                          or YYYY-MM-DDTHH:MM:SSZ) and runs on from there; every server of a\n"
+           "                          group must keep the real clock\n"
            "  --stats-interval SECONDS\n"
            "                          how often the statistics line is written (default 60)\n"
            "  --version               show the version\n"
@@ -239,6 +246,17 @@ ParseOutcome ParseCommandLine(const std::vector<std::string>& args, ServerConfig
         {
             expected = "a number of seconds from 0 to 86400";
             valid = ParseSeconds(value, true, config.addressLimits.submitIntervalSeconds);
+        }
+        else if (option == "--daily-days")
+        {
+            expected = "a number of days from 0 to 100000";
+            valid = ParseUnsigned(value, 0, 100000, number);
+            config.dailyDays = static_cast<std::int32_t>(number);
+        }
+        else if (option == "--clock-start")
+        {
+            expected = "a UTC time: YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ";
+            valid = ParseUtcTime(value, config.clockStartMs);
         }
         else if (option == "--proxy-from")
         {

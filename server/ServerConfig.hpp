@@ -42,6 +42,9 @@ struct ServerConfig
     std::string verifierUser = "nobody";     ///< the user a verifier becomes when the server runs as root
     double verifyCpuSeconds = 10.0;          ///< CPU time one game may take to play again
     std::size_t verifyMemoryMegabytes = 512; ///< address space a verifier may map beyond its rules
+    std::int32_t dailyDays = 30;             ///< days of daily tables kept and served; 0: all
+    /// A testing aid: the server's clock starts at this UTC time (ms since 1970) and runs on; -1: the real clock.
+    std::int64_t clockStartMs = -1;
 };
 
 /// Outcome of reading the command line.

@@ -6,6 +6,7 @@
 
 #include <asio/steady_timer.hpp>
 
+#include "server/DailyGame.hpp"
 #include "server/Log.hpp"
 #include "server/ReplayHeader.hpp"
 
@@ -31,11 +32,11 @@ const char* ReasonFor(Verdict verdict, const std::string& name)
     return verdict == Verdict::BadName && IsValidName(name) ? "this name is not allowed here" : nullptr;
 }
 
-/// The statistics line's name of a level's table; 0 stands for games refused before their level
-/// was known.
+/// The statistics line's name of a level's table; 1 stands for the daily games, 0 for games refused
+/// before their level was known.
 const char* TableName(std::size_t level)
 {
-    const char* const names[] = {"no level", "?", "easy", "medium", "hard"};
+    const char* const names[] = {"no level", "daily", "easy", "medium", "hard"};
     return level < sizeof names / sizeof names[0] ? names[level] : "?";
 }
 
@@ -57,8 +58,76 @@ VerifiedGames::VerifiedGames(asio::io_context& io, LevelTables& tables, StorageW
 
 std::int64_t VerifiedGames::NowMs()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
+    return ServerClock::NowMs();
+}
+
+std::int32_t VerifiedGames::Today()
+{
+    const std::int32_t today = DayOf(NowMs());
+    m_tables.SetToday(today);
+    return today;
+}
+
+std::vector<std::uint8_t> VerifiedGames::StartDaily(const AddressLimits::Client& client)
+{
+    if (!m_limits.TakeSubmission(client, std::chrono::steady_clock::now()))
+        return EncodeDailyStartAnswer(GameStatus::Busy, {});
+    const std::int64_t now = NowMs();
+    Today();
+    GameTicket ticket;
+    DailyStart start;
+    start.token = m_signer.IssueDaily(now, ticket);
+    start.day = DayOf(now);
+    start.level = ticket.level;
+    start.seed = ticket.seed;
+    start.secondsLeft = static_cast<std::int32_t>((DayEndMs(start.day) - now + 999) / 1000);
+    return EncodeDailyStartAnswer(GameStatus::Ok, start);
+}
+
+std::int32_t VerifiedGames::DayAsked(std::int32_t day)
+{
+    const std::int32_t today = Today();
+    // 0 and the days before it count back from today: a player whose clock is wrong sees the
+    // server's today.
+    return day <= 0 && day > -today ? today + day : day;
+}
+
+std::vector<std::uint8_t> VerifiedGames::DailyPageAnswer(std::int32_t day, std::int32_t firstRank,
+                                                         std::int32_t lastRank)
+{
+    day = DayAsked(day);
+    const std::int32_t table = DailyTableNumber(day);
+    std::vector<LevelRecord> records;
+    std::int64_t firstFound = 0;
+    const DailyTable* daily = day >= 0 ? m_tables.Daily(day) : nullptr;
+    if (daily == nullptr)
+        return EncodeDailyPageAnswer(day, 0, 0, records);
+    const ScoreTable& shown = daily->Shown();
+    const std::vector<ScoreRecord> page = shown.Page(firstRank, lastRank, kMaxPageRecords, firstFound);
+    for (std::size_t i = 0; i < page.size(); ++i)
+    {
+        const std::int64_t rank = firstFound + static_cast<std::int64_t>(i);
+        const bool kept = rank <= kReplaysKept && m_tables.HasReplay(table, shown.IdAt(rank));
+        records.push_back(LevelRecord{page[i].score, page[i].name, kept});
+    }
+    return EncodeDailyPageAnswer(day, static_cast<std::int32_t>(std::min<std::int64_t>(shown.Count(), INT32_MAX)),
+                                 static_cast<std::int32_t>(firstFound), records);
+}
+
+std::vector<std::uint8_t> VerifiedGames::DailyReplayAnswer(std::int32_t day, std::int32_t rank)
+{
+    day = DayAsked(day);
+    const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
+    if (!replay)
+        return EncodeReplayAnswer(GameStatus::Refused, {});
+    return EncodeReplayAnswer(GameStatus::Ok, *replay);
+}
+
+std::size_t VerifiedGames::DailyReplaySize(std::int32_t day, std::int32_t rank)
+{
+    day = DayAsked(day);
+    const LevelTables::ReplayBytes replay = day >= 0 ? m_tables.ReplayAt(DailyTableNumber(day), rank) : nullptr;
+    return replay ? replay->size() : 0;
 }
 
 std::vector<std::uint8_t> VerifiedGames::Start(const AddressLimits::Client& client, std::int32_t level)
@@ -330,7 +399,8 @@ void VerifiedGames::Store(const GamePtr& game, const ReplayVerdict& played)
     NewScore score;
     score.score = played.score;
     score.name = played.name.empty() ? "Player1" : played.name;
-    score.level = game->ticket.level;
+    // A daily game goes to its day's table, never to its level's.
+    score.level = game->ticket.daily ? DailyTableNumber(DayOf(game->ticket.issuedAtMs)) : game->ticket.level;
     score.nonce.assign(game->ticket.nonce.begin(), game->ticket.nonce.end());
     score.replay = game->replay;
     score.replayHash = ReplayHash(*game->replay);
@@ -404,8 +474,9 @@ void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::i
         return;
     game.answered = true;
     game.deadline.cancel();
-    const auto level = static_cast<std::size_t>(IsGameLevel(game.ticket.level) ? game.ticket.level : 0);
-    ++m_verdicts[level][static_cast<std::size_t>(verdict)];
+    const std::size_t table =
+        game.ticket.daily ? 1 : static_cast<std::size_t>(IsGameLevel(game.ticket.level) ? game.ticket.level : 0);
+    ++m_verdicts[table][static_cast<std::size_t>(verdict)];
     game.answer(EncodeVerdict(rank, verdict, score, reason));
 }
 
@@ -437,7 +508,7 @@ std::string VerifiedGames::TakeStatistics()
 {
     std::string line;
     std::uint64_t busy = 0;
-    for (const std::size_t level : {2, 3, 4, 0})
+    for (const std::size_t level : {2, 3, 4, 1, 0})
     {
         const VerdictCounts& counts = m_verdicts[level];
         busy += counts[static_cast<std::size_t>(Verdict::Busy)];

@@ -69,6 +69,15 @@ public:
     void Submit(const AddressLimits::Client& client, const std::string& peer, const GameRequest& request,
                 const Answer& answer);
 
+    /// The answer to a daily start: the day's seed, level and a token good until the day ends (and
+    /// a token's lifetime more), or busy, as for Start.
+    std::vector<std::uint8_t> StartDaily(const AddressLimits::Client& client);
+    /// A page of `day`'s table (each name once, with its best game) and its number of entries;
+    /// `day` as DayAsked reads it.
+    std::vector<std::uint8_t> DailyPageAnswer(std::int32_t day, std::int32_t firstRank, std::int32_t lastRank);
+    std::vector<std::uint8_t> DailyReplayAnswer(std::int32_t day, std::int32_t rank);
+    std::size_t DailyReplaySize(std::int32_t day, std::int32_t rank);
+
     std::vector<std::uint8_t> CountAnswer(std::int32_t level) const;
     std::vector<std::uint8_t> PageAnswer(std::int32_t level, std::int32_t firstRank, std::int32_t lastRank) const;
     std::vector<std::uint8_t> ReplayAnswer(std::int32_t level, std::int32_t rank) const;
@@ -78,12 +87,16 @@ public:
     /// Games being played again or stored.
     std::size_t InFlight() const { return m_inFlight; }
 
-    /// The wall clock in milliseconds since 1970, which tokens are dated with.
+    /// The wall clock in milliseconds since 1970, which tokens are dated with (ServerClock).
     static std::int64_t NowMs();
+    /// The UTC day it is now; the tables of days no longer kept are forgotten.
+    std::int32_t Today();
+    /// The day a request names: a day's number, or 0 for today, -1 for yesterday, ...
+    std::int32_t DayAsked(std::int32_t day);
 
     /// The verdicts answered since the last call, by table and code ("verified games: easy 12
-    /// ranked, 1 held for review, 3 refused (...), ...; 4 answered busy"), and starts counting
-    /// again: for the statistics line.
+    /// ranked, 1 held for review, 3 refused (...), ..., daily 2 ranked, ...; 4 answered busy"),
+    /// and starts counting again: for the statistics line.
     std::string TakeStatistics();
 
 private:
@@ -162,7 +175,8 @@ private:
     };
     std::unordered_map<std::string, TokenState> m_noncesInFlight;
     std::size_t m_inFlight = 0;
-    /// The verdicts answered since the statistics were last taken, by level (0: not known yet).
+    /// The verdicts answered since the statistics were last taken, by table: a level's (2 to 4),
+    /// the daily games' (1), or none known yet (0).
     using VerdictCounts = std::array<std::uint64_t, 16>;
     std::array<VerdictCounts, 5> m_verdicts{};
 };

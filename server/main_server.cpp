@@ -23,6 +23,7 @@
 
 #include "server/AdminCommand.hpp"
 #include "server/GameToken.hpp"
+#include "server/DailyGame.hpp"
 #include "server/LevelTables.hpp"
 #include "server/Log.hpp"
 #include "server/ScoreServer.hpp"
@@ -42,10 +43,14 @@ namespace
 /// How long a stopping server waits for the answers of submissions in flight.
 constexpr std::chrono::seconds kDrainLimit(10);
 
-/// The replays the store still keeps of each level's best games.
-bool LoadReplays(ScoreStore& store, LevelTables& tables)
+/// The replays the store still keeps of each level's and each kept day's best games.
+bool LoadReplays(ScoreStore& store, LevelTables& tables, const std::vector<std::int32_t>& days)
 {
-    for (const std::int32_t level : {2, 3, 4})
+    std::vector<std::int32_t> levels = {2, 3, 4};
+    for (const std::int32_t day : days)
+        if (tables.Daily(day) != nullptr)
+            levels.push_back(DailyTableNumber(day));
+    for (const std::int32_t level : levels)
     {
         std::vector<StoredReplay> replays;
         std::string error;
@@ -67,6 +72,7 @@ bool LoadTables(ScoreStore& store, LevelTables& tables)
     std::int64_t skipped = 0;
     std::string error;
     std::vector<StoredScore> byLevel[5];
+    std::vector<StoredScore> dailyRows;
     std::vector<StoredScore> chunk;
     std::int64_t after = 0;
     do
@@ -77,14 +83,26 @@ bool LoadTables(ScoreStore& store, LevelTables& tables)
             return false;
         }
         for (const StoredScore& row : chunk)
-            if (LevelTables::IsKept(row.level))
+            if (IsDailyTable(row.level))
+                dailyRows.push_back(row);
+            else if (LevelTables::IsKept(row.level))
                 byLevel[row.level].push_back(row);
         if (!chunk.empty())
             after = chunk.back().id;
     } while (!chunk.empty());
     for (const std::int32_t level : {0, 2, 3, 4})
         tables.Table(level).AddAll(std::move(byLevel[level]));
-    if (!LoadReplays(store, tables))
+    // A day's table holds a day's games: few enough to add one by one, each name's best shown.
+    std::vector<std::int32_t> days;
+    for (const StoredScore& row : dailyRows)
+    {
+        tables.Add(row);
+        if (days.empty() || days.back() != DayOfTable(row.level))
+            days.push_back(DayOfTable(row.level));
+    }
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    if (!LoadReplays(store, tables, days))
         return false;
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -364,8 +382,15 @@ static int RunServer(int argc, char** argv)
     }
 
     const std::unique_ptr<ScoreStore> store = MakeScoreStore(config.databasePath);
+    if (config.clockStartMs >= 0)
+    {
+        ServerClock::StartAt(config.clockStartMs);
+        LogLine("the clock starts at " + FormatDay(DayOf(config.clockStartMs)) + " (--clock-start, a testing aid)");
+    }
     LevelTables tables;
     tables.SetBound(config.maxScores, config.keepTop);
+    tables.SetDailyDays(config.dailyDays);
+    tables.SetToday(DayOf(ServerClock::NowMs()));
     std::int64_t lastModeration = 0;
     std::vector<std::string> banned;
     switch (OpenAndLoad(*store, tables, lastModeration, banned))

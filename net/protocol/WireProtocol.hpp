@@ -35,6 +35,27 @@ constexpr std::int32_t kLevelPageAnswer = 14;   ///< server: level, rank of the 
 constexpr std::int32_t kReplayRequest = 15;     ///< client: level, rank
 constexpr std::int32_t kReplayAnswer = 16;      ///< server: status; when kStatusOk: the replay's bytes
 
+// The daily game: one seed and one level a UTC day for everyone, with a table of the day where each
+// name shows once, with its best game. A day is its number since 1970-01-01 (UTC); its game is
+// submitted with kSubmitGame and answered with kVerdict like any other.
+constexpr std::int32_t kDailyStartRequest = 17;  ///< client: nothing
+constexpr std::int32_t kDailyStartAnswer = 18;   ///< server: status; when kStatusOk: day, level, seconds left, seed
+                                                 ///< (uint64), token
+constexpr std::int32_t kDailyPageRequest = 19;   ///< client: day (0: the server's today, -1: its yesterday),
+                                                 ///< first rank, last rank
+constexpr std::int32_t kDailyPageAnswer = 20;    ///< server: day, entries of the day, rank of the first record,
+                                                 ///< 28-byte records as in kLevelPageAnswer
+constexpr std::int32_t kDailyReplayRequest = 21; ///< client: day (as in kDailyPageRequest), rank; answered
+                                                 ///< with kReplayAnswer
+
+/// Seconds in a UTC day.
+constexpr std::int64_t kSecondsPerDay = 86400;
+/// The level of the daily game of `day`: easy, medium and hard by turns.
+constexpr std::int32_t DailyLevel(std::int32_t day)
+{
+    return 2 + (day % 3 + 3) % 3;
+}
+
 /// The server cannot take this client now; payload: the seconds to wait. Out of the way of the
 /// messages above, which may grow.
 constexpr std::int32_t kServerBusy = 100;
@@ -103,6 +124,12 @@ constexpr std::uint32_t MaxRequestBody(std::int32_t id)
         return 4 + 12; // id, level, first rank, last rank
     case kReplayRequest:
         return 4 + 8; // id, level, rank
+    case kDailyStartRequest:
+        return 4; // id
+    case kDailyPageRequest:
+        return 4 + 12; // id, day, first rank, last rank
+    case kDailyReplayRequest:
+        return 4 + 8; // id, day, rank
     case kSubmitGame:
         return static_cast<std::uint32_t>(4 + kGameTokenSize + kMaxReplaySize);
     default:

@@ -362,6 +362,34 @@ is_game_over() {
     "${gameover_regions[@]}"
 }
 
+# Plays until the game is lost; passes or fails with $1.
+play_until_game_over() {
+  # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
+  # on the game-over screen's buttons.
+  local rows=("15: 220 265 310 355 400 445 490 535 580" "40: 220 265 310 355 400 445 490 535 580"
+              "150: 300 400 500" "220: 300 400 500" "300: 300 400 500" "380: 300 400 500"
+              "450: 300 400 500" "565: 220 265 310 355 400 445 490 535 580"
+              "590: 220 265 310 355 400 445 490 535 580")
+  game_over=0
+  local deadline=$((SECONDS + 80))
+  while [ $game_over -eq 0 ] && [ $SECONDS -lt $deadline ]; do
+    for row in "${rows[@]}"; do
+      if is_game_over; then
+        game_over=1
+        break
+      fi
+      for x in ${row#*:}; do
+        grab_and_serve "$x" "${row%%:*}"
+      done
+    done
+  done
+  if [ "$game_over" -eq 1 ]; then
+    pass "$1"
+  else
+    fail "$1: no game-over screen within 80 seconds"
+  fi
+}
+
 # ---- quick taps and the score server -----------------------------------------------------------
 
 # A tap: press and release with no delay between them (xdotool click), as a touchpad sends it.
@@ -375,15 +403,19 @@ tap() {
 # Starts the real score server on a free loopback port with a database of its own; sets
 # score_server to its address. The server names its port on standard error.
 score_server=""
+# The day the score server's clock is set to, and its number (days since 1970-01-01).
+daily_date=2027-01-03
+daily_day=20821
 start_score_server() {
   local binary="$build/bin/greatgulp-server"
   if [ ! -x "$binary" ]; then
     fail "no score server at $binary"
     return
   fi
-  # One verifier, and the server's end with the run's, however the run ends.
+  # One verifier, its clock set to a chosen day (a testing aid of the server's: the daily game is
+  # that day's), and the server's end with the run's, however the run ends.
   setpriv --pdeathsig KILL "$binary" --bind 127.0.0.1 --port 0 --db "$run/scores.db" --verifiers 1 \
-    2>"$run/server.log" &
+    --clock-start "${daily_date}T12:00:00Z" 2>"$run/server.log" &
   server_pid=$!
   local port=""
   # It listens at once; its games are played once its verifier has read the rules.
@@ -447,6 +479,94 @@ submit_twice() {
   else
     fail "submit pressed twice: the easy world table holds $count entries, not 1 ($(cat "$run/server.log"))"
   fi
+}
+
+# The day and the number of entries of the server's table of today's daily game, asked over the
+# game's own protocol: a daily page request for ranks 1 to 0 of day 0 (the server's today), length
+# 16, id 19, answered by length 16, id 20, the day, the count and the rank of the first record.
+daily_table() {
+  local port=${score_server##*:} bytes
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf '\x00\x00\x00\x10\x13\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00' >&3
+  bytes=$(timeout 5 head -c 20 <&3 | od -An -v -tu1 | tr -s ' \n' ' ')
+  exec 3<&-
+  # shellcheck disable=SC2086
+  set -- $bytes
+  [ $# -eq 20 ] && [ "$5" -eq 20 ] || return 1
+  echo "$((${9} + (${10} << 8) + (${11} << 16))) $((${13} + (${14} << 8) + (${15} << 16)))"
+}
+
+# True when the pixel ($2, $3) of the shot $1 is the gold of a lit tab.
+tab_is_lit() {
+  local pixel
+  pixel=$(convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)] %[fx:int(255*p{'"$2"','"$3"'}.g)] %[fx:int(255*p{'"$2"','"$3"'}.b)]' info: 2>/dev/null)
+  awk -v p="$pixel" 'BEGIN { split(p, c, " "); exit !(c[1] > 200 && c[2] > 150 && c[2] < 230 && c[3] < 110) }'
+}
+
+# From the main menu: the day's game through the Daily button, played to its end and submitted;
+# it enters the day's table (each name once) and the player's own record of dailies; the scores
+# screen shows the day's table under its Daily tab.
+play_the_daily_game() {
+  [ -n "$score_server" ] || return
+  shoot daily-main-menu
+  if has_writing_on_plate "$run/shots/daily-main-menu.png" "200x20+320+410"; then
+    pass "the main menu tells the daily game's level and time left"
+  else
+    fail "the main menu has no line under the Daily button"
+  fi
+  click 420 375
+  sleep 5
+  shoot daily-in-game
+  if looks_like "$run/shots/daily-in-game.png" "$media/Sprite/gui/main/background.png" "${menu_regions[@]}"; then
+    fail "the daily game did not start: still on the main menu"
+    return
+  fi
+  pass "the daily game is running"
+  play_until_game_over "the daily game is over"
+  sleep 0.5
+  shoot daily-game-over
+  click 500 550
+  local table="no answer"
+  for _ in $(seq 1 60); do
+    table=$(daily_table) || table="no answer"
+    [ "$table" = "$daily_day 1" ] && break
+    sleep 0.25
+  done
+  shoot daily-submitted
+  if [ "$table" = "$daily_day 1" ]; then
+    pass "the daily game of $daily_date was played again and ranked in the day's table"
+  else
+    fail "the day's table: \"$table\", not day $daily_day with 1 entry ($(tail -n 5 "$run/server.log"))"
+  fi
+  if has_writing_on_plate "$run/shots/daily-submitted.png" "360x20+220+466"; then
+    pass "game over shows the daily game's rank of the day"
+  else
+    fail "game over: no rank of the day under the cause line"
+  fi
+  local dailies="$run/home/.local/share/greatgulp/dailies"
+  if grep -Eq "^$daily_date [0-9]+$" "$dailies" 2>/dev/null; then
+    pass "the player's own dailies keep the day: $(tr '\n' ' ' < "$dailies")"
+  else
+    fail "\"$dailies\" does not keep the day: $(cat "$dailies" 2>/dev/null | tr '\n' ' ')"
+  fi
+  click 740 75
+  check_screen "main menu after the daily game" Sprite/gui/main/background.png main-menu-daily
+  click 375 45
+  check_screen "local scores before the daily table" Sprite/gui/scores/background.png daily-local
+  click 550 555
+  sleep 1.5
+  click 58 60
+  sleep 1.5
+  shoot daily-table
+  # The Daily tab lit (a gold plate) and the Easy tab not; the day's one entry on the left panel.
+  if tab_is_lit "$run/shots/daily-table.png" 22 52 && ! tab_is_lit "$run/shots/daily-table.png" 66 92 \
+     && has_writing_on_plate "$run/shots/daily-table.png" "200x40+60+140"; then
+    pass "the scores screen's Daily tab shows the day's table"
+  else
+    fail "the Daily tab: not lit, or no entry on the day's table"
+  fi
+  click 250 550
+  check_screen "main menu after the daily table" Sprite/gui/main/background.png main-menu-daily-2
 }
 
 # A score server that takes connections (the system's backlog does) and never answers; sets
@@ -599,30 +719,7 @@ play_a_game_and_visit_the_menus() {
 
   press_on_close_pairs
 
-  # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
-  # on the game-over screen's buttons.
-  rows=("15: 220 265 310 355 400 445 490 535 580" "40: 220 265 310 355 400 445 490 535 580"
-        "150: 300 400 500" "220: 300 400 500" "300: 300 400 500" "380: 300 400 500"
-        "450: 300 400 500" "565: 220 265 310 355 400 445 490 535 580"
-        "590: 220 265 310 355 400 445 490 535 580")
-  game_over=0
-  deadline=$((SECONDS + 80))
-  while [ $game_over -eq 0 ] && [ $SECONDS -lt $deadline ]; do
-    for row in "${rows[@]}"; do
-      if is_game_over; then
-        game_over=1
-        break
-      fi
-      for x in ${row#*:}; do
-        grab_and_serve "$x" "${row%%:*}"
-      done
-    done
-  done
-  if [ "$game_over" -eq 1 ]; then
-    pass "game over"
-  else
-    fail "no game-over screen within 80 seconds"
-  fi
+  play_until_game_over "game over"
   # The line that says why, on its plate below the banner.
   sleep 0.5
   shoot game-over-cause
@@ -659,6 +756,8 @@ play_a_game_and_visit_the_menus() {
   check_screen "credits" Sprite/gui/credits/background.png credits
   click 150 575
   check_screen "main menu after the credits" Sprite/gui/main/background.png main-menu-4
+
+  play_the_daily_game
 }
 if have_media; then
   play_a_game_and_visit_the_menus
@@ -751,16 +850,26 @@ fi
 # The game just played through the window left its replay beside "highscore": played again by the
 # verifier, with no display at all, it must give the recorded game.
 if have_media; then
+  # The easy game and the daily game.
   replays=("$run/home/.local/share/greatgulp/replays/"*.ggr)
-  if [ "${#replays[@]}" -eq 1 ] && [ -f "${replays[0]}" ]; then
-    if verdict=$(cd "$run" && env -u DISPLAY HOME="$run/home" "$game" --verify "${replays[0]}" 2>&1) \
-       && grep -q ', OK$' <<<"$verdict" && grep -q 'Player1e2e\|level easy' <<<"$verdict"; then
-      pass "the game's replay verifies: ${verdict##*: }"
+  if [ "${#replays[@]}" -eq 2 ] && [ -f "${replays[0]}" ]; then
+    verdicts=""
+    for replay in "${replays[@]}"; do
+      if verdict=$(cd "$run" && env -u DISPLAY HOME="$run/home" "$game" --verify "$replay" 2>&1) \
+         && grep -q ', OK$' <<<"$verdict"; then
+        pass "the game's replay verifies: ${verdict##*: }"
+      else
+        fail "the game's replay does not verify: $verdict"
+      fi
+      verdicts+="$verdict"$'\n'
+    done
+    if grep -q 'Player1e2e\|level easy' <<<"$verdicts"; then
+      pass "one of them is the easy game"
     else
-      fail "the game's replay does not verify: $verdict"
+      fail "no replay of the easy game"
     fi
   else
-    fail "no single replay in the player's folder: ${replays[*]}"
+    fail "not the two replays of the two games in the player's folder: ${replays[*]}"
   fi
 fi
 if [ -z "$(ls -A "$run/cwd")" ]; then

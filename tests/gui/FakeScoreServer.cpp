@@ -1,5 +1,7 @@
 #include "FakeScoreServer.hpp"
 
+#include "net/protocol/WireProtocol.hpp"
+
 #include <SFML/Network/SocketSelector.hpp>
 #include <SFML/Network/TcpSocket.hpp>
 
@@ -85,6 +87,12 @@ std::vector<std::pair<int, std::string>> FakeScoreServer::Submissions() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_submissions;
+}
+
+std::vector<std::vector<int>> FakeScoreServer::DailyPageRequests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_dailyPageRequests;
 }
 
 std::vector<int> FakeScoreServer::StartRequests() const
@@ -267,6 +275,50 @@ bool FakeScoreServer::ServeGame(sf::TcpSocket& client, std::int32_t id, const st
             PutLittleEndian(payload, (r - 1) % 10 < 3 ? 1 : 0);
         }
         return SendMessage(client, 14, payload);
+    }
+    if (id == 17 && size == 0)
+    {
+        PutLittleEndian(payload, 0);
+        PutLittleEndian(payload, DailyDay);
+        PutLittleEndian(payload, wire::DailyLevel(DailyDay));
+        PutLittleEndian(payload, DailySecondsLeft);
+        for (int shift = 0; shift < 64; shift += 8)
+            payload.push_back(static_cast<char>((DailySeed >> shift) & 0xFF));
+        payload.insert(payload.end(), 66, 'D');
+        return SendMessage(client, 18, payload);
+    }
+    if (id == 19 && size == 12)
+    {
+        const int day = GetLittleEndian(fields);
+        const int first = GetLittleEndian(fields + 4);
+        const int last = GetLittleEndian(fields + 8);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_dailyPageRequests.push_back({day, first, last});
+        }
+        PutLittleEndian(payload, day <= 0 ? DailyDay + day : day);
+        PutLittleEndian(payload, m_entryCount);
+        PutLittleEndian(payload, std::max(first, 1));
+        for (int r = std::max(first, 1); r <= last && r <= m_entryCount; ++r)
+        {
+            PutLittleEndian(payload, 10000 - r);
+            char name[20] = {};
+            const std::string text = (day == -1 ? "yesterday" : "daily") + std::to_string(r);
+            std::memcpy(name, text.data(), std::min<std::size_t>(text.size(), sizeof name));
+            payload.insert(payload.end(), name, name + sizeof name);
+            PutLittleEndian(payload, r == 1 ? 1 : 0);
+        }
+        return SendMessage(client, 20, payload);
+    }
+    if (id == 21 && size == 8)
+    {
+        const int rank = GetLittleEndian(fields + 4);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_replayRequests.emplace_back(GetLittleEndian(fields), rank);
+        PutLittleEndian(payload, rank == 1 ? 0 : 2);
+        if (rank == 1)
+            payload.insert(payload.end(), m_replay.begin(), m_replay.end());
+        return SendMessage(client, 16, payload);
     }
     if (id == 15 && size == 8)
     {

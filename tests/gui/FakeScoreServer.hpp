@@ -33,13 +33,21 @@ public:
 
     /// Seed handed out with each start (token: 66 bytes of 'T').
     static constexpr std::uint64_t Seed = 0x0123456789ABCDEFull;
+    /// The day of the daily game handed out (2027-01-03), its seed (token: 66 bytes of 'D') and the
+    /// seconds left of it.
+    static constexpr std::int32_t DailyDay = 20821;
+    static constexpr std::uint64_t DailySeed = 0x0DA11E5EED000001ull;
+    static constexpr std::int32_t DailySecondsLeft = 3600;
+    /// The (day, first rank, last rank) of every daily page request received.
+    std::vector<std::vector<int>> DailyPageRequests() const;
     /// The levels of every start request received.
     std::vector<int> StartRequests() const;
     /// The token and replay bytes of every game submitted.
     std::vector<std::pair<std::string, std::string>> GamesSubmitted() const;
     /// The (level, first rank, last rank) of every level page request received.
     std::vector<std::vector<int>> LevelPageRequests() const;
-    /// The (level, rank) of every replay request received.
+    /// The (level, rank) of every replay request received; (day, rank) of a daily replay's, whose
+    /// rank 1 alone is kept.
     std::vector<std::pair<int, int>> ReplayRequests() const;
 
     /// Set before the first request: starts are answered only after this delay.
@@ -71,6 +79,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_games;
     std::vector<std::vector<int>> m_levelPageRequests;
     std::vector<std::pair<int, int>> m_replayRequests;
+    std::vector<std::vector<int>> m_dailyPageRequests;
     std::atomic<int> m_startDelayMs{0};
     int m_verdict = 0;
     std::string m_reason = "ranked";

@@ -7,7 +7,10 @@
 #include "game/PlayInput.hpp"
 #include "game/Replay.hpp"
 #include "game/SettingsFile.hpp"
+#include "gui/DailyRecord.hpp"
 #include "gui/Gui_Manager.hpp"
+#include "gui/HighscoreTable.hpp"
+#include "net/protocol/WireProtocol.hpp"
 #include "gui/PlayerFiles.hpp"
 #include "net/SessionClient.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -292,7 +295,7 @@ TEST_F(GuiManagerTest, PointerLightsOnlyTheNearestOfOverlappingButtons)
 TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
 {
     MenuScreens& screens = gui.GetMenuScreens();
-    ASSERT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64, 79}));
+    ASSERT_EQ(ButtonIds(screens), (std::vector<int>{65, 100, 66, 67, 64, 79}));
 
     Frame({MoveTo(275, 375)});
     EXPECT_EQ(screens.GetButtons()[0]->state, Gui_Button::Hovered);
@@ -303,7 +306,7 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
 
     Click(740, 150);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
-    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{65, 66, 67, 64, 79}));
+    EXPECT_EQ(ButtonIds(screens), (std::vector<int>{65, 100, 66, 67, 64, 79}));
 
     Click(375, 45);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::LocalScoresScreen);
@@ -585,7 +588,7 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
     // The level tabs, then a watch button beside each of the three entries whose replay is kept;
     // on the first page no arrow back.
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 75, 76, 90, 91, 92, 80, 81, 82}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 75, 76, 90, 91, 92, 98, 99, 80, 81, 82}));
     EXPECT_EQ(ReadFile(HighscoreFile()), "\nmine 30") << "the switch saved the local entries";
     EXPECT_EQ(table.GetOnlineEntryCount(), 25);
     ASSERT_EQ(table.GetEntries().size(), 10u);
@@ -1125,4 +1128,131 @@ TEST_F(GuiManagerTest, APageThatCannotBeFetchedKeepsTheTableAndSaysWhy)
     ASSERT_EQ(table.GetEntries().size(), 10u);
     EXPECT_EQ(table.GetEntries().begin()->second, "online1");
     gui.PerformAction(MenuId::Back);
+}
+
+TEST_F(GuiManagerTest, TheDailyButtonSaysItNeedsTheServerWhenThereIsNone)
+{
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    const std::vector<std::string> line = LabelTexts(gui.GetMenuScreens());
+    ASSERT_EQ(line.size(), 1u);
+    EXPECT_NE(line[0].find(" left"), std::string::npos) << line[0];
+    const int state = game.GetState();
+    Ask(MenuId::Daily);
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{OnlineScores::DailyNeedsServerMessage}));
+    EXPECT_EQ(game.GetState(), state) << "nothing else changes";
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen);
+    EXPECT_FALSE(gui.GetOnlineScores().DailyGame().has_value());
+}
+
+TEST(GuiManagerDailyLine, TellsTheDaysLevelAndTheTimeLeftOfIt)
+{
+    constexpr std::int64_t day = 20821; // 2027-01-03
+    const char* const levels[] = {"Easy", "Medium", "Hard"};
+    const std::string level = levels[wire::DailyLevel(day) - 2];
+    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 10 * 3600), level + ", 14 h 0 min left");
+    EXPECT_EQ(Gui_Manager::DailyLine(day * 86400 + 86400 - 59), level + ", 0 min left");
+    EXPECT_EQ(Gui_Manager::DailyLine((day + 1) * 86400 + 3600 + 60 * 5),
+              std::string(levels[wire::DailyLevel(day + 1) - 2]) + ", 22 h 55 min left");
+}
+
+TEST_F(GuiManagerTest, TheDailyGameIsPlayedFromTheServersSeedAtItsLevelAndKeptInThePlayersRecord)
+{
+    fs::remove(DailyRecord::Path());
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    Ask(MenuId::Daily);
+    ASSERT_EQ(game.GetState(), GameManager::Loading);
+    const int level = wire::DailyLevel(FakeScoreServer::DailyDay);
+    EXPECT_EQ(game.GetLevel(), level);
+    const std::optional<DailyStart>& daily = gui.GetOnlineScores().DailyGame();
+    ASSERT_TRUE(daily.has_value());
+    EXPECT_EQ(daily->day, FakeScoreServer::DailyDay);
+    EXPECT_EQ(daily->secondsLeft, FakeScoreServer::DailySecondsLeft);
+    EXPECT_TRUE(server.StartRequests().empty()) << "no level's start is asked for";
+
+    // The game the loading starts is the day's: its seed, then a few steps of play.
+    const std::optional<std::uint64_t> seed = gui.GetOnlineScores().BeginGame();
+    ASSERT_EQ(seed, FakeScoreServer::DailySeed);
+    game.StartHeadlessGame(level, *seed, true);
+    for (int i = 0; i < 30; ++i)
+        game.RunPlayStep(PlayInput());
+    ASSERT_TRUE(game.CutRecording());
+    game.EndHeadlessGame();
+    ASSERT_TRUE(gui.GetOnlineScores().HasGameToken());
+
+    // Game over: the day's best goes to the player's record, and the screen says so.
+    gui.ShowScreen(Gui_Manager::GameOverScreen);
+    const std::vector<std::string> shown = LabelTexts(gui.GetMenuScreens());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("daily"), std::string::npos) << shown[0];
+    DailyRecord record;
+    ASSERT_TRUE(record.Load());
+    EXPECT_EQ(record.BestOf(FakeScoreServer::DailyDay), game.FinalScore());
+    EXPECT_EQ(record.RunUpTo(FakeScoreServer::DailyDay), 1);
+
+    // Submitted: its rank in the day's table.
+    Ask(MenuId::Submit);
+    ASSERT_EQ(server.GamesSubmitted().size(), 1u);
+    EXPECT_EQ(server.GamesSubmitted()[0].first, std::string(66, 'D'));
+    EXPECT_EQ(LabelTexts(gui.GetMenuScreens()), (std::vector<std::string>{"Rank 7 of the day's daily game"}));
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, TheScoresScreenHasTodaysAndYesterdaysDailyTables)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::DailyToday);
+    ASSERT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDaysBack(), 0);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDay(), FakeScoreServer::DailyDay);
+    HighscoreTable& table = game.GetHighscores();
+    EXPECT_EQ(table.Caption(), "2027-01-03 - page 1 of 3") << "a day's table is named by its day";
+    ASSERT_FALSE(table.GetEntries().empty());
+    EXPECT_EQ(table.GetEntries().begin()->second, "daily1");
+    const auto ids = ButtonIds(gui.GetMenuScreens());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), MenuId::DailyYesterday), ids.end());
+
+    Ask(MenuId::NextPage);
+    Ask(MenuId::DailyYesterday);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDaysBack(), 1);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDay(), FakeScoreServer::DailyDay - 1);
+    ASSERT_FALSE(table.GetEntries().empty());
+    EXPECT_EQ(table.GetEntries().begin()->second, "yesterday1");
+    // Today's by "today", a page turned by the day's own number, yesterday's by "yesterday".
+    EXPECT_EQ(server.DailyPageRequests(),
+              (std::vector<std::vector<int>>{{0, 1, 10}, {FakeScoreServer::DailyDay, 11, 20}, {-1, 1, 10}}));
+    Ask(MenuId::Back);
+    Hangup();
+}
+
+TEST_F(GuiManagerTest, TheDaysBestGameIsWatchedAndLeadsBackToTheDaysTable)
+{
+    FakeScoreServer server(GuiTestEnvironment::ScoreServerPort(), 25, 7);
+    ASSERT_TRUE(server.IsListening());
+    EndOnlineGame(3);
+    const std::shared_ptr<const Replay> recorded = game.GetLastReplay();
+    server.SetReplay(recorded->Encode());
+
+    gui.PerformAction(MenuId::Highscores);
+    Ask(MenuId::DailyYesterday);
+    ASSERT_EQ(gui.GetOnlineScores().WorldRows().size(), 10u);
+    EXPECT_TRUE(gui.GetOnlineScores().WorldRows()[0].hasReplay);
+    EXPECT_FALSE(gui.GetOnlineScores().WorldRows()[1].hasReplay);
+    Ask(MenuId::WatchEntry);
+    // Asked of the day shown, by its number.
+    EXPECT_EQ(server.ReplayRequests(), (std::vector<std::pair<int, int>>{{FakeScoreServer::DailyDay - 1, 1}}));
+    ASSERT_TRUE(game.IsWatching());
+    EXPECT_EQ(game.GetWatchedReplay()->result, recorded->result);
+
+    game.Update(0.016f);
+    game.LeaveWatching();
+    game.Update(0.016f);
+    Settle();
+    EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OnlineScoresScreen);
+    EXPECT_EQ(gui.GetOnlineScores().ShownDaysBack(), 1);
+    EXPECT_EQ(game.GetHighscores().GetEntries().begin()->second, "yesterday1");
+    gui.PerformAction(MenuId::Back);
+    Hangup();
 }

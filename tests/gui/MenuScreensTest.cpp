@@ -88,6 +88,7 @@ TEST_F(MenuScreensTest, ScreensHaveTheirButtonsInPlace)
         {"main menu",
          [](MenuScreens& s) { s.ShowMainMenu(); },
          {{65, 275, 375, 275, 375, 55},
+          {100, 420, 375, 420, 375, 40},
           {66, 375, 45, 375, 45, 40},
           {67, 535, 65, 535, 65, 40},
           {64, 740, 25, 740, 25, 40},

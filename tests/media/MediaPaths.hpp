@@ -88,6 +88,8 @@ inline std::vector<std::string> Pictures()
             "Sprite/gui/main/background.png",
             "Sprite/gui/main/solo.png",
             "Sprite/gui/main/solo_hover.png",
+            "Sprite/gui/main/daily.png",
+            "Sprite/gui/main/daily_hover.png",
             "Sprite/gui/main/highscores.png",
             "Sprite/gui/main/credits.png",
             "Sprite/gui/main/options.png",

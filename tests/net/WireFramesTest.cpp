@@ -53,6 +53,9 @@ TEST(WireFrames, EveryRequestOfTheClientIsSentAsTheTableWritesIt)
         {"level count", Sent(MakeLevelCountRequest(4)), wireframes::kLevelCountRequest},
         {"level page 1", Sent(MakeLevelPageRequest(2, 1)), wireframes::kLevelPageRequest},
         {"replay", Sent(MakeReplayRequest(3, 2)), wireframes::kReplayRequest},
+        {"daily start", Sent(MakeDailyStartRequest()), wireframes::kDailyStartRequest},
+        {"today's daily page 2", Sent(MakeDailyPageRequest(0, 2)), wireframes::kDailyPageRequest},
+        {"yesterday's best replay", Sent(MakeDailyReplayRequest(-1, 1)), wireframes::kDailyReplayRequest},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.sent, wireframes::Bytes(c.row)) << c.what;
@@ -103,4 +106,46 @@ TEST(WireFrames, EveryAnswerOfTheTableReadsToItsValues)
     ASSERT_TRUE(replay.has_value());
     EXPECT_EQ(replay->status, GAME_STATUS_OK);
     EXPECT_EQ(replay->bytes, "abc");
+}
+
+TEST(WireFrames, TheDailyGamesAnswersReadToTheirValues)
+{
+    const std::optional<DailyStart> start = ReadDailyStartAnswer(Received(wireframes::kDailyStartAnswer));
+    ASSERT_TRUE(start.has_value());
+    EXPECT_EQ(start->status, GAME_STATUS_OK);
+    EXPECT_EQ(start->day, 20821);
+    EXPECT_EQ(start->level, 3);
+    EXPECT_EQ(start->secondsLeft, 3600);
+    EXPECT_EQ(start->seed, 0x0102030405060708u);
+    EXPECT_EQ(start->token, TokenChars());
+    const std::optional<DailyPage> page = ReadDailyPageAnswer(Received(wireframes::kDailyPageAnswer));
+    ASSERT_TRUE(page.has_value());
+    EXPECT_EQ(page->day, 20821);
+    EXPECT_EQ(page->count, 42);
+    EXPECT_EQ(page->firstRank, 1);
+    ASSERT_EQ(page->records.size(), 1u);
+    EXPECT_EQ(page->records[0].name, "Cy");
+    EXPECT_TRUE(page->records[0].hasReplay);
+
+    // Cut short, grown, of another level, or of another type: no answer at all.
+    std::vector<std::uint8_t> frame = wireframes::Bytes(wireframes::kDailyStartAnswer);
+    const auto receive = [](const std::vector<std::uint8_t>& bytes)
+    {
+        BasicPacket packet;
+        packet.onReceive(bytes.data() + 4, bytes.size() - 4);
+        return packet;
+    };
+    std::vector<std::uint8_t> cut(frame.begin(), frame.end() - 1);
+    EXPECT_FALSE(ReadDailyStartAnswer(receive(cut)).has_value());
+    std::vector<std::uint8_t> grown = frame;
+    grown.push_back(0);
+    EXPECT_FALSE(ReadDailyStartAnswer(receive(grown)).has_value());
+    std::vector<std::uint8_t> level9 = frame;
+    level9[16] = 9;
+    EXPECT_FALSE(ReadDailyStartAnswer(receive(level9)).has_value());
+    EXPECT_FALSE(ReadDailyStartAnswer(Received(wireframes::kStartAnswer)).has_value());
+    std::vector<std::uint8_t> partial = wireframes::Bytes(wireframes::kDailyPageAnswer);
+    partial.pop_back();
+    EXPECT_FALSE(ReadDailyPageAnswer(receive(partial)).has_value());
+    EXPECT_FALSE(ReadDailyPageAnswer(Received(wireframes::kLevelPageAnswer)).has_value());
 }

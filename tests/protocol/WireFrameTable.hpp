@@ -50,6 +50,20 @@ constexpr const char* kLevelPageAnswer = "00000028 0e000000 02000000 01000000"  
 constexpr const char* kReplayRequest = "0000000c 0f000000 03000000 02000000"; // level 3, rank 2
 constexpr const char* kReplayAnswer = "0000000b 10000000 00000000 616263";    // ok: the bytes "abc"
 
+// The daily game: day 20821 (2027-01-03), medium, an hour left.
+constexpr const char* kDailyStartRequest = "00000004 11000000";
+constexpr const char* kDailyStartAnswer =
+    "0000005e 12000000 00000000"  // ok:
+    " 55510000 03000000 100e0000" // day 20821, level 3, 3600 s left
+    " 08070605 04030201"          // seed 0x0102030405060708, then the token
+    " 00010203 04050607 08090a0b 0c0d0e0f 10111213 14151617 18191a1b 1c1d1e1f"
+    " 20212223 24252627 28292a2b 2c2d2e2f 30313233 34353637 38393a3b 3c3d3e3f 4041";
+constexpr const char* kDailyPageRequest = "00000010 13000000 00000000 0b000000 14000000"; // today, ranks 11 to 20
+constexpr const char* kDailyPageAnswer = "0000002c 14000000 55510000 2a000000 01000000"   // 42 entries, from rank 1:
+                                         " 84030000 43790000 00000000 00000000 00000000 00000000"
+                                         " 01000000";                              // 900, "Cy", replay kept
+constexpr const char* kDailyReplayRequest = "0000000c 15000000 ffffffff 01000000"; // yesterday, rank 1
+
 /// The reason the refusal of kVerdictMismatch carries.
 constexpr const char* kMismatchReason = "its replay does not play to the score it claims";
 

@@ -130,7 +130,8 @@ TEST(FrameDecoder, EachRequestTypeHasItsOwnCapSeenFromTheIdAlone)
         {{0, 0, 0, 8, 6, 0, 0, 0}, FrameDecoder::Status::UnknownType}, // an answer is no request
         {{0, 0, 0, 8, 7, 0, 0, 0}, FrameDecoder::Status::NeedMore},    // the start of a verified game
         {{0, 0, 0, 9, 7, 0, 0, 0}, FrameDecoder::Status::TooLargeForType},
-        {{0, 0, 0, 8, 17, 0, 0, 0}, FrameDecoder::Status::UnknownType},
+        {{0, 0, 0, 8, 42, 0, 0, 0}, FrameDecoder::Status::UnknownType},
+        {{0, 0, 0, 8, 17, 0, 0, 0}, FrameDecoder::Status::TooLargeForType}, // a daily start carries nothing
     };
     for (const Case& c : cases)
     {

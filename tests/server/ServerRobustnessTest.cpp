@@ -57,7 +57,7 @@ TEST_F(ServerRobustness, BadInputClosesOnlyThatClientStoresNothingAndLogsOneLine
          {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P', '/', '1', '.', '1', '\r', '\n'},
          "frame longer than 65536",
          false},
-        {"unknown message id", Frame({17, 0, 0, 0, 1, 0, 0, 0}), "unknown message type", false},
+        {"unknown message id", Frame({42, 0, 0, 0, 1, 0, 0, 0}), "unknown message type", false},
         {"a server answer sent back", Frame({6, 0, 0, 0, 1, 0, 0, 0}), "unknown message type", false},
         {"short count request", Frame({3, 0, 0, 0}), "wrong size", false},
         {"short page request", Frame({1, 0, 0, 0, 1, 0, 0, 0}), "wrong size", false},

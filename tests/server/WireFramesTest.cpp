@@ -44,6 +44,12 @@ TEST(WireFrames, EveryFrameTheServerEncodesIsTheTables)
     kept.score = 900;
     kept.name = MakeNameField("Cy");
     kept.hasReplay = true;
+    DailyStart daily;
+    daily.day = 20821;
+    daily.level = 3;
+    daily.secondsLeft = 3600;
+    daily.seed = 0x0102030405060708u;
+    daily.token = wireframes::Token();
     struct Case
     {
         const char* what;
@@ -64,6 +70,8 @@ TEST(WireFrames, EveryFrameTheServerEncodesIsTheTables)
         {"level count answer", EncodeLevelCountAnswer(4, 17), wireframes::kLevelCountAnswer},
         {"level page answer", EncodeLevelPageAnswer(2, 1, {kept}), wireframes::kLevelPageAnswer},
         {"replay answer", EncodeReplayAnswer(GameStatus::Ok, {'a', 'b', 'c'}), wireframes::kReplayAnswer},
+        {"daily start answer", EncodeDailyStartAnswer(GameStatus::Ok, daily), wireframes::kDailyStartAnswer},
+        {"daily page answer", EncodeDailyPageAnswer(20821, 42, 1, {kept}), wireframes::kDailyPageAnswer},
         // Requests, as the tests and the load tool send them.
         {"page request", EncodePageRequest(11, 20), wireframes::kPageRequest},
         {"count request", EncodeCountRequest(), wireframes::kCountRequest},
@@ -73,6 +81,9 @@ TEST(WireFrames, EveryFrameTheServerEncodesIsTheTables)
         {"level count request", EncodeLevelCountRequest(4), wireframes::kLevelCountRequest},
         {"level page request", EncodeLevelPageRequest(2, 1, 10), wireframes::kLevelPageRequest},
         {"replay request", EncodeReplayRequest(3, 2), wireframes::kReplayRequest},
+        {"daily start request", EncodeDailyStartRequest(), wireframes::kDailyStartRequest},
+        {"daily page request", EncodeDailyPageRequest(0, 11, 20), wireframes::kDailyPageRequest},
+        {"daily replay request", EncodeDailyReplayRequest(-1, 1), wireframes::kDailyReplayRequest},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.encoded, wireframes::Bytes(c.row)) << c.what;

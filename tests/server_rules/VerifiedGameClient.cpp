@@ -118,6 +118,66 @@ std::optional<Bytes> FetchReplay(TestClient& client, std::int32_t level, std::in
     return Bytes(payload->begin() + 4, payload->end());
 }
 
+std::optional<DailyGame> StartDaily(TestClient& client)
+{
+    const auto payload = client.Exchange(EncodeDailyStartRequest(), Id(GameMessageId::DailyStartAnswer));
+    if (!payload || payload->size() != 4 + 12 + 8 + kGameTokenSize || IntAt(*payload, 0) != 0)
+        return std::nullopt;
+    DailyGame game;
+    game.day = IntAt(*payload, 4);
+    game.level = IntAt(*payload, 8);
+    game.secondsLeft = IntAt(*payload, 12);
+    game.started.level = game.level;
+    for (int i = 7; i >= 0; --i)
+        game.started.seed = game.started.seed << 8 | (*payload)[16 + static_cast<std::size_t>(i)];
+    game.started.token.assign(payload->begin() + 24, payload->end());
+    return game;
+}
+
+std::optional<DailyPage> FetchDailyPage(TestClient& client, std::int32_t day, std::int32_t first, std::int32_t last)
+{
+    const auto payload = client.Exchange(EncodeDailyPageRequest(day, first, last), Id(GameMessageId::DailyPageAnswer));
+    // A day asked for as 0 (today) or -1 (yesterday) is answered with its number.
+    if (!payload || payload->size() < 12 || (payload->size() - 12) % kLevelRecordSize != 0
+        || (day > 0 && IntAt(*payload, 0) != day))
+        return std::nullopt;
+    DailyPage daily;
+    daily.day = IntAt(*payload, 0);
+    daily.count = IntAt(*payload, 4);
+    daily.page.firstRank = IntAt(*payload, 8);
+    for (std::size_t at = 12; at < payload->size(); at += kLevelRecordSize)
+    {
+        LevelRecord record;
+        record.score = IntAt(*payload, at);
+        std::copy_n(payload->begin() + static_cast<std::ptrdiff_t>(at + 4), kNameSize, record.name.begin());
+        record.hasReplay = (IntAt(*payload, at + 4 + kNameSize) & kRecordHasReplay) != 0;
+        daily.page.records.push_back(record);
+    }
+    return daily;
+}
+
+std::optional<Bytes> FetchDailyReplay(TestClient& client, std::int32_t day, std::int32_t rank)
+{
+    const auto payload = client.Exchange(EncodeDailyReplayRequest(day, rank), Id(GameMessageId::ReplayAnswer));
+    if (!payload || payload->size() < 4 || IntAt(*payload, 0) != 0)
+        return std::nullopt;
+    return Bytes(payload->begin() + 4, payload->end());
+}
+
+PlayedGame PlayDaily(TestClient& client, const std::string& name, int mistakeFromMove)
+{
+    PlayedGame game;
+    const auto daily = StartDaily(client);
+    EXPECT_TRUE(daily.has_value());
+    if (!daily)
+        return game;
+    game.started = daily->started;
+    game.startedAt = std::chrono::steady_clock::now();
+    game.replay = RecordShortGame(daily->level, daily->started.seed, name, game.playSeconds, mistakeFromMove);
+    EXPECT_FALSE(game.replay.empty());
+    return game;
+}
+
 Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
                       int mistakeFromMove)
 {

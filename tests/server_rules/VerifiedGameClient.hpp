@@ -74,6 +74,25 @@ struct Hand
 Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string& name, double& playSeconds,
                       int mistakeFromMove, Hand hand);
 
+/// A daily start's answer.
+struct DailyGame
+{
+    std::int32_t day = 0;
+    std::int32_t level = 0;
+    std::int32_t secondsLeft = 0;
+    StartedGame started;
+};
+/// A token, seed and level for today's daily game; nothing when the answer is missing or not Ok.
+std::optional<DailyGame> StartDaily(TestClient& client);
+struct DailyPage
+{
+    std::int32_t day = 0;
+    std::int32_t count = 0;
+    LevelPage page;
+};
+std::optional<DailyPage> FetchDailyPage(TestClient& client, std::int32_t day, std::int32_t first, std::int32_t last);
+std::optional<Bytes> FetchDailyReplay(TestClient& client, std::int32_t day, std::int32_t rank);
+
 /// A game recorded for a token, and when the token came.
 struct PlayedGame
 {
@@ -88,6 +107,9 @@ struct PlayedGame
 PlayedGame Play(TestClient& client, std::int32_t level, const std::string& name,
                 std::optional<std::uint64_t> seed = std::nullopt, std::int32_t playedLevel = 0, int mistakeFromMove = 0,
                 Hand hand = Hand());
+
+/// Starts today's daily game on `client` and records it from its seed at its level.
+PlayedGame PlayDaily(TestClient& client, const std::string& name, int mistakeFromMove = 0);
 
 /// Waits until the wall clock allows a game of this length to have been played since its start.
 void WaitForPlayTime(const PlayedGame& game);

@@ -331,6 +331,9 @@ void WriteMenus(MediaWriter& out, const Fonts& fonts)
     out.Picture("Sprite/gui/main/background.png", MainMenu(text, fonts));
     out.Picture("Sprite/gui/main/solo.png", PillButton("PLAY", Icon::Play, play, false, text, fonts));
     out.Picture("Sprite/gui/main/solo_hover.png", PillButton("PLAY", Icon::Play, play, true, text, fonts));
+    // The daily game: one seed for everyone each day.
+    out.Picture("Sprite/gui/main/daily.png", PillButton("DAILY", Icon::Star, gold, false, text, fonts));
+    out.Picture("Sprite/gui/main/daily_hover.png", PillButton("DAILY", Icon::Star, gold, true, text, fonts));
     out.Picture("Sprite/gui/main/highscores.png",
                 RoundBadge(96, 36.f, Icon::Trophy, "SCORES", gold, 0.f, 1.f, text, fonts));
     out.Animation(

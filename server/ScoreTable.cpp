@@ -127,12 +127,4 @@ std::int64_t ScoreTable::IdAt(std::int64_t rank) const
     return m_ranked.find_by_order(static_cast<std::size_t>(rank - 1))->first.id;
 }
 
-std::int64_t ScoreTable::RankOf(const StoredScore& entry) const
-{
-    const Key key{entry.score, entry.id};
-    if (m_ranked.find(key) == m_ranked.end())
-        return 0;
-    return static_cast<std::int64_t>(m_ranked.order_of_key(key)) + 1;
-}
-
 } // namespace scoreserver

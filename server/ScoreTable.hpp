@@ -71,9 +71,6 @@ public:
     /// The stored id of the entry at `rank`, 0 when there is none.
     std::int64_t IdAt(std::int64_t rank) const;
 
-    /// The rank of the stored entry (its score and id), 0 when it is not in the table.
-    std::int64_t RankOf(const StoredScore& entry) const;
-
 private:
     /// Ordering key: higher score first, then earlier submission (smaller id) first.
     struct Key

@@ -334,6 +334,7 @@ std::optional<OnlineScores::Outcome> OnlineScores::Poll(HighscoreTable& table)
             return outcome;
         }
         m_token.clear();
+        m_sentReplay.clear();
         m_verdictMessage.reset();
         m_daily = exchange->daily;
         m_token = m_daily->token;

@@ -365,11 +365,11 @@ is_game_over() {
 # Plays until the game is lost; passes or fails with $1.
 play_until_game_over() {
   # Rows of the sweep, each "y: x x x ...". The game is checked after every row, so no click lands
-  # on the game-over screen's buttons.
-  local rows=("15: 220 265 310 355 400 445 490 535 580" "40: 220 265 310 355 400 445 490 535 580"
+  # on the game-over screen's buttons. No row runs along the edges where creatures walk in: a hand
+  # that takes them the moment they come is a machine's, and its game is held for review.
+  local rows=("45: 220 265 310 355 400 445 490 535 580"
               "150: 300 400 500" "220: 300 400 500" "300: 300 400 500" "380: 300 400 500"
-              "450: 300 400 500" "565: 220 265 310 355 400 445 490 535 580"
-              "590: 220 265 310 355 400 445 490 535 580")
+              "450: 300 400 500" "555: 220 265 310 355 400 445 490 535 580")
   game_over=0
   local deadline=$((SECONDS + 80))
   while [ $game_over -eq 0 ] && [ $SECONDS -lt $deadline ]; do
@@ -559,7 +559,7 @@ play_the_daily_game() {
   sleep 1.5
   shoot daily-table
   # The Daily tab lit (a gold plate) and the Easy tab not; the day's one entry on the left panel.
-  if tab_is_lit "$run/shots/daily-table.png" 22 52 && ! tab_is_lit "$run/shots/daily-table.png" 66 92 \
+  if tab_is_lit "$run/shots/daily-table.png" 31 69 && ! tab_is_lit "$run/shots/daily-table.png" 66 92 \
      && has_writing_on_plate "$run/shots/daily-table.png" "200x40+60+140"; then
     pass "the scores screen's Daily tab shows the day's table"
   else

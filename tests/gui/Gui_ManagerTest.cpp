@@ -602,11 +602,11 @@ TEST_F(GuiManagerTest, OnlineTableComesAndGoesWithTheLocalOneOnFile)
     EXPECT_EQ(table.GetCurrentPage(), 1) << "nothing before the first page";
     Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 2);
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 73, 74, 75, 76, 90, 91, 92, 98, 99, 80, 81, 82}));
     Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 3);
     EXPECT_EQ(table.GetEntries().begin()->second, "online21");
-    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 74, 75, 76, 90, 91, 92, 80, 81, 82}));
+    EXPECT_EQ(ButtonIds(gui.GetMenuScreens()), (std::vector<int>{71, 74, 75, 76, 90, 91, 92, 98, 99, 80, 81, 82}));
     Ask(MenuId::NextPage);
     EXPECT_EQ(table.GetCurrentPage(), 3) << "nothing after the last page";
     Ask(MenuId::PreviousPage);

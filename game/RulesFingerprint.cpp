@@ -45,7 +45,9 @@ std::uint64_t RulesFingerprint()
     {
         const std::string name = vorn::Animation::NameFromFolder(folder);
         hash.Add(name);
-        if (!data->HasAnimation(name))
+        // The main menu asks before any game has loaded the creatures (to choose its demo): the
+        // value must be the one a game records, not that of whatever is loaded by then.
+        if (!data->HasAnimation(name) && !data->LoadAnimation(folder))
         {
             hash.Add(-1);
             continue;

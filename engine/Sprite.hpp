@@ -68,6 +68,9 @@ public:
 
     /// False while there is no picture to show (see GetShownTexture).
     bool HasPicture() const { return GetShownTexture() != nullptr; }
+    /// True while its animation plays on through frames of more than one: drawn again, it may show
+    /// another picture.
+    bool IsAnimating() const;
 
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;

@@ -59,7 +59,8 @@ GameManager::~GameManager() = default;
 void GameManager::Update(float dt)
 {
     HandleFrameEvents();
-    if (m_state != m_previousState)
+    m_enteredThisFrame = m_state != m_previousState;
+    if (m_enteredThisFrame)
     {
         const int entered = m_state;
         Enter(entered);

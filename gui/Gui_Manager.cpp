@@ -221,6 +221,13 @@ void Gui_Manager::DrawSaveFailedNotice()
     DrawnText::Draw(*window, notice);
 }
 
+float Gui_Manager::StillFor() const
+{
+    if (m_online.IsWaiting())
+        return 0.0f;
+    return m_screens.StillFor();
+}
+
 bool Gui_Manager::IsScoresScreen() const
 {
     return m_currentScreen == LocalScoresScreen || m_currentScreen == OnlineScoresScreen;

@@ -8,6 +8,7 @@
 # from game to game.
 #
 # Usage: bash bench/still_screens.sh [BUILD_DIR] [GAMES] [SECONDS_PER_MEASUREMENT]
+#        GREATGULP_BENCH_GAME=<another greatgulp> GREATGULP_DATA=<build> bash bench/still_screens.sh ...
 # Runs on a virtual display of its own (Xvfb, 1280x1024, so that the whole window is on screen),
 # from an empty working directory with a temporary HOME. Prints one line per measurement.
 set -euo pipefail
@@ -15,7 +16,8 @@ set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 games=${2:-20}
 seconds=${3:-4}
-game="$build/bin/greatgulp"
+# Another game may be measured with this build's media (GREATGULP_DATA=<build> lets it find them).
+game=${GREATGULP_BENCH_GAME:-$build/bin/greatgulp}
 [ -x "$game" ] || { echo "missing $game: build first (make build)" >&2; exit 1; }
 for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
@@ -35,16 +37,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=90
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-Xvfb ":$display" -screen 0 1280x1024x24 -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display itself and tells its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset 3>"$work/display" >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display"
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+for _ in $(seq 1 100); do
+  [ -s "$work/display" ] && break
   sleep 0.1
 done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$work/display")"
 
 mkdir -p "$work/cwd" "$work/home"
 play_log="$work/play.log"
@@ -81,7 +82,12 @@ cpu() {
   awk -v a="$before" -v b="$after" -v hz="$ticks_per_second" -v s="$seconds" \
     'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
 }
-rss_mb() { awk '/^VmRSS/ { printf "%.0f", $2 / 1024 }' "/proc/$game_pid/status"; }
+# Resident memory, all of it and its anonymous part: the mapped libraries' pages (the GL driver's
+# LLVM alone maps a hundred megabytes) come and go as the machine's page cache needs them.
+rss_mb() {
+  awk '/^VmRSS/ { all = $2 } /^RssAnon/ { anon = $2 } END { printf "%.0f (anonymous %.0f)", all / 1024, anon / 1024 }' \
+    "/proc/$game_pid/status"
+}
 
 # (x, y) of the 800x600 design area, through the letterbox of a window of any size.
 to_window() {
@@ -121,7 +127,7 @@ wait_for_game_over() {
   echo "a game did not end" >&2
   return 1
 }
-report() { printf '%-34s %s\n' "$1" "$2"; }
+report() { printf '%-38s %s\n' "$1" "$2"; }
 
 # The pointer rests where no button is, so that no lit button plays its animation.
 idle_point=(400 300)

@@ -135,8 +135,8 @@ if [ -z "$started" ]; then
 else
   pass "the demo shows ${started} s after the menu did (idle time $idle_seconds s)"
   # It is a game being played: its steps come into the play log (which lists the creatures, the
-  # first of which walk in after the countdown).
-  deadline=$((SECONDS + late_seconds))
+  # first of which walk in a few seconds after the countdown).
+  deadline=$((SECONDS + 15))
   while ! steps_logged && [ $SECONDS -lt $deadline ]; do
     sleep 0.2
   done

@@ -111,7 +111,8 @@ click() {
   sleep 0.5
 }
 press_key() {
-  xdotool key --window "$wid" "$1"
+  # F11 opens the window anew while the key is being sent: the old window may be gone by its release.
+  xdotool key --window "$wid" "$1" 2>/dev/null || true
   sleep 0.5
 }
 # Until the play log stops growing: the game is over.

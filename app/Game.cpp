@@ -14,6 +14,7 @@
 #include <SFML/System/Sleep.hpp>
 #include <SFML/Window/Keyboard.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -106,19 +107,44 @@ void Game::Run()
     render->StartFrameTimes();
     sf::Clock frameClock;
 
+    int quietFrames = 0;
     while (m_window && m_window->isOpen())
     {
         BeginFrame();
         GameManager::Instance().Update(render->GetFrameDelta());
         m_window->display();
-        vorn::EventManager::Instance()->ClearFrameEvents();
+        vorn::EventManager* hub = vorn::EventManager::Instance();
+        quietFrames = hub->GetFrameEvents().empty() ? quietFrames + 1 : 0;
+        hub->ClearFrameEvents();
 
         // Every frame lasts at least the budget; a slow frame is not followed by any sleep.
         const float spent = frameClock.getElapsedTime().asSeconds();
         if (spent < FrameBudget)
             sf::sleep(sf::seconds(FrameBudget - spent));
+        // What an input changes shows in the frame it comes in and in the next (a press lights a
+        // button for one frame, the button states age): only then is the picture the last one.
+        if (quietFrames >= QuietFramesBeforeWaiting)
+            WaitWhileStill();
         frameClock.restart();
     }
+}
+
+void Game::WaitWhileStill()
+{
+    vorn::SFMLManager* render = vorn::SFMLManager::Instance();
+    // Tests drive the frames by hand on a clock of their own: nothing waits there.
+    if (render->IsClockFrozen())
+        return;
+    GameManager& game = GameManager::Instance();
+    // The picture is drawn again now and then all the same: a window that was covered gets it back.
+    const float still = std::min(game.StillFor(), LongestWait);
+    if (still <= 0.f)
+        return;
+    const float before = render->GetElapsedTime();
+    vorn::EventManager::Instance()->WaitForEvent(still, FrameBudget);
+    const float waited = render->GetElapsedTime() - before;
+    game.PassStillTime(waited);
+    render->SkipTime(waited);
 }
 
 bool Game::BeginFrame()

@@ -18,6 +18,11 @@ class Game : public vorn::EventObserver
 public:
     /// The shortest frame that the loop allows, in seconds.
     static constexpr float FrameBudget = 0.016f;
+    /// Frames without any event after which a still screen (GameManager::StillFor) is drawn no
+    /// more until an event comes or its picture changes.
+    static constexpr int QuietFramesBeforeWaiting = 2;
+    /// The longest that a still screen goes without being drawn again, in seconds.
+    static constexpr float LongestWait = 0.5f;
     /// The picture the window shows as its icon (the one the desktop's menu shows too).
     static constexpr const char* IconName = "windowIcon";
     static constexpr const char* IconFile = "../media/icons/greatgulp_128.png";
@@ -37,7 +42,8 @@ public:
     /// deleted in that order.
     ~Game() override;
 
-    /// The frame loop; returns once the window is no longer open.
+    /// The frame loop; returns once the window is no longer open. A screen whose picture does not
+    /// change (GameManager::StillFor) is not drawn again until an event comes or it changes.
     void Run();
 
     /// The frame-start step: frame times, input ageing, event dispatch, then the clear (skipped
@@ -58,6 +64,9 @@ public:
 private:
     Game();
 
+    /// After a frame of a still screen: waits for an event or the screen's next change, and lets
+    /// the game's idle clocks count the time waited (which counts for no frame delta).
+    void WaitWhileStill();
     /// Gives the open window the game's icon; a missing picture leaves the desktop's default.
     void ShowIcon(vorn::DataManager& data);
     /// True when the settings file asks for a full screen window.

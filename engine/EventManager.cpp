@@ -2,6 +2,11 @@
 
 #include "engine/SFMLManager.hpp"
 
+#include <SFML/System/Clock.hpp>
+#include <SFML/System/Sleep.hpp>
+
+#include <algorithm>
+
 namespace vorn
 {
 
@@ -27,9 +32,38 @@ void EventManager::PollEvents()
     sf::RenderWindow* window = SFMLManager::Instance()->GetWindow();
     if (!window)
         return;
+    // Handed over one by one: a handler may wait for the next (none does so far).
+    std::vector<sf::Event> kept;
+    kept.swap(m_kept);
+    for (const sf::Event& event : kept)
+        PushEvent(event);
     sf::Event event;
     while (window->pollEvent(event))
         PushEvent(event);
+}
+
+bool EventManager::WaitForEvent(float seconds, float lookEvery)
+{
+    sf::RenderWindow* window = SFMLManager::Instance()->GetWindow();
+    if (!window || !m_kept.empty())
+        return !m_kept.empty();
+    // SFML 2.5 has no wait with a time limit: a look every few milliseconds costs next to nothing,
+    // where a frame drawn costs a great deal.
+    const sf::Clock waited;
+    sf::Event event;
+    while (window->isOpen())
+    {
+        if (window->pollEvent(event))
+        {
+            m_kept.push_back(event);
+            return true;
+        }
+        const float left = seconds - waited.getElapsedTime().asSeconds();
+        if (left <= 0.f)
+            break;
+        sf::sleep(sf::seconds(std::min(left, lookEvery)));
+    }
+    return false;
 }
 
 void EventManager::PushEvent(const sf::Event& event)

@@ -22,8 +22,15 @@ public:
 
     ~EventManager() override;
 
-    /// Drains SFMLManager's window (nothing without a window) and dispatches every event.
+    /// Drains SFMLManager's window (nothing without a window) and dispatches every event, the one
+    /// WaitForEvent kept first.
     void PollEvents();
+
+    /// Sleeps until the window has an event or `seconds` have passed, looking every
+    /// `lookEvery` seconds; the event is kept for the next PollEvents, which dispatches it. True
+    /// when an event came. For a frame loop whose picture does not change: it draws nothing until
+    /// there is something new to draw. Returns at once without a window.
+    bool WaitForEvent(float seconds, float lookEvery);
 
     /// Records the event in the frame's list and dispatches it, as if drained from the window.
     /// PollEvents uses it for every event; tests feed events through it.
@@ -41,6 +48,8 @@ private:
     static EventManager* s_instance;
 
     std::vector<sf::Event> m_frameEvents;
+    /// Taken from the window by WaitForEvent, not dispatched yet.
+    std::vector<sf::Event> m_kept;
 };
 
 } // namespace vorn

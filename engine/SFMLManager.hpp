@@ -79,6 +79,9 @@ public:
     void StartFrameTimes();
     /// Frame start: previous = current, current = elapsed time, delta = current - previous.
     void AdvanceFrameTimes();
+    /// Moves the current frame time on by `seconds` (a frame loop that waited with nothing to
+    /// draw): they count for no frame delta, so nothing that moves with the frames jumps.
+    void SkipTime(float seconds) { m_currentFrameTime += seconds; }
 
     /// Seconds between the starts of the last two frames: what animations and motions multiply by.
     float GetFrameDelta() const { return m_frameDelta; }
@@ -92,6 +95,7 @@ public:
     /// Makes the clock read a fixed number of seconds until UnfreezeClock().
     void FreezeClock(float seconds);
     void UnfreezeClock();
+    bool IsClockFrozen() const { return m_clockFrozen; }
 
 private:
     SFMLManager();

@@ -52,6 +52,11 @@ sf::Vector2f Sprite::GetAnchorPoint() const
     return sf::Vector2f(position.x + anchor.x, position.y + anchor.y);
 }
 
+bool Sprite::IsAnimating() const
+{
+    return m_player && m_player->playing && m_player->animation != nullptr && m_player->animation->GetFrameCount() > 1;
+}
+
 const sf::Texture* Sprite::GetShownTexture() const
 {
     return m_player ? CurrentFrameTexture() : getTexture();

@@ -68,6 +68,9 @@ public:
 
     /// False while there is no picture to show (see GetShownTexture).
     bool HasPicture() const { return GetShownTexture() != nullptr; }
+    /// True while its animation plays on through frames of more than one: drawn again, it may show
+    /// another picture.
+    bool IsAnimating() const;
 
     /// Whether the current animation frame draws a pixel at `point` (in the coordinates the sprite
     /// is placed in): the point is taken back through position, origin and scale onto the frame's

@@ -1,5 +1,6 @@
 #include "game/GameManager.hpp"
 
+#include "engine/Animation.hpp"
 #include "engine/DataManager.hpp"
 #include "engine/Random.hpp"
 #include "engine/SFMLManager.hpp"
@@ -59,7 +60,8 @@ GameManager::~GameManager() = default;
 void GameManager::Update(float dt)
 {
     HandleFrameEvents();
-    if (m_state != m_previousState)
+    m_enteredThisFrame = m_state != m_previousState;
+    if (m_enteredThisFrame)
     {
         const int entered = m_state;
         Enter(entered);
@@ -215,13 +217,14 @@ void GameManager::LoadingStep()
 
     vorn::DataManager* data = vorn::DataManager::Instance();
     const std::string folder = LoadingAnimationTable[index];
-    if (!data->LoadAnimation(folder))
+    const std::string name = vorn::Animation::NameFromFolder(folder);
+    // Choosing the demo may have loaded it already (the rules' fingerprint reads every one).
+    if (!data->HasAnimation(name) && !data->LoadAnimation(folder))
         std::cout << "Error while loading animation " << folder << "!" << std::endl;
 
     if (!LoadingStepShowsProgress(index) || !m_progressSprite)
         return;
     // The window is not cleared while loading: each step adds a picture to a row along the bottom.
-    const std::string name = folder.substr(folder.find_last_of('/') + 1);
     vorn::SFMLManager* render = vorn::SFMLManager::Instance();
     m_progressSprite->SetAnimation(data->GetAnimation(name));
     m_progressSprite->setPosition(m_progressSprite->getPosition().x + 20.f,

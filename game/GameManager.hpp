@@ -200,6 +200,18 @@ public:
     /// Seconds the main menu has been left alone (the demo starts at DemoIdleSeconds).
     float GetMenuIdle() const { return m_menuIdle; }
 
+    // ---- Still screens (game/GameManagerStill.cpp) --------------------------------------------
+
+    /// How long the picture of the frame just drawn stays as it is when no input comes, in
+    /// seconds: on the menus, the game-over screen and the pause screen, until the next timed
+    /// change (the demo's start, the caret's blink, the end of a notice), or a long time; 0
+    /// anywhere else (play, loading, a state about to be entered, a lit button's animation, a
+    /// request to the score server out). The frame loop draws nothing new meanwhile.
+    float StillFor() const;
+    /// The frame loop waited `seconds` with nothing to draw: the clocks that run on a still
+    /// screen count them (the main menu's idle time, after which the demo starts).
+    void PassStillTime(float seconds);
+
     /// Test seam: moves the play clock that the anger reads by `seconds` without playing.
     void AdvancePlayClock(float seconds) { m_playClockOffset += seconds; }
 
@@ -496,6 +508,8 @@ private:
     bool m_demoSilenced = false;
     float m_watchEndTime = 0.f;
     float m_menuIdle = 0.f;
+    /// The last Update ran an enter action, which draws nothing of its state.
+    bool m_enteredThisFrame = false;
 };
 
 #endif

@@ -40,6 +40,11 @@ private:
 std::uint64_t RulesFingerprint()
 {
     vorn::DataManager* data = vorn::DataManager::Instance();
+    // The main menu asks before any game has loaded the creatures (to choose its demo): the value
+    // must be the one a game records, not that of whatever is loaded by then.
+    for (const char* folder : LoadingAnimationTable)
+        if (!data->HasAnimation(vorn::Animation::NameFromFolder(folder)))
+            data->LoadAnimation(folder);
     return RulesFingerprint([data](const std::string& name)
                             { return data->HasAnimation(name) ? data->GetAnimation(name) : nullptr; });
 }

@@ -17,8 +17,9 @@ class Animation;
 /// same rules version but other media play the same inputs differently; a replay records this
 /// hash so that a verifier with other media refuses it instead of finding a mismatch.
 ///
-/// Read from the animations loaded so far (vorn::DataManager); one that is missing counts as such.
-/// Never 0, which a replay uses for "not recorded".
+/// Read from the animations of vorn::DataManager. Those not loaded yet are loaded first, as the
+/// loading state would load them, so that the value never depends on when it is asked; one that
+/// cannot be loaded counts as missing. Never 0, which a replay uses for "not recorded".
 std::uint64_t RulesFingerprint();
 
 /// The same hash of the animations that `find` gives for each name (nullptr: missing).

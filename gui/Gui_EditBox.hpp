@@ -43,6 +43,8 @@ struct Gui_EditBox
     /// True during the flash.
     bool IsFlashing() const;
     static constexpr float FlashSeconds = 0.35f;
+    /// The caret shows and hides by turns, this long each.
+    static constexpr float CaretBlinkSeconds = 1.0f;
 
     std::unique_ptr<CSensor_Gui> sensor;
     std::unique_ptr<vorn::Sprite> backgroundImage;

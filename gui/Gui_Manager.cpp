@@ -296,6 +296,13 @@ bool Gui_Manager::IsShowingOptions() const
     return m_currentScreen == OptionsMenuScreen && GameManager::Instance().GetState() == GameManager::MainMenu;
 }
 
+float Gui_Manager::StillFor() const
+{
+    if (m_online.IsWaiting())
+        return 0.0f;
+    return m_screens.StillFor();
+}
+
 bool Gui_Manager::IsScoresScreen() const
 {
     return m_currentScreen == LocalScoresScreen || m_currentScreen == OnlineScoresScreen;

@@ -62,6 +62,10 @@ public:
     /// True on the local and online scores screens, where the highscore table is drawn too.
     bool IsScoresScreen() const;
 
+    /// How long the menu screen as last drawn stays as it is when no input comes, in seconds (see
+    /// MenuScreens::StillFor); 0 while a request to the score server is out, whose answer changes it.
+    float StillFor() const;
+
     /// The pointer test: lights (2) or presses (3) the menu sensor nearest the pointer.
     void HitTest();
 

@@ -224,7 +224,7 @@ void MenuScreens::UpdateWidgets()
             }
             box->sensor->pointerState = POINTER_STATE_NONE;
         }
-        if (box->focused && box->blinkClock.getElapsedTime().asSeconds() > 1.0f)
+        if (box->focused && box->blinkClock.getElapsedTime().asSeconds() > Gui_EditBox::CaretBlinkSeconds)
         {
             box->cursorShown = !box->cursorShown;
             box->blinkClock.restart();
@@ -316,6 +316,33 @@ bool MenuScreens::NameBoxHasFocus() const
 {
     return std::any_of(m_editBoxes.begin(), m_editBoxes.end(),
                        [](const auto& box) { return box->id == Gui_EditBox::NameBoxId && box->focused; });
+}
+
+float MenuScreens::StillFor() const
+{
+    if (m_background && m_background->scrollSpeed != sf::Vector2f())
+        return 0.0f;
+    for (const auto& button : m_buttons)
+    {
+        const vorn::Sprite* shown =
+            button->state == Gui_Button::Hovered ? button->hoverImage.get() : button->normalImage.get();
+        if (button->visible && shown != nullptr && shown->IsAnimating())
+            return 0.0f;
+    }
+    float still = NeverChanges;
+    for (const auto& box : m_editBoxes)
+    {
+        if (!box->visible)
+            continue;
+        if (box->backgroundImage && box->backgroundImage->IsAnimating())
+            return 0.0f;
+        if (box->IsFlashing())
+            still = std::min(still, Gui_EditBox::FlashSeconds - box->flashClock.getElapsedTime().asSeconds());
+        // The caret is not drawn over a selected text: its blink changes nothing then.
+        if (box->focused && !box->allSelected)
+            still = std::min(still, Gui_EditBox::CaretBlinkSeconds - box->blinkClock.getElapsedTime().asSeconds());
+    }
+    return std::max(still, 0.0f);
 }
 
 void MenuScreens::DrawScreen()

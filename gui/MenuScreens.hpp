@@ -124,6 +124,13 @@ public:
     /// True when the name box has the focus.
     bool NameBoxHasFocus() const;
 
+    /// How long the screen as last drawn stays as it is when no input comes, in seconds: 0 while a
+    /// shown button plays an animation (the lit buttons of the main menu) or the background
+    /// scrolls, the time to the focused box's next caret blink or to the end of its flash, and
+    /// NeverChanges otherwise.
+    float StillFor() const;
+    static constexpr float NeverChanges = 3600.0f;
+
     /// Background, buttons, edit boxes, labels, in that order, onto the render window.
     void DrawScreen();
     /// DrawScreen in two parts: the background, which stays as it is, and what goes over it.

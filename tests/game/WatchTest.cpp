@@ -6,6 +6,8 @@
 
 #include "engine/EventManager.hpp"
 #include "game/ReplayStore.hpp"
+#include "game/ReplayVerifier.hpp"
+#include "game/RulesFingerprint.hpp"
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
 
@@ -113,6 +115,21 @@ TEST_F(WatchTest, WatchingLeavesTheCountOfGamesAlone)
     EXPECT_TRUE(game.GetHints().IsOn());
     BackToMainMenu();
     EXPECT_EQ(played + 1, game.GetSettings().games) << "counted when it ended";
+}
+
+// The main menu chooses its demo before any game has loaded the creatures: what it reads of the
+// media must be what a game records, or every replay, the installed demo first, looks made with
+// other media. (Each test runs in a process of its own, so nothing is loaded yet here.)
+TEST_F(WatchTest, TheMenuReadsTheMediaAsTheGamesRecordThem)
+{
+    ASSERT_EQ(GameManager::MainMenu, game.GetState());
+    const std::uint64_t onTheMenu = RulesFingerprint();
+    testing::internal::CaptureStdout();
+    const auto recorded = RecordedGame();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(onTheMenu, recorded->rulesFingerprint);
+    EXPECT_EQ("", ReplayVerifier::Refusal(*recorded));
+    EXPECT_EQ(std::string::npos, said.find("Error while loading animation")) << said;
 }
 
 // Only the rows of the local table whose game is kept get a watch button.

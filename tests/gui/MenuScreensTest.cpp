@@ -1,6 +1,7 @@
 #include "GuiTestEnvironment.hpp"
 
 #include "engine/Background.hpp"
+#include "engine/DataManager.hpp"
 #include "game/GameManager.hpp"
 #include "gui/MenuScreens.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
@@ -360,6 +361,41 @@ TEST_F(MenuScreensTest, CaretShowsOnFocusAndOnEveryEditThenBlinksEverySecond)
     box.cursorShown = false;
     screens.EraseCharacter(MenuScreens::Backspace);
     EXPECT_TRUE(box.cursorShown);
+}
+
+// How long a screen keeps its picture without input: while a shown button plays its animation it
+// changes every frame; a caret blinks and a flash ends in their time; nothing else changes by itself.
+TEST_F(MenuScreensTest, StillForIsTheTimeToTheScreensNextChange)
+{
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    const std::string folder = "../media/Sprite/gui/main/highscores/highscoresMainMenuHover";
+    ASSERT_TRUE(data->HasAnimation("highscoresMainMenuHover") || data->LoadAnimation(folder));
+    Gui_Button* still = screens.AddButton(1, 10, "", "", 0, 0, 0, 0, false);
+    Gui_Button* lit = screens.AddButton(2, 10, "", "highscoresMainMenuHover", 100, 0, 0, 0, true);
+    EXPECT_EQ(MenuScreens::NeverChanges, screens.StillFor());
+    Point(*still->sensor, EVENT_POINTER_OVER);
+    screens.UpdateWidgets();
+    EXPECT_EQ(MenuScreens::NeverChanges, screens.StillFor()) << "a lit button without an animation";
+    Point(*lit->sensor, EVENT_POINTER_OVER);
+    screens.UpdateWidgets();
+    EXPECT_EQ(0.0f, screens.StillFor()) << "a lit button playing its animation";
+    screens.UpdateWidgets();
+    EXPECT_EQ(MenuScreens::NeverChanges, screens.StillFor()) << "the pointer left it";
+
+    // A selected name shows no caret: its blink changes nothing. Typing shows it, and it blinks.
+    Gui_EditBox& box = FocusedBox("abc");
+    box.FocusAndSelectAll();
+    EXPECT_EQ(MenuScreens::NeverChanges, screens.StillFor());
+    screens.TypeCharacter('d');
+    const float blink = screens.StillFor();
+    EXPECT_GE(blink, 0.0f);
+    EXPECT_LE(blink, Gui_EditBox::CaretBlinkSeconds);
+    box.Flash();
+    EXPECT_LE(screens.StillFor(), Gui_EditBox::FlashSeconds);
+    screens.UnfocusEditBoxes();
+    while (box.IsFlashing())
+        sf::sleep(sf::milliseconds(10));
+    EXPECT_EQ(MenuScreens::NeverChanges, screens.StillFor());
 }
 
 TEST_F(MenuScreensTest, LabelsAreCentredAndCleared)

@@ -467,6 +467,9 @@ TEST_F(VerifiedGamesServer, AGameWhoseAnswerWasLostIsToldItsRankWhenSentAgain)
         ASSERT_TRUE(impatient.Connect(server->Port()));
         ASSERT_TRUE(impatient.Send(EncodeSubmitGame(game.started.token, game.replay)));
     }
+    // A connection of its own: the first one may have idled past the server's limit while the
+    // games were recorded (slowly under the sanitizers).
+    client = Connect(*server);
     // Within the server's time to answer a game (longer where verifiers are slow).
     bool stored = false;
     const auto givenUpAt = Clock::now() + std::chrono::milliseconds(AnswerTimeoutMs() + 5000);

@@ -2,6 +2,7 @@
 
 #include "engine/DataManager.hpp"
 #include "engine/EventManager.hpp"
+#include "engine/FilePath.hpp"
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
@@ -419,7 +420,7 @@ void Gui_Manager::WatchEntry(std::size_t row)
         return;
     auto replay = std::make_shared<Replay>();
     std::string error;
-    if (!Replay::Load(m_entryReplays[row].string(), *replay, error))
+    if (!Replay::Load(vorn::FilePath::ToUtf8(m_entryReplays[row]), *replay, error))
     {
         ShowMessage("This replay can't be read: " + error);
         return;

@@ -263,6 +263,7 @@ public:
             waveOutReset(m_wave);
             for (auto& header : m_headers)
                 waveOutUnprepareHeader(m_wave, &header, sizeof(header));
+            waveOutUnprepareHeader(m_wave, &m_silenceHeader, sizeof(m_silenceHeader));
             waveOutClose(m_wave);
         }
         CloseHandle(m_event);
@@ -276,6 +277,7 @@ private:
             RunSilent();
             return;
         }
+        RunDryOnce();
         for (int i = 0; i < BlockCount; ++i)
         {
             m_blocks[i].assign(2 * BlockFrames, 0);
@@ -299,6 +301,22 @@ private:
         }
     }
 
+    /// Wine's pulse driver (Wine 8) paces a stream that starts on a full queue wrongly: it took our
+    /// blocks at about 0.7 of real time for the first 1.5 to 2.5 seconds, until the sound server
+    /// ran dry and 25 to 40 ms of the music went missing, about 0.6 s after it began; more blocks
+    /// queued did not help. Started on one block of silence and left to run dry before anything
+    /// plays, the stream keeps time from the start. Sounds asked for meanwhile start 0.3 s late.
+    void RunDryOnce()
+    {
+        m_silence.assign(2 * BlockFrames, 0);
+        m_silenceHeader = WAVEHDR{};
+        m_silenceHeader.lpData = reinterpret_cast<LPSTR>(m_silence.data());
+        m_silenceHeader.dwBufferLength = static_cast<DWORD>(m_silence.size() * sizeof(short));
+        waveOutPrepareHeader(m_wave, &m_silenceHeader, sizeof(WAVEHDR));
+        waveOutWrite(m_wave, &m_silenceHeader, sizeof(WAVEHDR));
+        Sleep(300);
+    }
+
     void RunSilent()
     {
         std::vector<short> block(2 * BlockFrames);
@@ -320,6 +338,8 @@ private:
     HANDLE m_event = nullptr;
     WAVEHDR m_headers[BlockCount]{};
     std::vector<short> m_blocks[BlockCount];
+    WAVEHDR m_silenceHeader{};
+    std::vector<short> m_silence;
     std::atomic<bool> m_running{true};
     std::thread m_thread;
 };

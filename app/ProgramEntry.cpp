@@ -54,7 +54,7 @@ std::string UsageText()
            "  --verify FILE...  play replay files again without a window and say whether each one\n"
            "                    gives its recorded result (exit 0 all do, 1 one differs, 2 one\n"
            "                    cannot be read)\n"
-           "  --sound-check     play the menu music and every sound effect for 12 seconds, without\n"
+           "  --sound-check     play the menu music and every sound effect for 14 seconds, without\n"
            "                    a window (for listening tests)\n"
            "\n"
            "Environment:\n"

@@ -25,12 +25,13 @@ const char* const SoundFiles[][2] = {
     {"AgaIsCatching", "../media/sounds/petitmonstre.wav"},
 };
 
-// Each effect alone, then all of them together over the music twice.
+// The music alone for its first 4 s (the listening test measures what lies above it there), then
+// each effect alone, then all of them together over the music twice.
 const Cue Cues[] = {
-    {2.0f, "boutoncancel"},   {2.8f, "boutonvalidate"}, {3.6f, "BigIsEating"},      {5.6f, "LittleIsCatching"},
-    {6.4f, "AgaIsCatching"},  {8.0f, "BigIsEating"},    {8.0f, "LittleIsCatching"}, {8.0f, "AgaIsCatching"},
-    {8.0f, "boutonvalidate"}, {9.5f, "BigIsEating"},    {9.5f, "LittleIsCatching"}, {9.5f, "AgaIsCatching"},
-    {9.5f, "boutoncancel"},
+    {4.0f, "boutoncancel"},    {4.8f, "boutonvalidate"}, {5.6f, "BigIsEating"},       {7.6f, "LittleIsCatching"},
+    {8.4f, "AgaIsCatching"},   {10.0f, "BigIsEating"},   {10.0f, "LittleIsCatching"}, {10.0f, "AgaIsCatching"},
+    {10.0f, "boutonvalidate"}, {11.5f, "BigIsEating"},   {11.5f, "LittleIsCatching"}, {11.5f, "AgaIsCatching"},
+    {11.5f, "boutoncancel"},
 };
 } // namespace
 

@@ -11,7 +11,7 @@ class SoundCheck
 {
 public:
     /// The whole sequence lasts this long (seconds).
-    static constexpr float Seconds = 12.f;
+    static constexpr float Seconds = 14.f;
 
     /// Finds the media (as the game does), plays the sequence through the sound device and returns
     /// 0; 2 with a line on err when the media or one of the sounds cannot be loaded.

@@ -5,9 +5,11 @@
 
 RECORDING is 16-bit stereo, as parec records it; BAND the same recording through a band-pass over
 the band where the music has nothing of its own (sox ... sinc LOW-HIGH). Prints one line of
-name=value pairs: the level (RMS, dBFS) of each channel, the peak, the count of full-scale samples,
-the band's level under the whole, and the longest run of silence between the first and the last
-sound, in milliseconds. The recording is cut to what lies between its first and last sound.
+name=value pairs: the level (RMS, dBFS) of each channel and of both, the peak, the count of
+full-scale samples, how far the band lies under the music while the music plays alone (its first
+MUSIC_ALONE seconds, before the sound effects, whose own sounds reach higher), and the longest run
+of silence between the first and the last sound, in milliseconds. The recording is cut to what lies
+between its first and last sound.
 """
 import array
 import math
@@ -16,6 +18,9 @@ import wave
 
 # Below this (in 16-bit steps) a sample counts as silence: what a fade or a dither leaves is louder.
 SILENT = 8
+# The sound check's first sound effect comes 4 s after it starts the music, which may take a second
+# to be heard.
+MUSIC_ALONE = 2.5
 
 
 def frames(path):
@@ -48,7 +53,9 @@ def main():
     left = samples[2 * first : 2 * last + 2 : 2]
     right = samples[2 * first + 1 : 2 * last + 2 : 2]
     _, band = frames(sys.argv[2])
-    band_both = band[2 * first : 2 * last + 2]
+    alone = int(MUSIC_ALONE * rate)
+    music_db = rms_db(samples[2 * first : 2 * (first + alone)])
+    band_db = rms_db(band[2 * first : 2 * (first + alone)])
     whole = rms_db(left + right)
     longest = run = 0
     for a, b in zip(left, right):
@@ -62,7 +69,7 @@ def main():
     print(
         f"seconds={(last - first + 1) / rate:.2f} left_db={rms_db(left):.2f} right_db={rms_db(right):.2f} "
         f"level_db={whole:.2f} peak_dbfs={20 * math.log10(max(peak, 1) / 32768.0):.2f} full_scale={full} "
-        f"band_under_db={whole - rms_db(band_both):.1f} longest_silence_ms={1000.0 * longest / rate:.1f}"
+        f"band_under_db={music_db - band_db:.1f} longest_silence_ms={1000.0 * longest / rate:.1f}"
     )
 
 

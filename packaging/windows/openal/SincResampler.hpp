@@ -5,9 +5,10 @@
 #include <vector>
 
 /// Band-limited resampling of one source's frames (one or two channels) to the output rate: a
-/// Kaiser-windowed sinc over 2 x HalfTaps input frames, cut off just below the lower of the two
-/// Nyquist frequencies, so a 22.05-kHz music leaves nothing between 11 and 22 kHz (its mirror
-/// images, which repeating or linearly interpolating samples lets through, stay >60 dB down).
+/// Kaiser-windowed sinc over 2 x HalfTaps input frames, whose stop band begins at the lower of the
+/// two Nyquist frequencies, so a 22.05-kHz music leaves nothing between 11 and 22 kHz (its mirror
+/// images, which repeating or linearly interpolating samples lets through, stay about 80 dB down)
+/// and keeps what it has up to 10 kHz.
 ///
 /// The resampler keeps a window of the input around the playing position; the caller pushes the
 /// source's frames into it one at a time as Next() asks for them (Feed), which lets a streamed
@@ -15,7 +16,7 @@
 class SincResampler
 {
 public:
-    static constexpr int HalfTaps = 16;
+    static constexpr int HalfTaps = 48;
 
     /// Starts over at the first frame of a sound: the window is silence up to it.
     void Reset();
@@ -31,6 +32,12 @@ private:
     static constexpr int Window = 2 * HalfTaps;
     /// The kernel's value at distance x (in input frames, scaled to the cut-off), |x| < HalfTaps.
     static float Kernel(double x);
+    /// The weights of the window's frames for an output at position phase / Phases, each row
+    /// summing to one: raising the rate (the common case) reads them, interpolating two rows.
+    static constexpr int Phases = 256;
+    static const std::vector<float>& PhaseTable();
+    /// Moves the position on by step frames and asks for the frames it passed.
+    void Advance(double step);
 
     std::array<float, 2 * Window> m_left{}; // each frame twice, so the window reads contiguously
     std::array<float, 2 * Window> m_right{};

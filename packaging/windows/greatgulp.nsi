@@ -71,15 +71,19 @@ Function .onInit
   ${EndIf}
   ${If} $R1 == "Admin"
     SetShellVarContext all
-    StrCpy $INSTDIR "$PROGRAMFILES64\${GAME}"
   ${Else}
     SetShellVarContext current
-    StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${GAME}"
   ${EndIf}
-  ; An earlier installation of the same kind is updated where it is.
-  ReadRegStr $R2 SHCTX "${SETTINGS_KEY}" "InstallDir"
-  ${If} $R2 != ""
-    StrCpy $INSTDIR $R2
+  ; A folder given with /D stands; else an earlier installation of the same kind is updated where
+  ; it is, or the kind's own folder is taken.
+  ${If} $INSTDIR == ""
+    ReadRegStr $INSTDIR SHCTX "${SETTINGS_KEY}" "InstallDir"
+  ${EndIf}
+  ${If} $INSTDIR == ""
+  ${AndIf} $R1 == "Admin"
+    StrCpy $INSTDIR "$PROGRAMFILES64\${GAME}"
+  ${ElseIf} $INSTDIR == ""
+    StrCpy $INSTDIR "$LOCALAPPDATA\Programs\${GAME}"
   ${EndIf}
 FunctionEnd
 

@@ -336,8 +336,13 @@ fi
 # the game with a replay to watch, compared below with the Linux game's screen from the same files)
 # and its settings (M mutes, and the settings then saved still hold the name typed and the games).
 if start_game wine "$played" && wait_for "$media/Sprite/gui/main/background.png" 30; then
-  xdotool key m
-  sleep 0.5
+  # A click where no widget is gives the window the keyboard; M then mutes (and saves).
+  click 25 455
+  for _ in 1 2 3; do
+    xdotool key m
+    sleep 1
+    tr -d '\r' <"$folder/settings" | grep -qx 'muted 1' && break
+  done
   click 375 45
   sleep 2
   shoot windows-local

@@ -277,6 +277,8 @@ private:
             RunSilent();
             return;
         }
+        // As every audio thread: a late block is heard, a late frame of the game is not.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         RunDryOnce();
         for (int i = 0; i < BlockCount; ++i)
         {

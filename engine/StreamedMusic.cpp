@@ -3,15 +3,10 @@
 namespace vorn
 {
 
-StreamedMusic::~StreamedMusic()
+bool StreamedMusic::Open(const std::string& name)
 {
     stop();
-}
-
-bool StreamedMusic::Open(const std::string& file)
-{
-    stop();
-    return m_file.Open(file) && openFromStream(m_file);
+    return file.Open(name) && openFromStream(file);
 }
 
 } // namespace vorn

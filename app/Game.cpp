@@ -2,6 +2,7 @@
 
 #include "engine/DataManager.hpp"
 #include "engine/EventManager.hpp"
+#include "engine/FilePath.hpp"
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
@@ -185,7 +186,7 @@ bool Game::StartsFullscreen()
 {
     // Read before the game flow loads the settings (when it leaves its start state), since the
     // window opens first; a damaged file is reported then, once.
-    std::ifstream in(SettingsFile::Path(), std::ios::binary);
+    std::ifstream in(vorn::FilePath::FromUtf8(SettingsFile::Path()), std::ios::binary);
     if (!in)
         return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

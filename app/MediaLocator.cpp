@@ -1,5 +1,7 @@
 #include "app/MediaLocator.hpp"
 
+#include "engine/FilePath.hpp"
+
 #include <algorithm>
 #include <cstdlib>
 #include <system_error>
@@ -25,7 +27,7 @@ MediaLocator::MediaLocator(const char* dataVariable, const fs::path& executableF
     if (dataVariable && dataVariable[0] != '\0')
     {
         m_fromVariable = true;
-        Add(fs::absolute(dataVariable, error) / "media");
+        Add(fs::absolute(vorn::FilePath::FromUtf8(dataVariable), error) / "media");
     }
     if (!executableFolder.empty())
     {
@@ -41,7 +43,14 @@ MediaLocator::MediaLocator(const char* dataVariable, const fs::path& executableF
 
 MediaLocator MediaLocator::ForThisProgram()
 {
+#ifdef _WIN32
+    // Wide, as every name is read there (see vorn::FilePath).
+    const wchar_t* wide = ::_wgetenv(L"GREATGULP_DATA");
+    const std::string variable = wide != nullptr ? vorn::FilePath::ToUtf8(fs::path(wide)) : std::string();
+    return MediaLocator(wide != nullptr ? variable.c_str() : nullptr, ExecutableFolder(), GREATGULP_INSTALLED_DATA_DIR);
+#else
     return MediaLocator(std::getenv("GREATGULP_DATA"), ExecutableFolder(), GREATGULP_INSTALLED_DATA_DIR);
+#endif
 }
 
 fs::path MediaLocator::ExecutableFolder()
@@ -93,7 +102,7 @@ std::string MediaLocator::NotFoundMessage() const
 {
     std::string message = "The Great Gulp cannot find its media tree; looked in:";
     for (std::size_t i = 0; i < m_places.size(); ++i)
-        message += (i == 0 ? " " : ", ") + m_places[i].string();
+        message += (i == 0 ? " " : ", ") + vorn::FilePath::ToUtf8(m_places[i]);
     return message + " (set GREATGULP_DATA to the folder that holds media/)";
 }
 

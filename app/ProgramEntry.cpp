@@ -2,7 +2,9 @@
 
 #include "app/Game.hpp"
 #include "app/MediaLocator.hpp"
+#include "app/SoundCheck.hpp"
 #include "engine/DataManager.hpp"
+#include "engine/FilePath.hpp"
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
 #include "game/ReplayVerifier.hpp"
@@ -36,6 +38,8 @@ CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments)
         return CommandLineRequest::Help;
     if (arguments.size() == 1 && arguments[0] == "--version")
         return CommandLineRequest::Version;
+    if (arguments.size() == 1 && arguments[0] == "--sound-check")
+        return CommandLineRequest::SoundCheck;
     if (arguments.size() >= 2 && arguments[0] == "--verify")
         return CommandLineRequest::Verify;
     return CommandLineRequest::Refuse;
@@ -43,21 +47,28 @@ CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText()
 {
-    return "Usage: greatgulp [--help | --version | --verify FILE...]\n"
+    return "Usage: greatgulp [--help | --version | --verify FILE... | --sound-check]\n"
            "The Great Gulp: pick the coloured creatures up with the mouse and feed each big eater\n"
            "the creatures of its colour.\n"
            "\n"
            "  --verify FILE...  play replay files again without a window and say whether each one\n"
            "                    gives its recorded result (exit 0 all do, 1 one differs, 2 one\n"
            "                    cannot be read)\n"
+           "  --sound-check     play the menu music and every sound effect for 14 seconds, without\n"
+           "                    a window (for listening tests)\n"
            "\n"
            "Environment:\n"
            "  GREATGULP_DATA    a folder holding the media tree (media/), looked at first\n"
            "  GREATGULP_SERVER  the online score server, host[:port] (127.0.0.1:4567 when unset)\n"
            "  GREATGULP_TEST_SEED  every game started offline plays this seed (for tests: a known\n"
            "                    field); games the score server seeds never do\n"
+#ifdef _WIN32
+           "\n"
+           "The scores, settings and replays are kept in %APPDATA%\\greatgulp\\.\n";
+#else
            "  XDG_DATA_HOME     the scores and settings are kept in $XDG_DATA_HOME/greatgulp/\n"
            "                    (~/.local/share/greatgulp/ when unset)\n";
+#endif
 }
 
 std::optional<std::uint64_t> ReadOfflineSeed(const char* text, std::ostream& err)
@@ -86,9 +97,9 @@ bool PrepareToPlay(std::ostream& out, std::ostream& err)
         return false;
     }
     if (locator.VariableMisses())
-        out << "GREATGULP_DATA holds no media tree (" << locator.Places().front().string() << "); using "
-            << media->string() << std::endl;
-    vorn::MediaRoot::Set(media->string());
+        out << "GREATGULP_DATA holds no media tree (" << vorn::FilePath::ToUtf8(locator.Places().front()) << "); using "
+            << vorn::FilePath::ToUtf8(*media) << std::endl;
+    vorn::MediaRoot::Set(vorn::FilePath::ToUtf8(*media));
 
     if (PlayerFiles::MakeFolder(err))
         PlayerFiles::AdoptOldHighscore(MediaLocator::ExecutableFolder(), out);
@@ -104,7 +115,7 @@ int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std:
         err << locator.NotFoundMessage() << std::endl;
         return 2;
     }
-    vorn::MediaRoot::Set(media->string());
+    vorn::MediaRoot::Set(vorn::FilePath::ToUtf8(*media));
     // No sound is ever played here; OpenAL's null device keeps a machine without one quiet.
 #ifdef _WIN32
     ::_putenv_s("ALSOFT_DRIVERS", "null");
@@ -157,6 +168,8 @@ int RunGreatGulp(int argc, char** argv)
         return 2;
     case CommandLineRequest::Verify:
         return VerifyReplays(std::vector<std::string>(arguments.begin() + 1, arguments.end()), std::cout, std::cerr);
+    case CommandLineRequest::SoundCheck:
+        return SoundCheck::Run(std::cout, std::cerr);
     case CommandLineRequest::Play:
         break;
     }

@@ -14,13 +14,15 @@
 int RunProgram(const std::function<void()>& body, std::ostream& out);
 
 /// What the command line asks for: --help and --version answer and exit, --verify FILE... plays
-/// replays again without a window, anything else is refused.
+/// replays again without a window, --sound-check plays the game's sounds (SoundCheck), anything else
+/// is refused.
 enum class CommandLineRequest
 {
     Play,
     Help,
     Version,
     Verify,
+    SoundCheck,
     Refuse
 };
 CommandLineRequest ReadCommandLine(const std::vector<std::string>& arguments);

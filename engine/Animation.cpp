@@ -1,5 +1,6 @@
 #include "engine/Animation.hpp"
 
+#include "engine/FilePath.hpp"
 #include "engine/InfoAnimParser.hpp"
 #include "engine/MediaRoot.hpp"
 
@@ -71,7 +72,7 @@ void Animation::Read(const std::string& folder)
     if (infoPath.size() > MaxPathLength)
         return;
     // The length limits hold for the names as the game gives them; the media root is not counted.
-    FileHandle file(std::fopen(MediaRoot::Resolve(infoPath).c_str(), "rb"));
+    FileHandle file(FilePath::Open(MediaRoot::Resolve(infoPath), "rb"));
     if (!file)
         return;
 

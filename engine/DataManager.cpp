@@ -1,6 +1,8 @@
 #include "engine/DataManager.hpp"
 
+#include "engine/FilePath.hpp"
 #include "engine/MediaRoot.hpp"
+#include "engine/StreamedMusic.hpp"
 
 #include <algorithm>
 #include <fstream>
@@ -40,7 +42,7 @@ std::unique_ptr<sf::Sound> MakeSound(const sf::SoundBuffer& buffer, float volume
 
 bool IsReadable(const std::string& file)
 {
-    return std::ifstream(file, std::ios::binary).good();
+    return std::ifstream(FilePath::FromUtf8(file), std::ios::binary).good();
 }
 
 } // namespace
@@ -71,7 +73,10 @@ DataManager::DataManager()
     // simply show nothing (the library reports the file).
     auto font = std::make_unique<sf::Font>();
     const std::string mediaFont = MediaRoot::Resolve(DefaultFontFile);
-    font->loadFromFile(IsReadable(mediaFont) || !IsReadable(SystemFontFile) ? mediaFont : SystemFontFile);
+    // The font reads its file as long as it lives: the stream is kept beside it.
+    m_fontFile = std::make_unique<FileStream>();
+    if (m_fontFile->Open(IsReadable(mediaFont) || !IsReadable(SystemFontFile) ? mediaFont : SystemFontFile))
+        font->loadFromStream(*m_fontFile);
     m_fonts.emplace(DefaultFontName, std::move(font));
 }
 
@@ -111,7 +116,8 @@ bool DataManager::LoadSound(const std::string& name, const std::string& file)
         return false;
     SoundEntry entry;
     entry.buffer = std::make_unique<sf::SoundBuffer>();
-    if (!entry.buffer->loadFromFile(MediaRoot::Resolve(file)))
+    FileStream stream;
+    if (!stream.Open(MediaRoot::Resolve(file)) || !entry.buffer->loadFromStream(stream))
         return false;
     entry.sound = MakeSound(*entry.buffer, m_soundVolume);
     m_sounds.emplace(name, std::move(entry));
@@ -120,8 +126,8 @@ bool DataManager::LoadSound(const std::string& name, const std::string& file)
 
 bool DataManager::LoadMusic(const std::string& name, const std::string& file)
 {
-    auto music = std::make_unique<sf::Music>();
-    if (!music->openFromFile(MediaRoot::Resolve(file)))
+    auto music = std::make_unique<StreamedMusic>();
+    if (!music->Open(MediaRoot::Resolve(file)))
         return false;
     music->setVolume(m_musicVolume);
     return m_musics.emplace(name, std::move(music)).second;
@@ -216,6 +222,7 @@ void DataManager::Clear()
     m_fonts.clear();
     // Cleared means cleared: no silent default comes back after this.
     m_silentDefaultsMade = true;
+    m_fontFile.reset();
 }
 
 } // namespace vorn

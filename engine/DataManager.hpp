@@ -3,6 +3,7 @@
 
 #include "engine/Animation.hpp"
 #include "engine/AnimationModel.hpp"
+#include "engine/FileStream.hpp"
 #include "engine/Image.hpp"
 
 #include <SFML/Audio/Music.hpp>
@@ -118,6 +119,8 @@ private:
     std::map<std::string, std::unique_ptr<AnimationModel>> m_animationModels;
     std::map<std::string, SoundEntry> m_sounds;
     std::map<std::string, std::unique_ptr<sf::Music>> m_musics;
+    /// The default font's file, read by the font while it lives (so declared before it).
+    std::unique_ptr<FileStream> m_fontFile;
     std::map<std::string, std::unique_ptr<sf::Font>> m_fonts;
     float m_musicVolume = 100.f;
     float m_soundVolume = 100.f;

@@ -1,5 +1,7 @@
 #include "engine/Image.hpp"
 
+#include "engine/FileStream.hpp"
+
 namespace vorn
 {
 
@@ -8,7 +10,8 @@ bool Image::s_texturesAllowed = true;
 bool Image::LoadFromFile(const std::string& file)
 {
     sf::Image loaded;
-    if (!loaded.loadFromFile(file))
+    FileStream stream;
+    if (!stream.Open(file) || !loaded.loadFromStream(stream))
         return false;
     m_pixels = loaded;
     m_texture.reset();

@@ -3,6 +3,7 @@
 
 #include "game/GameManager.hpp"
 
+#include "engine/FilePath.hpp"
 #include "engine/MediaRoot.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/Map.hpp"
@@ -103,7 +104,7 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     {
         auto replay = std::make_shared<Replay>();
         std::string error;
-        if (Replay::Load(file.string(), *replay, error) && ReplayVerifier::Refusal(*replay).empty()
+        if (Replay::Load(vorn::FilePath::ToUtf8(file), *replay, error) && ReplayVerifier::Refusal(*replay).empty()
             && (!best || replay->result.finalScore > best->result.finalScore))
             best = replay;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/Animation.hpp"
 #include "engine/Entity.hpp"
+#include "engine/FilePath.hpp"
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
 #include "game/GameOverCause.hpp"
@@ -20,7 +21,7 @@ std::FILE* LogFile()
     static std::FILE* const file = []() -> std::FILE*
     {
         const char* path = std::getenv("GREATGULP_PLAY_LOG");
-        return path != nullptr && path[0] != '\0' ? std::fopen(path, "a") : nullptr;
+        return path != nullptr && path[0] != '\0' ? vorn::FilePath::Open(path, "a") : nullptr;
     }();
     return file;
 }

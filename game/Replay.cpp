@@ -1,5 +1,7 @@
 #include "game/Replay.hpp"
 
+#include "engine/FilePath.hpp"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -438,7 +440,7 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
 
 bool Replay::Load(const std::string& path, Replay& replay, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(vorn::FilePath::FromUtf8(path), std::ios::binary);
     if (!file)
     {
         error = "cannot be opened";

@@ -1,5 +1,6 @@
 #include "game/ReplayStore.hpp"
 
+#include "engine/FilePath.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "gui/PlayerFiles.hpp"
 
@@ -52,11 +53,13 @@ bool ReplayStore::Save(const Replay& replay, const HighscoreTable& highscores, s
     fs::create_directories(m_folder, code);
     if (code)
     {
-        error = "cannot make " + m_folder.string() + ": " + code.message();
+        error = "cannot make " + vorn::FilePath::ToUtf8(m_folder) + ": " + code.message();
         return false;
     }
     const fs::path file = m_folder / NewFileName(m_folder);
-    const fs::path temporary = file.string() + ".tmp";
+    // Appended to the path itself: through a narrow string the name would not survive on Windows.
+    fs::path temporary = file;
+    temporary += ".tmp";
     const std::string bytes = replay.Encode();
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -66,7 +69,7 @@ bool ReplayStore::Save(const Replay& replay, const HighscoreTable& highscores, s
         {
             out.close();
             fs::remove(temporary, code);
-            error = "cannot write " + temporary.string();
+            error = "cannot write " + vorn::FilePath::ToUtf8(temporary);
             return false;
         }
     }
@@ -74,7 +77,7 @@ bool ReplayStore::Save(const Replay& replay, const HighscoreTable& highscores, s
     if (code)
     {
         fs::remove(temporary, code);
-        error = "cannot write " + file.string();
+        error = "cannot write " + vorn::FilePath::ToUtf8(file);
         return false;
     }
     m_lastSaved = file;
@@ -103,7 +106,7 @@ std::vector<fs::path> ReplayStore::ReplaysOf(const HighscoreTable& highscores, s
     {
         Replay replay;
         std::string error;
-        if (!Replay::Load(file.string(), replay, error))
+        if (!Replay::Load(vorn::FilePath::ToUtf8(file), replay, error))
             continue;
         std::size_t row = 0;
         for (const auto& [score, name] : shown)
@@ -146,7 +149,7 @@ void ReplayStore::Prune(const HighscoreTable& highscores) const
     {
         Replay replay;
         std::string error;
-        const bool readable = Replay::Load(files[i].string(), replay, error);
+        const bool readable = Replay::Load(vorn::FilePath::ToUtf8(files[i]), replay, error);
         bool keep = i < KeptRecent;
         if (readable)
         {

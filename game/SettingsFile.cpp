@@ -1,5 +1,6 @@
 #include "game/SettingsFile.hpp"
 
+#include "engine/FilePath.hpp"
 #include "gui/PlayerFiles.hpp"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ SettingsFile::SettingsFile(std::string path)
 
 bool SettingsFile::Load()
 {
-    std::ifstream in(m_path, std::ios::binary);
+    std::ifstream in(vorn::FilePath::FromUtf8(m_path), std::ios::binary);
     if (!in)
     {
         *this = SettingsFile(m_path);
@@ -175,24 +176,27 @@ std::string SettingsFile::ToBytes() const
 
 bool SettingsFile::Save() const
 {
-    const std::string fresh = m_path + ".new";
+    // Wide paths on Windows: the player's folder may have any letters in its name.
+    const std::filesystem::path file = vorn::FilePath::FromUtf8(m_path);
+    const std::filesystem::path fresh = vorn::FilePath::FromUtf8(m_path + ".new");
+    std::error_code error;
     {
         std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
         out << ToBytes();
         if (!out.flush())
         {
             std::cerr << "Could not write the settings file " << m_path << "!" << std::endl;
-            std::remove(fresh.c_str());
+            out.close();
+            std::filesystem::remove(fresh, error);
             return false;
         }
     }
     // std::filesystem's rename replaces the old file on Windows too, where the C library's refuses.
-    std::error_code error;
-    std::filesystem::rename(fresh, m_path, error);
+    std::filesystem::rename(fresh, file, error);
     if (error)
     {
         std::cerr << "Could not write the settings file " << m_path << "!" << std::endl;
-        std::remove(fresh.c_str());
+        std::filesystem::remove(fresh, error);
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include "engine/DataManager.hpp"
 #include "engine/EventManager.hpp"
+#include "engine/FilePath.hpp"
 #include "engine/InputManager.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
@@ -314,20 +315,30 @@ void Gui_Manager::HitTest()
     if (mouse == nullptr)
         return;
     const vorn::SFMLManager* render = vorn::SFMLManager::Instance();
-    const float x = render->ToDesignX(mouse->GetX());
-    const float y = render->ToDesignY(mouse->GetY());
-    CPhysic_Object* sensor = CPhysics_Datas_Mgr::Instance().FindBodyAt(CATEGORY_MENU_BUTTON, x, y);
+    const int button = mouse->ButtonState(0);
+    CPhysic_Object* sensor = CPhysics_Datas_Mgr::Instance().FindBodyAt(
+        CATEGORY_MENU_BUTTON, render->ToDesignX(mouse->GetX()), render->ToDesignY(mouse->GetY()));
+    if (button == vorn::Mouse::Pressed)
+    {
+        m_pressedSensor = sensor;
+        m_pressedScreen = m_screens.ScreenShown();
+        // A press on any widget takes the focus from every box; a pressed box takes it back in the
+        // widget step.
+        if (sensor != nullptr)
+            m_screens.UnfocusEditBoxes();
+        if (sensor != nullptr && m_screens.IsEditBoxSensor(sensor))
+        {
+            sensor->HandleEvent(nullptr, EVENT_POINTER_PRESS);
+            return;
+        }
+    }
     if (sensor == nullptr)
         return;
-    if (mouse->ButtonState(0) != 1)
-    {
-        sensor->HandleEvent(nullptr, EVENT_POINTER_OVER);
-        return;
-    }
-    // A press on any widget takes the focus from every box; a pressed box takes it back in the
-    // widget step.
-    m_screens.UnfocusEditBoxes();
-    sensor->HandleEvent(nullptr, EVENT_POINTER_PRESS);
+    const bool clicked = button == vorn::Mouse::Released && sensor == m_pressedSensor
+                         && m_pressedScreen == m_screens.ScreenShown() && !m_screens.IsEditBoxSensor(sensor);
+    sensor->HandleEvent(nullptr, clicked ? EVENT_POINTER_PRESS : EVENT_POINTER_OVER);
+    if (button == vorn::Mouse::Released)
+        m_pressedSensor = nullptr;
 }
 
 void Gui_Manager::OnEvent(const sf::Event& event)
@@ -526,7 +537,7 @@ void Gui_Manager::WatchEntry(std::size_t row)
         return;
     auto replay = std::make_shared<Replay>();
     std::string error;
-    if (!Replay::Load(m_entryReplays[row].string(), *replay, error))
+    if (!Replay::Load(vorn::FilePath::ToUtf8(m_entryReplays[row]), *replay, error))
     {
         ShowMessage("This replay can't be read: " + error);
         return;

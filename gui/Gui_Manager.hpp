@@ -66,7 +66,10 @@ public:
     /// MenuScreens::StillFor); 0 while a request to the score server is out, whose answer changes it.
     float StillFor() const;
 
-    /// The pointer test: lights (2) or presses (3) the menu sensor nearest the pointer.
+    /// The pointer test: lights (2) the menu sensor nearest the pointer, or presses (3) it. A button
+    /// is pressed by a click: a press and then a release of the mouse button on that same button
+    /// of the same screen (a press on one screen released on the next is nothing); an edit box by
+    /// the press alone.
     void HitTest();
 
     /// Key presses: Backspace and Delete edit the focused box, letters and digits type into it.
@@ -149,6 +152,9 @@ private:
     OptionsScreen m_options;
     /// The button id a key asked for, carried out in the next menu step; 0 for none.
     int m_keyAction = 0;
+    /// What the last press of the mouse button hit, on which screen shown.
+    const CPhysic_Object* m_pressedSensor = nullptr;
+    unsigned m_pressedScreen = 0;
     /// The replay file of each row of the local table shown (empty: none).
     std::vector<std::filesystem::path> m_entryReplays;
     /// The world page a replay was watched from.

@@ -1,6 +1,7 @@
 #include "gui/HighscoreTable.hpp"
 
 #include "engine/DataManager.hpp"
+#include "engine/FilePath.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Text.hpp"
 #include "gui/TextFit.hpp"
@@ -36,6 +37,11 @@ int SyncToDisk(int fd)
 {
     return ::_commit(fd);
 }
+/// _wopen: the name in UTF-8 widened, as the narrow open would read it in the ANSI code page.
+int OpenFile(const std::string& fileName, int flags, int mode = 0)
+{
+    return ::_wopen(vorn::FilePath::FromUtf8(fileName).c_str(), flags, mode);
+}
 #else
 // O_NONBLOCK keeps a FIFO from blocking the open; only regular files are read.
 constexpr int ReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
@@ -43,6 +49,10 @@ constexpr int WriteFlags = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
 int SyncToDisk(int fd)
 {
     return ::fsync(fd);
+}
+int OpenFile(const std::string& fileName, int flags, int mode = 0)
+{
+    return ::open(fileName.c_str(), flags, mode);
 }
 #endif
 
@@ -99,7 +109,7 @@ bool ParseScore(std::string_view word, int& score)
 
 bool ReadWholeFile(const std::string& fileName, std::string& bytes)
 {
-    const int fd = ::open(fileName.c_str(), ReadFlags);
+    const int fd = OpenFile(fileName, ReadFlags);
     if (fd < 0)
         return false;
     struct stat info
@@ -301,7 +311,7 @@ bool HighscoreTable::Save()
     // until the new one is completely on disk.
     const std::string bytes = FileBytes(LocalEntries(), LocalLevels());
     const std::string temporary = m_fileName + ".tmp";
-    const int fd = ::open(temporary.c_str(), WriteFlags, 0666);
+    const int fd = OpenFile(temporary, WriteFlags, 0666);
     if (fd < 0)
     {
         ReportFileError();
@@ -314,11 +324,11 @@ bool HighscoreTable::Save()
     // std::filesystem's rename replaces the old file on Windows too, where the C library's refuses.
     std::error_code error;
     if (ok)
-        std::filesystem::rename(temporary, m_fileName, error);
+        std::filesystem::rename(vorn::FilePath::FromUtf8(temporary), vorn::FilePath::FromUtf8(m_fileName), error);
     ok = ok && !error;
     if (!ok)
     {
-        std::filesystem::remove(temporary, error);
+        std::filesystem::remove(vorn::FilePath::FromUtf8(temporary), error);
         ReportFileError();
     }
     m_saveFailed = !ok;

@@ -187,11 +187,18 @@ void MenuScreens::ClearLabels()
 
 void MenuScreens::ClearScreen()
 {
+    ++m_screenShown;
     m_pressedButton = nullptr;
     m_buttons.clear();
     m_editBoxes.clear();
     m_labels.clear();
     m_background.reset();
+}
+
+bool MenuScreens::IsEditBoxSensor(const CPhysic_Object* sensor) const
+{
+    return std::any_of(m_editBoxes.begin(), m_editBoxes.end(),
+                       [sensor](const auto& box) { return box->sensor.get() == sensor; });
 }
 
 void MenuScreens::UpdateWidgets()

@@ -57,6 +57,8 @@ constexpr int Daily = 100;
 ///
 /// Images are looked up by name in the resource registry (Gui_Manager registers them). Widget
 /// sensors sit in the menu-button category of the physics registry exactly as long as their widgets.
+class CPhysic_Object;
+
 class MenuScreens
 {
 public:
@@ -98,8 +100,14 @@ public:
     unsigned int AddMessage(const std::string& text, const MessageArea& area);
     void ClearLabels();
 
-    /// Deletes every widget, label and the background.
+    /// Deletes every widget, label and the background; the screen shown next counts as another one
+    /// (ScreenShown), even when it is the same screen again.
     void ClearScreen();
+    /// Changes with every screen shown: a press on one screen and its release on the next are not
+    /// a click.
+    unsigned ScreenShown() const { return m_screenShown; }
+    /// True when the sensor is an edit box's (a box takes the focus on the press itself).
+    bool IsEditBoxSensor(const CPhysic_Object* sensor) const;
 
     /// The per-frame widget step: reads and resets the sensors' pointer states, sets the pressed
     /// button, gives the focus to a pressed edit box and blinks the focused box's cursor.
@@ -180,6 +188,7 @@ private:
     std::vector<std::unique_ptr<Gui_EditBox>> m_editBoxes;
     std::vector<std::unique_ptr<sf::Text>> m_labels;
     Gui_Button* m_pressedButton = nullptr;
+    unsigned m_screenShown = 0;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "gui/PlayerFiles.hpp"
 
+#include "engine/FilePath.hpp"
+
 #include <cstdlib>
 #include <ostream>
 #include <system_error>
@@ -57,12 +59,12 @@ fs::path PlayerFiles::Folder()
 
 std::string PlayerFiles::HighscoreFile()
 {
-    return (Folder() / HighscoreName).string();
+    return vorn::FilePath::ToUtf8(Folder() / HighscoreName);
 }
 
 std::string PlayerFiles::SettingsFile()
 {
-    return (Folder() / SettingsName).string();
+    return vorn::FilePath::ToUtf8(Folder() / SettingsName);
 }
 
 bool PlayerFiles::MakeFolder(std::ostream& err)
@@ -75,7 +77,7 @@ bool PlayerFiles::MakeFolder(std::ostream& err)
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
     if (!fs::is_directory(folder))
     {
-        err << "Unable to create the folder " << folder.string() << " (" << error.message()
+        err << "Unable to create the folder " << vorn::FilePath::ToUtf8(folder) << " (" << error.message()
             << "): scores and settings are kept only until the game closes" << std::endl;
         return false;
     }
@@ -85,12 +87,13 @@ bool PlayerFiles::MakeFolder(std::ostream& err)
 bool PlayerFiles::AdoptOldHighscore(const fs::path& oldFolder, std::ostream& out)
 {
     const fs::path oldFile = oldFolder / HighscoreName;
-    const fs::path newFile = HighscoreFile();
+    const fs::path newFile = Folder() / HighscoreName;
     std::error_code error;
     if (!fs::is_regular_file(oldFile, error) || fs::exists(newFile, error) || error)
         return false;
     if (!fs::copy_file(oldFile, newFile, error))
         return false;
-    out << "Copied the scores of " << oldFile.string() << " to " << newFile.string() << std::endl;
+    out << "Copied the scores of " << vorn::FilePath::ToUtf8(oldFile) << " to " << vorn::FilePath::ToUtf8(newFile)
+        << std::endl;
     return true;
 }

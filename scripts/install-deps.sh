@@ -41,6 +41,8 @@ windows_packages=(
   libopenal-dev nsis
   # running and testing what it builds
   wine wine64
+  # the listening test: a private sound server with a null sink, its recorder, and the measures
+  pulseaudio pulseaudio-utils sox
 )
 if [[ ${1:-} == --windows ]]; then
   packages+=("${windows_packages[@]}")

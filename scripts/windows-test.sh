@@ -8,11 +8,19 @@
 # - the game starts on a virtual display and shows the same main menu as the Linux game; a game is
 #   played through the window, submitted over Winsock to the Linux score server on the loopback
 #   (which plays it again and ranks it), the world table shows it, and the game is recorded under
-#   %APPDATA%\greatgulp, where the Linux game verifies its replay;
-# - the installer installs silently (/S), the installed game starts, the uninstaller removes the
-#   game and leaves the player's files.
-# Wine gets a prefix of its own in a temporary folder, no sound (OpenAL's null output) and a
-# virtual X display when none is given. Ends with "N passed, N failed".
+#   %APPDATA%\greatgulp, where the Linux game verifies its replay; started again, the game reads
+#   back its settings, scores and replays;
+# - all of that as a Windows user whose name is "José Ωμέγα 日本" (the profile folder
+#   C:\users\José Ωμέγα 日本), with the game unzipped into a folder of that name as well;
+# - the listening test: the Windows and the Linux game play `--sound-check` into a private
+#   PulseAudio daemon's null sink, and the recordings match (level within 1 dB; Windows: no
+#   full-scale sample, the band above the music's highest frequency at least 40 dB under it, no run
+#   of silence longer than the Linux recording's);
+# - the installer installs silently (/S) for the current user into a folder with such letters and,
+#   with an administrator's rights, for everyone; the installed game starts, the uninstaller removes
+#   the game and leaves the player's files.
+# Wine gets a prefix of its own in a temporary folder, no sound outside the listening test (OpenAL's
+# null output) and a virtual X display when none is given. Ends with "N passed, N failed".
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 linux=$(cd "${1:-build}" && pwd)
@@ -21,15 +29,17 @@ windows=$(cd "${2:-build-windows}" && pwd)
 if [[ -z ${DISPLAY:-} ]]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
-for tool in wine wineserver xdotool import convert compare python3; do
+for tool in wine wineserver xdotool import convert compare python3 unzip pulseaudio parec pactl sox; do
   command -v "$tool" >/dev/null || { echo "windows-test: $tool is missing (scripts/install-deps.sh --windows)"; exit 1; }
 done
 
 run=$(mktemp -d /tmp/greatgulp-wine.XXXXXX)
 server_pid=""
 game_pid=""
+pulse_pid=""
+record_pid=""
 cleanup() {
-  for pid in "$game_pid" "$server_pid"; do
+  for pid in "$game_pid" "$server_pid" "$record_pid" "$pulse_pid"; do
     if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -41,7 +51,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Wine: a prefix of its own, no debug chatter, no Mono or Gecko to install, no menu entries in a
-# home; the home is temporary too.
+# home; the home is temporary too. Wine names the Windows user, and so the profile folder, after
+# USER: a name outside ASCII, as many players have.
+player="José Ωμέγα 日本"
+export USER=$player LOGNAME=$player
 export HOME=$run/home WINEPREFIX=$run/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export ALSOFT_DRIVERS=null
@@ -67,8 +80,24 @@ else
   fail "wineboot made no prefix: $(tail -n 5 "$run/wineboot.log")"
   finish
 fi
-appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
+appdata=$WINEPREFIX/drive_c/users/$player/AppData/Roaming
+if [[ -d $appdata ]]; then
+  pass "the Windows user's profile is C:\\users\\$player"
+else
+  fail "Wine made no profile named $player: $(ls "$WINEPREFIX/drive_c/users" | tr '\n' ' ')"
+fi
 exe=$windows/bin/greatgulp.exe
+# The zip, extracted as a player would, into a folder named with the same letters.
+zip=("$windows"/greatgulp-*-windows-x64.zip)
+unzipped=$WINEPREFIX/drive_c/Games/$player
+mkdir -p "$unzipped"
+unzip -q "${zip[0]}" -d "$unzipped"
+if [[ -f $unzipped/greatgulp.exe && -f $unzipped/OpenAL32.dll && -d $unzipped/media ]]; then
+  pass "the zip extracts into one folder: greatgulp.exe, OpenAL32.dll, media and licences at its root"
+else
+  fail "the zip holds: $(ls "$unzipped" | tr '\n' ' ')"
+fi
+played=C:\\Games\\$player\\greatgulp.exe
 
 # ---- without a window -------------------------------------------------------------------------
 
@@ -195,8 +224,8 @@ wait_for "$media/Sprite/gui/main/background.png" 20 && sleep 1 && shoot linux-me
 click 740 25
 stop_game
 
-if start_game wine "$exe"; then
-  pass "greatgulp.exe opens a window titled \"The Great Gulp\" ($(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p'))"
+if start_game wine "$played"; then
+  pass "greatgulp.exe, unzipped into C:\\Games\\$player, opens a window titled \"The Great Gulp\" ($(xdotool getwindowgeometry "$wid" | sed -n 's/ *Geometry: //p'))"
 else
   fail "greatgulp.exe shows no window within 30 seconds: $(tail -n 5 "$run/game.txt")"
   finish
@@ -306,13 +335,43 @@ else
   fail "the replay kept under %APPDATA% does not verify on Linux: ${verdict:-no replay}"
 fi
 
+# Started again, the game reads back what it kept: its scores and replays (the scores screen lists
+# the game with a replay to watch, compared below with the Linux game's screen from the same files)
+# and its settings (M mutes, and the settings then saved still hold the name typed and the games).
+if start_game wine "$played" && wait_for "$media/Sprite/gui/main/background.png" 30; then
+  # A click where no widget is gives the window the keyboard; M then mutes (and saves).
+  click 25 455
+  for _ in 1 2 3; do
+    xdotool key m
+    sleep 1
+    tr -d '\r' <"$folder/settings" | grep -qx 'muted 1' && break
+  done
+  click 375 45
+  sleep 2
+  shoot windows-local
+  click 250 550
+  wait_for "$media/Sprite/gui/main/background.png" 10 || true
+  click 740 25
+else
+  fail "greatgulp.exe does not start again: $(tail -n 5 "$run/game.txt")"
+fi
+stop_game
+settings=$(tr -d '\r' <"$folder/settings" 2>/dev/null || true)
+if grep -qx 'muted 1' <<<"$settings" && grep -qx 'name win' <<<"$settings" && grep -Eqx 'games [1-9][0-9]*' <<<"$settings"; then
+  pass "started again, the game reads its settings back from %APPDATA%\\greatgulp: $(tr '\n' ' ' <<<"$settings")"
+else
+  fail "the settings after a second start: $(tr '\n' ' ' <<<"$settings")"
+fi
+
 # The Linux game reads the same world table: both show it alike, given the same player's files (the
 # world table opens on the level played last).
 mkdir -p "$run/linux-home/.local/share/greatgulp"
-cp "$folder/settings" "$folder/highscore" "$run/linux-home/.local/share/greatgulp/"
+cp -r "$folder/settings" "$folder/highscore" "$folder/replays" "$run/linux-home/.local/share/greatgulp/"
 start_game env HOME="$run/linux-home" "$linux/bin/greatgulp" || fail "the Linux game shows no window"
 wait_for "$media/Sprite/gui/main/background.png" 20 || true
 click 375 45
+sleep 2
+shoot linux-local
 click 550 555
 sleep 2
 click 79 99
@@ -329,42 +388,152 @@ else
   fail "the world table under Wine differs from the Linux one (RMSE $d)"
   cp "$run/windows-world.png" "$run/linux-world.png" "$windows/" 2>/dev/null || true
 fi
+d=$(distance "$run/windows-local.png" "$run/linux-local.png")
+if below "$d" 0.02; then
+  pass "started again, the Windows game shows its scores and the replay to watch as the Linux game does from the same files (RMSE $d)"
+else
+  fail "the scores screen of the second start differs from the Linux one (RMSE $d)"
+  cp "$run/windows-local.png" "$run/linux-local.png" "$windows/" 2>/dev/null || true
+fi
 kill "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
 server_pid=""
 
+# ---- the listening test -----------------------------------------------------------------------
+
+# A sound server of our own, with a null sink at the game's rate: both games play into it, its
+# monitor is recorded. Nothing reaches a sound card, and no other client shares the sink.
+pulse=$run/pulse
+mkdir -p "$pulse/runtime" "$pulse/home"
+chmod 700 "$pulse/runtime"
+XDG_RUNTIME_DIR=$pulse/runtime HOME=$pulse/home pulseaudio -n --daemonize=no --exit-idle-time=-1 \
+  --use-pid-file=no --disallow-exit --log-target=stderr \
+  -L "module-native-protocol-unix socket=$pulse/runtime/native auth-anonymous=1" \
+  -L "module-null-sink sink_name=listening rate=44100 channels=2 format=s16le" >"$pulse/daemon.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 1 100); do
+  PULSE_SERVER=unix:$pulse/runtime/native pactl info >/dev/null 2>&1 && break
+  sleep 0.1
+done
+# Records what one game plays (the command after the file's name) into a 16-bit stereo file.
+record() {
+  local file=$1
+  shift
+  PULSE_SERVER=unix:$pulse/runtime/native parec -d listening.monitor --rate=44100 --channels=2 \
+    --format=s16le --file-format=wav "$file" &
+  record_pid=$!
+  sleep 1
+  (cd "$run/cwd" && env -u ALSOFT_DRIVERS PULSE_SERVER=unix:$pulse/runtime/native "$@" >>"$run/sound.txt" 2>&1) || true
+  sleep 1
+  kill "$record_pid" 2>/dev/null || true
+  wait "$record_pid" 2>/dev/null || true
+  record_pid=""
+}
+# The music's files are 22.05 kHz: above 11.025 kHz they hold nothing. The band measured, from
+# 11.5 kHz, is what a resampler lets through of their mirror image.
+measure() {
+  sox "$1" "${1%.wav}-band.wav" sinc 11.5k-20k && python3 "$here/scripts/sound-measures.py" "$1" "${1%.wav}-band.wav"
+}
+figure() { sed -n "s/.*\b$2=\([-0-9.]*\).*/\1/p" <<<"$1"; }
+if PULSE_SERVER=unix:$pulse/runtime/native pactl info >/dev/null 2>&1; then
+  record "$run/linux-sound.wav" env HOME="$run/linux-home" ALSOFT_DRIVERS=pulse "$linux/bin/greatgulp" --sound-check
+  record "$run/windows-sound.wav" wine "$played" --sound-check
+  wineserver -w
+  linux_figures=$(measure "$run/linux-sound.wav" 2>&1) || true
+  windows_figures=$(measure "$run/windows-sound.wav" 2>&1) || true
+  echo "windows-test: listening, Linux (OpenAL Soft): $linux_figures"
+  echo "windows-test: listening, Windows (Wine):      $windows_figures"
+  lin_level=$(figure "$linux_figures" level_db)
+  win_level=$(figure "$windows_figures" level_db)
+  if [[ -n $lin_level && -n $win_level ]] && awk -v a="$lin_level" -v b="$win_level" 'BEGIN { d = a - b; exit !(d <= 1 && d >= -1) }'; then
+    pass "the Windows game plays as loud as the Linux game ($win_level and $lin_level dBFS)"
+  else
+    fail "the Windows game's level, ${win_level:-none} dBFS, is not within 1 dB of the Linux game's, ${lin_level:-none}"
+  fi
+  full=$(figure "$windows_figures" full_scale)
+  if [[ $full == 0 ]]; then
+    pass "the Windows game's loudest moment stays below full scale (peak $(figure "$windows_figures" peak_dbfs) dBFS; Linux: $(figure "$linux_figures" full_scale) full-scale samples)"
+  else
+    fail "the Windows game clips: ${full:-no} full-scale samples"
+  fi
+  band=$(figure "$windows_figures" band_under_db)
+  if [[ -n $band ]] && awk -v b="$band" 'BEGIN { exit !(b >= 40) }'; then
+    pass "above the music's highest frequency the Windows game plays $band dB under the music (Linux $(figure "$linux_figures" band_under_db) dB)"
+  else
+    fail "the band above the music's highest frequency is only ${band:-unmeasured} dB under it"
+  fi
+  lin_gap=$(figure "$linux_figures" longest_silence_ms)
+  win_gap=$(figure "$windows_figures" longest_silence_ms)
+  if [[ -n $lin_gap && -n $win_gap ]] && awk -v l="$lin_gap" -v w="$win_gap" 'BEGIN { exit !(w <= l + 2) }'; then
+    pass "no silence in the Windows game's sound longer than the Linux game's own (${win_gap} and ${lin_gap} ms)"
+  else
+    fail "a silence of ${win_gap:-unmeasured} ms in the Windows game's sound, the Linux game's longest being ${lin_gap:-unmeasured} ms"
+    cp "$run/windows-sound.wav" "$run/linux-sound.wav" "$windows/" 2>/dev/null || true
+  fi
+else
+  fail "the private sound server did not start: $(tail -n 3 "$pulse/daemon.log")"
+fi
+kill "$pulse_pid" 2>/dev/null || true
+wait "$pulse_pid" 2>/dev/null || true
+pulse_pid=""
+
 # ---- the installer ----------------------------------------------------------------------------
 
 setup=("$windows"/greatgulp-*-setup.exe)
-install_dir=$WINEPREFIX/drive_c/Games/GreatGulp
-wine "${setup[0]}" /S '/D=C:\Games\GreatGulp' >"$run/setup.txt" 2>&1 || true
-wineserver -w
-menu_entry=$(find "$WINEPREFIX/drive_c" -iname 'The Great Gulp.lnk' -path '*Start Menu*' | head -n 1)
-if [[ -f $install_dir/greatgulp.exe && -f $install_dir/OpenAL32.dll && -d $install_dir/media/Sprite && -n $menu_entry ]]; then
-  pass "the installer installs silently, with a Start-menu entry"
-else
-  fail "the silent install left: $(ls "$install_dir" 2>&1 | tr '\n' ' ') menu entry: ${menu_entry:-none}"
-  finish
-fi
-if start_game wine 'C:\Games\GreatGulp\greatgulp.exe' && wait_for "$media/Sprite/gui/main/background.png" 30; then
-  pass "the installed game starts and shows its main menu"
-  click 740 25
-else
-  fail "the installed game does not start: $(tail -n 5 "$run/game.txt")"
-fi
-stop_game
-wine 'C:\Games\GreatGulp\uninstall.exe' /S >"$run/uninstall.txt" 2>&1 || true
-wineserver -w
-# The uninstaller runs from a copy of itself in the temporary folder: give it a moment.
-for _ in $(seq 1 50); do
-  [[ -e $install_dir ]] || break
-  sleep 0.2
-done
-if [[ ! -e $install_dir && -z $(find "$WINEPREFIX/drive_c" -iname 'The Great Gulp.lnk') ]]; then
-  pass "the uninstaller removes the game and its Start-menu entry"
-else
-  fail "after uninstalling: $(ls -R "$install_dir" 2>&1 | head -n 5 | tr '\n' ' ')"
-fi
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\greatgulp'
+# The value of the uninstall entry in a hive (HKCU or HKLM), as reg prints it; empty without one.
+entry_value() {
+  wine reg query "$1\\$uninstall_key" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { print $3 }'
+}
+# install_and_remove WHO HIVE FOLDER START-MENU-FOLDER INSTALLER-OPTIONS...: installs
+# silently, checks the files, the Start-menu entry and the uninstall entry of HIVE, starts the
+# installed game, uninstalls and checks that the game has gone.
+install_and_remove() {
+  local who=$1 hive=$2 folder_name=$3 menu=$4
+  shift 4
+  # C:\A\B is drive_c/A/B (winepath would print the name through the console's code page).
+  local unix_folder=${folder_name#C:\\}
+  unix_folder=$WINEPREFIX/drive_c/${unix_folder//\\//}
+  # Through cmd, as a player types it: Wine would put quotes around an argument with spaces, and
+  # the installer takes /D= only unquoted, as the last thing on its command line.
+  local setup_exe=Z:${setup[0]//\//\\}
+  wine cmd /c "$setup_exe /S $*" >"$run/setup.txt" 2>&1 || true
+  wineserver -w
+  local size
+  size=$(entry_value "$hive" EstimatedSize)
+  if [[ -f $unix_folder/greatgulp.exe && -f $unix_folder/OpenAL32.dll && -d $unix_folder/media/Sprite \
+    && -f $menu/The\ Great\ Gulp.lnk && -n $size && $((size)) -gt 1000 ]]; then
+    pass "the installer installs $who silently into $folder_name, with a Start-menu entry and an uninstall entry in $hive of $((size)) KiB"
+  else
+    fail "installing $who left: $(ls "$unix_folder" 2>&1 | tr '\n' ' ') menu: $(ls "$menu" 2>&1 | tr '\n' ' ') size: ${size:-none}"
+    return
+  fi
+  if start_game wine "$folder_name\\greatgulp.exe" && wait_for "$media/Sprite/gui/main/background.png" 30; then
+    pass "the game installed $who starts from $folder_name and shows its main menu"
+    click 740 25
+  else
+    fail "the game installed $who does not start: $(tail -n 5 "$run/game.txt")"
+  fi
+  stop_game
+  wine "$folder_name\\uninstall.exe" /S >"$run/uninstall.txt" 2>&1 || true
+  wineserver -w
+  # The uninstaller runs from a copy of itself in the temporary folder: give it a moment.
+  for _ in $(seq 1 50); do
+    [[ -e $unix_folder ]] || break
+    sleep 0.2
+  done
+  if [[ ! -e $unix_folder && ! -e $menu/The\ Great\ Gulp.lnk && -z $(entry_value "$hive" DisplayName) ]]; then
+    pass "the uninstaller removes the game installed $who, its Start-menu entry and its uninstall entry"
+  else
+    fail "after uninstalling the game installed $who: $(ls -R "$unix_folder" 2>&1 | head -n 5 | tr '\n' ' ')"
+  fi
+}
+user_menu="$appdata/Microsoft/Windows/Start Menu/Programs"
+common_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
+install_and_remove "for the current user" HKCU "C:\\Spiele\\$player" "$user_menu" /CurrentUser "/D=C:\\Spiele\\$player"
+# Wine's user has an administrator's rights: as on Windows when run as an administrator, the
+# installer installs for everyone.
+install_and_remove "for every user" HKLM "C:\\Program Files\\The Great Gulp" "$common_menu"
 if grep -Eq '^win [0-9]+' "$folder/highscore" 2>/dev/null && [[ -f ${replays[0]} ]]; then
   pass "the player's scores and replays stay after uninstalling"
 else

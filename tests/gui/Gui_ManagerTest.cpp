@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -328,6 +329,60 @@ TEST_F(GuiManagerTest, MainMenuButtonsChangeScreens)
     Click(215, 65);
     EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::OptionsMenuScreen);
     EXPECT_TRUE(ButtonIds(screens).empty()) << "the options draw their own rows";
+}
+
+// A button acts on a click: the press and the release on that same button of the same screen. A
+// press on one screen whose release comes on the next (a quick player, a screen changed by a key
+// or by the game) is nothing there, even on a button of the new screen under the pointer.
+TEST_F(GuiManagerTest, AButtonActsOnlyOnAPressAndReleaseOnItOnOneScreen)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> between; // what happens while the button is down
+        int releaseX, releaseY;
+        int screenAfter;
+    };
+    const sf::Vector2i play(275, 375);
+    const sf::Vector2i easy(235, 475);
+    const std::vector<Case> cases = {
+        {"press and release on Play", [] {}, play.x, play.y, Gui_Manager::SoloScreen},
+        {"press on Play, release on the scores button", [] {}, 375, 45, Gui_Manager::MainMenuScreen},
+        {"press on Play, the difficulty screen comes, release on Easy", [this] { gui.PerformAction(MenuId::Solo); },
+         easy.x, easy.y, Gui_Manager::SoloScreen},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        game.SetState(GameManager::MainMenu);
+        gui.ShowScreen(Gui_Manager::MainMenuScreen);
+        Frame({MoveTo(play.x, play.y), Button(sf::Event::MouseButtonPressed)});
+        EXPECT_EQ(gui.GetCurrentScreen(), Gui_Manager::MainMenuScreen) << "the press alone does nothing";
+        c.between();
+        Frame({MoveTo(c.releaseX, c.releaseY)});
+        Frame({Button(sf::Event::MouseButtonReleased)});
+        Frame({});
+        EXPECT_EQ(gui.GetCurrentScreen(), c.screenAfter);
+        EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "no game started";
+    }
+
+    // Easy pressed, the screen shown again (back and forth by keys) under the held button, the
+    // release on Easy: the press was on another showing of the screen.
+    game.SetState(GameManager::MainMenu);
+    gui.ShowScreen(Gui_Manager::MainMenuScreen);
+    gui.PerformAction(MenuId::Solo);
+    Frame({MoveTo(easy.x, easy.y), Button(sf::Event::MouseButtonPressed)});
+    gui.PerformAction(MenuId::Back);
+    gui.PerformAction(MenuId::Solo);
+    Frame({Button(sf::Event::MouseButtonReleased)});
+    Frame({});
+    EXPECT_EQ(game.GetState(), GameManager::MainMenu) << "no game started";
+
+    // A quick tap, press and release within one frame, is a click.
+    Frame({MoveTo(easy.x, easy.y), Button(sf::Event::MouseButtonPressed), Button(sf::Event::MouseButtonReleased)});
+    Frame({});
+    EXPECT_EQ(game.GetState(), GameManager::Loading);
+    EXPECT_EQ(game.GetLevel(), MenuId::Easy - 66);
 }
 
 TEST_F(GuiManagerTest, DifficultyButtonsStartAGameAtTheirLevel)

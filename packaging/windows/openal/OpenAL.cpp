@@ -2,6 +2,9 @@
 // module calls (buffers, sources with queues, looping, pitch and gain, the listener's gain), mixed
 // in software and played through the Windows multimedia API (waveOut) as 16-bit stereo at 44.1 kHz.
 // The game plays flat sound, so positions and distances are kept but do not attenuate anything.
+// It sounds as OpenAL Soft does on Linux: a mono source at the level OpenAL Soft gives a source at
+// the listener (MonoGain), resampled band-limited (SincResampler), and a mix that a limiter keeps
+// below full scale (SoftLimiter) where OpenAL Soft would clip.
 // With no output device, or with ALSOFT_DRIVERS=null as for OpenAL Soft, the mix runs on a clock
 // of its own and goes nowhere: sounds and musics still advance and end.
 //
@@ -11,6 +14,9 @@
 #define ALC_API __declspec(dllexport)
 #include <AL/al.h>
 #include <AL/alc.h>
+
+#include "SincResampler.hpp"
+#include "SoftLimiter.hpp"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -34,6 +40,10 @@ namespace
 constexpr int OutputRate = 44100;
 constexpr int BlockFrames = 1024;
 constexpr int BlockCount = 4;
+/// OpenAL Soft (1.19, Debian's) plays a mono source at the listener's place at -4.5 dB in each of
+/// the two channels, as recorded from the Linux game: a 440-Hz tone at 0.5 of full scale comes out
+/// at 0.298 in both.
+const float MonoGain = std::pow(10.f, -4.5f / 20.f);
 
 struct Buffer
 {
@@ -56,8 +66,11 @@ struct Source
     float rolloff = 1.f;
     ALint type = AL_UNDETERMINED;
     std::deque<ALuint> queue; // the static buffer, or the streamed ones in order
-    std::size_t current = 0;  // index in queue of the buffer being played
-    double cursor = 0.0;      // frame position in that buffer
+    std::size_t current = 0;  // index in queue of the buffer being read
+    double cursor = 0.0;      // frame position in that buffer (whole frames: the resampler interpolates)
+    SincResampler resampler;  // the frames read so far around the playing position
+    bool primed = false;      // false: the resampler starts over at the next mix
+    int tail = 0;             // silent frames fed after the last one, while the filter empties
 };
 
 struct Device
@@ -118,45 +131,82 @@ void Rewind(Source& source)
 {
     source.current = 0;
     source.cursor = 0.0;
+    source.primed = false;
+    source.tail = 0;
+}
+
+/// The source's next frame (mono twice); false past the end of its queue (around, if it loops).
+bool ReadFrame(Source& source, float& left, float& right)
+{
+    while (source.current < source.queue.size())
+    {
+        const Buffer* buffer = FindBuffer(source.queue[source.current]);
+        const std::size_t index = static_cast<std::size_t>(source.cursor);
+        if (buffer != nullptr && index < buffer->Frames())
+        {
+            const float* sample = &buffer->samples[index * static_cast<std::size_t>(buffer->channels)];
+            left = sample[0];
+            right = buffer->channels > 1 ? sample[1] : sample[0];
+            source.cursor = static_cast<double>(index + 1);
+            return true;
+        }
+        source.cursor = 0.0;
+        ++source.current;
+        if (source.current >= source.queue.size() && source.looping && !source.queue.empty())
+            source.current = 0;
+    }
+    return false;
+}
+
+/// The rate of the buffer being read, which sets the resampler's step.
+double RateOf(const Source& source)
+{
+    const std::size_t at = std::min(source.current, source.queue.empty() ? 0 : source.queue.size() - 1);
+    const Buffer* buffer = source.queue.empty() ? nullptr : FindBuffer(source.queue[at]);
+    return buffer != nullptr ? static_cast<double>(buffer->frequency) : OutputRate;
 }
 
 /// Adds `frames` frames of the source to `mix` (stereo), advancing it.
 void MixSource(Source& source, float* mix, int frames)
 {
-    const float volume = source.gain * listenerGain;
+    if (!source.primed)
+    {
+        source.resampler.Reset();
+        source.primed = true;
+        source.tail = 0;
+    }
+    // Mono goes to both channels at OpenAL Soft's level; stereo plays its channels as they are.
+    const Buffer* first = source.queue.empty() ? nullptr : FindBuffer(source.queue.front());
+    const bool mono = first != nullptr && first->channels == 1;
+    const float volume = source.gain * listenerGain * (mono ? MonoGain : 1.f);
     for (int frame = 0; frame < frames && source.state == AL_PLAYING; ++frame)
     {
-        // Past the end of the current buffer: on to the next, around for a looping one, or stop.
-        const Buffer* buffer = nullptr;
-        while (source.current < source.queue.size())
+        while (source.resampler.Wanted() > 0)
         {
-            buffer = FindBuffer(source.queue[source.current]);
-            if (buffer != nullptr && source.cursor < static_cast<double>(buffer->Frames()))
-                break;
-            source.cursor = buffer != nullptr ? source.cursor - static_cast<double>(buffer->Frames()) : 0.0;
-            if (source.cursor < 0.0)
-                source.cursor = 0.0;
-            ++source.current;
-            buffer = nullptr;
-            if (source.current >= source.queue.size() && source.looping && !source.queue.empty())
-                source.current = 0;
+            float left = 0.f;
+            float right = 0.f;
+            if (!ReadFrame(source, left, right))
+                ++source.tail;
+            source.resampler.Feed(left, right);
         }
-        if (buffer == nullptr)
+        // Its last frame has been heard once the window holds nothing but the silence after it.
+        if (source.tail > SincResampler::HalfTaps)
         {
             source.state = AL_STOPPED;
             source.current = source.queue.size();
             source.cursor = 0.0;
+            source.primed = false;
             break;
         }
-        const std::size_t index = static_cast<std::size_t>(source.cursor);
-        const float* sample = &buffer->samples[index * static_cast<std::size_t>(buffer->channels)];
-        const float left = sample[0];
-        const float right = buffer->channels > 1 ? sample[1] : sample[0];
+        float left = 0.f;
+        float right = 0.f;
+        source.resampler.Next(RateOf(source) * static_cast<double>(source.pitch) / OutputRate, left, right);
         mix[2 * frame] += left * volume;
         mix[2 * frame + 1] += right * volume;
-        source.cursor += static_cast<double>(buffer->frequency) * static_cast<double>(source.pitch) / OutputRate;
     }
 }
+
+SoftLimiter limiter;
 
 void MixBlock(short* out)
 {
@@ -167,8 +217,15 @@ void MixBlock(short* out)
             if (entry.second.state == AL_PLAYING)
                 MixSource(entry.second, mix.data(), BlockFrames);
     }
-    for (std::size_t i = 0; i < mix.size(); ++i)
-        out[i] = static_cast<short>(std::lround(std::clamp(mix[i], -1.f, 1.f) * 32767.f));
+    // The limiter keeps every sample below full scale: the conversion never has to cut one off.
+    for (int frame = 0; frame < BlockFrames; ++frame)
+    {
+        float& left = mix[2 * static_cast<std::size_t>(frame)];
+        float& right = mix[2 * static_cast<std::size_t>(frame) + 1];
+        limiter.Process(left, right);
+        out[2 * frame] = static_cast<short>(std::lround(left * 32767.f));
+        out[2 * frame + 1] = static_cast<short>(std::lround(right * 32767.f));
+    }
 }
 
 /// The output: waveOut blocks refilled as the device hands them back, or a clock of its own.
@@ -206,6 +263,7 @@ public:
             waveOutReset(m_wave);
             for (auto& header : m_headers)
                 waveOutUnprepareHeader(m_wave, &header, sizeof(header));
+            waveOutUnprepareHeader(m_wave, &m_silenceHeader, sizeof(m_silenceHeader));
             waveOutClose(m_wave);
         }
         CloseHandle(m_event);
@@ -219,6 +277,9 @@ private:
             RunSilent();
             return;
         }
+        // As every audio thread: a late block is heard, a late frame of the game is not.
+        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
+        RunDryOnce();
         for (int i = 0; i < BlockCount; ++i)
         {
             m_blocks[i].assign(2 * BlockFrames, 0);
@@ -242,6 +303,22 @@ private:
         }
     }
 
+    /// Wine's pulse driver (Wine 8) paces a stream that starts on a full queue wrongly: it took our
+    /// blocks at about 0.7 of real time for the first 1.5 to 2.5 seconds, until the sound server
+    /// ran dry and 25 to 40 ms of the music went missing, about 0.6 s after it began; more blocks
+    /// queued did not help. Started on one block of silence and left to run dry before anything
+    /// plays, the stream keeps time from the start. Sounds asked for meanwhile start 0.3 s late.
+    void RunDryOnce()
+    {
+        m_silence.assign(2 * BlockFrames, 0);
+        m_silenceHeader = WAVEHDR{};
+        m_silenceHeader.lpData = reinterpret_cast<LPSTR>(m_silence.data());
+        m_silenceHeader.dwBufferLength = static_cast<DWORD>(m_silence.size() * sizeof(short));
+        waveOutPrepareHeader(m_wave, &m_silenceHeader, sizeof(WAVEHDR));
+        waveOutWrite(m_wave, &m_silenceHeader, sizeof(WAVEHDR));
+        Sleep(300);
+    }
+
     void RunSilent()
     {
         std::vector<short> block(2 * BlockFrames);
@@ -263,6 +340,8 @@ private:
     HANDLE m_event = nullptr;
     WAVEHDR m_headers[BlockCount]{};
     std::vector<short> m_blocks[BlockCount];
+    WAVEHDR m_silenceHeader{};
+    std::vector<short> m_silence;
     std::atomic<bool> m_running{true};
     std::thread m_thread;
 };
@@ -446,6 +525,7 @@ extern "C"
             double frames = 0.0;
             source->current = 0;
             source->cursor = 0.0;
+            source->primed = false;
             for (std::size_t i = 0; i < source->queue.size(); ++i)
             {
                 const Buffer* buffer = FindBuffer(source->queue[i]);
@@ -455,7 +535,8 @@ extern "C"
                 if (wanted < static_cast<double>(buffer->Frames()))
                 {
                     source->current = i;
-                    source->cursor = std::max(0.0, wanted);
+                    source->cursor = std::floor(std::max(0.0, wanted));
+                    source->primed = false;
                     break;
                 }
                 frames += static_cast<double>(buffer->Frames());

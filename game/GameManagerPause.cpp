@@ -134,7 +134,7 @@ void GameManager::PauseScreenClick(const sf::Vector2f& point)
         break;
     case PauseMenu::Action::ShowOptions:
         m_pauseMenu.ShowOptions();
-        Gui_Manager::Instance().GetOptions().Reset();
+        Gui_Manager::Instance().GetOptions().Reset(Gui_Manager::LeftButtonState());
         break;
     case PauseMenu::Action::None:
         // Anywhere off the buttons plays on, but the question waits for an answer.

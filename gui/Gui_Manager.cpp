@@ -309,6 +309,12 @@ bool Gui_Manager::IsScoresScreen() const
     return m_currentScreen == LocalScoresScreen || m_currentScreen == OnlineScoresScreen;
 }
 
+int Gui_Manager::LeftButtonState()
+{
+    const vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
+    return mouse != nullptr ? mouse->ButtonState(0) : -1;
+}
+
 void Gui_Manager::HitTest()
 {
     vorn::Mouse* mouse = vorn::InputManager::Instance()->FirstMouse();
@@ -478,7 +484,7 @@ void Gui_Manager::PerformScreenAction(int id)
     case MenuId::Options:
         m_currentScreen = OptionsMenuScreen;
         m_screens.ShowOptions();
-        m_options.Reset();
+        m_options.Reset(LeftButtonState());
         break;
     case MenuId::Easy:
     case MenuId::Medium:

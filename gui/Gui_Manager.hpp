@@ -66,6 +66,9 @@ public:
     /// MenuScreens::StillFor); 0 while a request to the score server is out, whose answer changes it.
     float StillFor() const;
 
+    /// The left mouse button's state in this frame (vorn::Mouse), -1 without a mouse.
+    static int LeftButtonState();
+
     /// The pointer test: lights (2) the menu sensor nearest the pointer, or presses (3) it. A button
     /// is pressed by a click: a press and then a release of the mouse button on that same button
     /// of the same screen (a press on one screen released on the next is nothing); an edit box by

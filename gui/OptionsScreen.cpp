@@ -1,6 +1,7 @@
 #include "gui/OptionsScreen.hpp"
 
 #include "engine/DataManager.hpp"
+#include "engine/Mouse.hpp"
 #include "engine/SFMLManager.hpp"
 #include "game/GameManager.hpp"
 #include "game/PlayFeedback.hpp"
@@ -118,12 +119,12 @@ const std::vector<OptionsScreen::KeyLine>& OptionsScreen::Keys()
     return keys;
 }
 
-void OptionsScreen::Reset()
+void OptionsScreen::Reset(int buttonState)
 {
     m_selected = Row::Music;
     m_dragging = false;
     m_lastPointer = sf::Vector2f(-1.f, -1.f);
-    m_waitForRelease = true;
+    m_waitForRelease = buttonState == vorn::Mouse::Pressed || buttonState == vorn::Mouse::Held;
 }
 
 float OptionsScreen::RowY(Row row)

@@ -57,9 +57,10 @@ public:
     };
     static const std::vector<KeyLine>& Keys();
 
-    /// Each visit starts on the first row, with nothing held, and takes no press before the button
-    /// has been let go.
-    void Reset();
+    /// Each visit starts on the first row, with nothing held. `buttonState` is the left button's
+    /// state as the screen opens: a press still held then (the pause's buttons act on the press)
+    /// is no press on the screen, which takes none before the button has been let go.
+    void Reset(int buttonState);
 
     /// The pointer (design space) and the left button's state in this frame (1 pressed, 2 held,
     /// 0 released, -1 up). A press on a volume bar sets the volume under the pointer and holds the
@@ -106,7 +107,7 @@ private:
     sf::Vector2f m_lastPointer{-1.f, -1.f};
     /// The press that opened the screen is not also a press on it: presses count once the button
     /// has been up.
-    bool m_waitForRelease = true;
+    bool m_waitForRelease = false;
 };
 
 #endif

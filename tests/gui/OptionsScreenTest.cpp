@@ -269,16 +269,25 @@ TEST_F(OptionsScreenTest, MuteSilencesEverythingAndUnmutesToTheChosenVolumes)
     EXPECT_NEAR(70.f, EffectsGain(), 0.01f);
 }
 
-TEST_F(OptionsScreenTest, ThePressThatOpensTheScreenIsNoPressOnIt)
+TEST_F(OptionsScreenTest, TheClickThatOpensTheScreenIsNoPressOnIt)
 {
-    // A person's click on the options badge: the press opens the screen, and while the button is
-    // still held the pointer travels over a bar; nothing changes before a new press.
-    Press({215.f, 65.f});
-    ASSERT_EQ(Gui_Manager::OptionsMenuScreen, gui.GetCurrentScreen());
+    // A press on the options badge held while the pointer travels to where a bar will be, and let
+    // go there: a button acts on a press and a release on it, so nothing opens.
     const sf::Vector2f bar = StepOf(Row::Music, 20);
+    Press({215.f, 65.f});
+    Frame({MoveTo(bar.x, bar.y)});
+    Release();
+    EXPECT_EQ(Gui_Manager::MainMenuScreen, gui.GetCurrentScreen());
+
+    // A person's click on it, pressed, held a moment and let go: the screen opens on the release,
+    // the click sets nothing, and the first press on it counts.
+    Press({215.f, 65.f});
+    Frame({});
+    Release();
+    Frame({});
+    ASSERT_EQ(Gui_Manager::OptionsMenuScreen, gui.GetCurrentScreen());
     Frame({MoveTo(bar.x, bar.y)});
     EXPECT_FALSE(gui.GetOptions().IsDragging());
-    Release();
     EXPECT_NEAR(100.f, MusicGain(), 0.01f);
     EXPECT_EQ(Row::Music, gui.GetOptions().GetSelected()) << "the pointer over a row chooses it";
     Tap(bar);

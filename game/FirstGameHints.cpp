@@ -245,7 +245,8 @@ sf::FloatRect FirstGameHints::PlacePlate(const sf::FloatRect& subject, sf::Vecto
     for (int step = 0; step <= 2 * SlideSteps; ++step)
     {
         // 0, +1, -1, +2, -2, ... steps along the side.
-        const float slide = SlideStep * static_cast<float>((step + 1) / 2) * (step % 2 == 1 ? 1.f : -1.f);
+        const int along = (step + 1) / 2;
+        const float slide = SlideStep * static_cast<float>(along) * (step % 2 == 1 ? 1.f : -1.f);
         for (std::size_t side = 0; side < 4; ++side)
         {
             sf::Vector2f at = sides[side];

@@ -1,8 +1,10 @@
 #include "server/LevelTables.hpp"
 
 #include <algorithm>
+#include <cassert>
 #include <iterator>
 #include <unordered_set>
+#include <utility>
 
 #include "server/DailyGame.hpp"
 #include "server/ScoreStore.hpp"
@@ -36,9 +38,9 @@ bool LevelTables::KeepsDay(std::int32_t day) const
 
 ScoreTable& LevelTables::Table(std::int32_t level)
 {
-    // A day's table changes only through Add and Remove, which keep one entry per name.
-    if (IsDailyTable(level))
-        return const_cast<ScoreTable&>(static_cast<const LevelTables&>(*this).Table(level));
+    // A day's table changes only through Add and Remove, which keep one entry per name: it is
+    // read through the const Table alone.
+    assert(!IsDailyTable(level));
     return m_tables[Index(level)];
 }
 
@@ -79,7 +81,12 @@ LevelTables::Replays* LevelTables::ReplaysOf(std::int32_t level)
 
 const LevelTables::Replays* LevelTables::ReplaysOf(std::int32_t level) const
 {
-    return const_cast<LevelTables*>(this)->ReplaysOf(level);
+    if (IsDailyTable(level))
+    {
+        const auto found = m_days.find(DayOfTable(level));
+        return found == m_days.end() ? nullptr : &found->second.replays;
+    }
+    return level == 0 || !IsKept(level) ? nullptr : &m_replays[Index(level)];
 }
 
 void LevelTables::SetBound(std::int64_t maxEntries, std::int64_t keepTop)
@@ -132,7 +139,7 @@ void LevelTables::DropReplaysBelowTop(std::int32_t level)
     Replays* replays = ReplaysOf(level);
     if (replays == nullptr || replays->empty())
         return;
-    const std::vector<std::int64_t> top = Table(level).TopIds(kReplaysKept);
+    const std::vector<std::int64_t> top = std::as_const(*this).Table(level).TopIds(kReplaysKept);
     const std::unordered_set<std::int64_t> kept(top.begin(), top.end());
     for (auto it = replays->begin(); it != replays->end();)
         it = kept.count(it->first) == 0 ? replays->erase(it) : std::next(it);

@@ -26,8 +26,9 @@ public:
     /// The levels tables are kept for: 0, then the game's 2, 3 and 4, then the days.
     static bool IsKept(std::int32_t level);
 
-    /// The table of `level`; IsKept(level) must hold. A day's is the shown one, a name once (and
-    /// empty for a day without games, or no longer kept), which must not be changed through it.
+    /// The table of `level`; IsKept(level) must hold, and for the table that may be changed, `level`
+    /// is no day's. A day's is the shown one, a name once (and empty for a day without games, or no
+    /// longer kept), changed only through Add and Remove.
     ScoreTable& Table(std::int32_t level);
     const ScoreTable& Table(std::int32_t level) const;
     /// The table of bare scores.

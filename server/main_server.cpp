@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <pwd.h>
@@ -54,7 +55,7 @@ bool LoadReplays(ScoreStore& store, LevelTables& tables, const std::vector<std::
     {
         std::vector<StoredReplay> replays;
         std::string error;
-        if (!store.ReadReplays(tables.Table(level).TopIds(kReplaysKept), replays, error))
+        if (!store.ReadReplays(std::as_const(tables).Table(level).TopIds(kReplaysKept), replays, error))
         {
             LogLine("cannot read the replays: " + error);
             return false;

@@ -32,7 +32,7 @@ void EventManager::PollEvents()
     sf::RenderWindow* window = SFMLManager::Instance()->GetWindow();
     if (!window)
         return;
-    // Handed over one by one: a handler may wait for the next (none does so far).
+    // The event that ended a wait (WaitForEvent) comes first, in its order.
     std::vector<sf::Event> kept;
     kept.swap(m_kept);
     for (const sf::Event& event : kept)

@@ -105,7 +105,8 @@ void Animation::Read(const std::string& folder)
                 image->MaskColor(sf::Color(static_cast<sf::Uint8>(carried.red % 256),
                                            static_cast<sf::Uint8>(carried.green % 256),
                                            static_cast<sf::Uint8>(carried.blue % 256)));
-            frame->opaque = OpacityMask(image->GetPixels());
+            const sf::Image& pixels = image->GetPixels();
+            frame->opaque = OpacityMask(pixels.getSize().x, pixels.getSize().y, pixels.getPixelsPtr());
             frame->image = std::move(image);
         }
         frame->displayTime = carried.time;

@@ -1,8 +1,7 @@
 #ifndef VORN_OPACITYMASK_HPP
 #define VORN_OPACITYMASK_HPP
 
-#include <SFML/Graphics/Image.hpp>
-
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +9,7 @@ namespace vorn
 {
 
 /// Which pixels of a picture are drawn: one bit a pixel, set where its alpha is at least
-/// OpaqueAlpha. Made once when a picture is loaded, so that asking what a picture covers reads no
+/// OpaqueAlpha. Made once when a picture is made or read, so that asking what a picture covers reads no
 /// pixels and works the same with or without a window. About an eighth of a byte a pixel.
 class OpacityMask
 {
@@ -20,7 +19,16 @@ public:
 
     /// An empty mask: 0 by 0, nothing opaque.
     OpacityMask() = default;
-    explicit OpacityMask(const sf::Image& picture);
+    /// From a picture's pixels, RGBA, four bytes a pixel, row by row from the top.
+    OpacityMask(unsigned int width, unsigned int height, const std::uint8_t* rgba);
+    /// From bits laid out as GetBits gives them (a table written beside the pictures); false from
+    /// IsValid when there are not exactly enough of them for the size.
+    OpacityMask(unsigned int width, unsigned int height, std::vector<std::uint64_t> bits);
+
+    /// The number of 64-bit words a mask of this size holds.
+    static std::size_t WordCount(unsigned int width, unsigned int height);
+    /// Its bits fill its size exactly.
+    bool IsValid() const { return m_bits.size() == WordCount(m_width, m_height); }
 
     unsigned int GetWidth() const { return m_width; }
     unsigned int GetHeight() const { return m_height; }

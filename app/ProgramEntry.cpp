@@ -5,9 +5,11 @@
 #include "app/SoundCheck.hpp"
 #include "engine/DataManager.hpp"
 #include "engine/FilePath.hpp"
+#include "engine/Image.hpp"
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
 #include "game/ReplayVerifier.hpp"
+#include "game/RulesMedia.hpp"
 #include "gui/PlayerFiles.hpp"
 
 #include <charconv>
@@ -122,15 +124,22 @@ int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std:
 #else
     ::setenv("ALSOFT_DRIVERS", "null", 1);
 #endif
-    if (!ReplayVerifier::PrepareHeadless(err))
+    // Nothing is drawn here: the pictures are read for their sizes and masks alone.
+    vorn::Image::SetTexturesAllowed(false);
+    RulesMedia rules;
+    std::string mediaError;
+    if (!rules.Load(ReadTimingTables, mediaError))
+    {
+        err << mediaError << std::endl;
         return 2;
+    }
     int status = 0;
     for (const std::string& file : files)
     {
         Replay replay;
         std::string error;
         if (Replay::Load(file, replay, error))
-            error = ReplayVerifier::Refusal(replay);
+            error = ReplayVerifier::Refusal(rules, replay);
         else if (error.empty())
             error = "cannot be read";
         if (!error.empty())
@@ -139,7 +148,7 @@ int VerifyReplays(const std::vector<std::string>& files, std::ostream& out, std:
             status = 2;
             continue;
         }
-        const VerifyReport report = ReplayVerifier::Verify(replay);
+        const VerifyReport report = ReplayVerifier::Verify(rules, replay);
         out << file << ": " << report.Line() << std::endl;
         if (!report.Matches() && status == 0)
             status = 1;

@@ -42,10 +42,10 @@ void NewCrowdedGame(int warriors)
     while (game.GetPreviousState() != GameManager::Play)
         RunFrame();
     for (int i = 0; i < warriors; ++i)
-        game.SpawnLittle(1 + i % 4, 200.f + static_cast<float>((i * 53) % 400),
+        game.GetPlay()->SpawnLittle(1 + i % 4, 200.f + static_cast<float>((i * 53) % 400),
                          150.f + static_cast<float>((i * 37) % 300));
     for (int i = 0; i < warriors / 4; ++i)
-        game.SpawnAga(1 + i % 4, 200.f + static_cast<float>(i * 40 % 400), 0.f, 0.3f, 1.f);
+        game.GetPlay()->SpawnAga(1 + i % 4, 200.f + static_cast<float>(i * 40 % 400), 0.f, 0.3f, 1.f);
 }
 
 void BM_PlayFrame(benchmark::State& state)
@@ -66,7 +66,7 @@ void BM_PlayFrame(benchmark::State& state)
         RunFrame();
     }
     state.counters["creatures"] =
-        static_cast<double>(GameManager::Instance().GetLittles().size() + GameManager::Instance().GetAgas().size());
+        static_cast<double>(GameManager::Instance().GetPlay()->GetLittles().size() + GameManager::Instance().GetPlay()->GetAgas().size());
 }
 BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -95,7 +95,7 @@ void BM_PresentedFrame(benchmark::State& state)
         }
         RunFrame();
         window->display();
-        onField += GameManager::Instance().GetLittles().size() + GameManager::Instance().GetAgas().size();
+        onField += GameManager::Instance().GetPlay()->GetLittles().size() + GameManager::Instance().GetPlay()->GetAgas().size();
     }
     state.counters["creatures"] = benchmark::Counter(static_cast<double>(onField), benchmark::Counter::kAvgIterations);
 }

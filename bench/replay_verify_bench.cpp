@@ -9,6 +9,7 @@
 
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
 
 #include <benchmark/benchmark.h>
@@ -28,7 +29,7 @@ bool Prepared()
     {
         ::setenv("ALSOFT_DRIVERS", "null", 1);
         vorn::MediaRoot::Set(GREATGULP_MEDIA_DIR);
-        return ReplayVerifier::PrepareHeadless(std::cerr);
+        return GameManager::PrepareHeadless(std::cerr);
     }();
     return prepared;
 }
@@ -42,16 +43,14 @@ const Replay& GameOf(int level, std::uint32_t minutes)
     auto found = games.find(key);
     if (found != games.end())
         return found->second;
-    GameManager& game = GameManager::Instance();
-    game.StartHeadlessGame(level, 77u + static_cast<std::uint64_t>(level), true);
+    HeadlessGame game(GameManager::Instance().GetRulesMedia(), level, 77u + static_cast<std::uint64_t>(level));
     ScriptedPlayer player(ScriptedPlayer::Skill{});
     player.Reset();
     std::uint32_t steps = 0;
-    while (steps < minutes * StepsPerMinute && game.GetState() == GameManager::Play)
+    while (steps < minutes * StepsPerMinute && !game.IsOver())
         steps += static_cast<std::uint32_t>(player.PlayHeadlessFrame(game));
     // A game still going after five minutes is cut there: its result is where play stood.
-    const Replay replay = game.GetLastReplay() ? *game.GetLastReplay() : *game.CutRecording();
-    game.EndHeadlessGame();
+    const Replay replay = *game.Finish("Scripted");
     return games.emplace(key, replay).first->second;
 }
 
@@ -66,7 +65,7 @@ void BM_VerifyFiveMinuteGame(benchmark::State& state)
     const double playSeconds = static_cast<double>(replay.result.steps) / 120.0;
     for (auto _ : state)
     {
-        const VerifyReport report = ReplayVerifier::Verify(replay);
+        const VerifyReport report = ReplayVerifier::Verify(GameManager::Instance().GetRulesMedia(), replay);
         benchmark::DoNotOptimize(report.played.finalHash);
     }
     state.counters["play_s"] = playSeconds;

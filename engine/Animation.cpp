@@ -45,13 +45,10 @@ std::string JoinPath(const std::string& folder, const std::string& fileName)
 
 } // namespace
 
-Animation::Animation()
-    : m_name("DefaultAnimation")
-{
-}
+Animation::Animation() = default;
 
 Animation::Animation(const std::string& folder)
-    : m_name(NameFromFolder(folder))
+    : m_timing(NameFromFolder(folder))
 {
     Read(folder);
 }
@@ -78,23 +75,27 @@ void Animation::Read(const std::string& folder)
 
     // Both header lines must be there; a file that ends before them is not an animation.
     std::string line;
+    int frameCount = 0;
+    int loopCount = -1;
     if (!ReadSignificantLine(file.get(), line))
         return;
-    ParseCount(line, "FILES:", m_frameCount);
+    ParseCount(line, "FILES:", frameCount);
     if (!ReadSignificantLine(file.get(), line))
         return;
-    ParseCount(line, "LOOPS:", m_loopCount);
+    ParseCount(line, "LOOPS:", loopCount);
+    m_timing.SetHeader(frameCount, loopCount);
 
     // Frames are entered one per line actually present, so a huge count never allocates for itself.
     FrameLine carried;
     int index = 0;
-    while (index < m_frameCount && ReadLine(file.get(), line))
+    while (index < frameCount && ReadLine(file.get(), line))
     {
         if (IsIgnored(line))
             continue;
         ParseFrameLine(line, carried);
 
         auto frame = std::make_unique<AnimationFrame>();
+        FrameTiming timing;
         frame->path = JoinPath(folder, carried.fileName);
         auto image = std::make_unique<Image>();
         const bool imageLoaded = !carried.fileName.empty() && frame->path.size() <= MaxPathLength
@@ -106,10 +107,14 @@ void Animation::Read(const std::string& folder)
                                            static_cast<sf::Uint8>(carried.green % 256),
                                            static_cast<sf::Uint8>(carried.blue % 256)));
             const sf::Image& pixels = image->GetPixels();
-            frame->opaque = OpacityMask(pixels.getSize().x, pixels.getSize().y, pixels.getPixelsPtr());
+            timing.width = static_cast<int>(pixels.getSize().x);
+            timing.height = static_cast<int>(pixels.getSize().y);
+            timing.opaque = OpacityMask(pixels.getSize().x, pixels.getSize().y, pixels.getPixelsPtr());
+            timing.picture = frame->path;
             frame->image = std::move(image);
         }
-        frame->displayTime = carried.time;
+        timing.displayTime = carried.time;
+        m_timing.AddFrame(std::move(timing));
         frame->red = carried.red;
         frame->green = carried.green;
         frame->blue = carried.blue;
@@ -120,7 +125,6 @@ void Animation::Read(const std::string& folder)
         if (!imageLoaded)
             break;
     }
-    m_loaded = true;
 }
 
 const AnimationFrame* Animation::GetFrame(int i) const
@@ -133,24 +137,6 @@ const Image* Animation::GetFrameImage(int i) const
 {
     const AnimationFrame* frame = GetFrame(i);
     return frame ? frame->image.get() : nullptr;
-}
-
-int Animation::GetFrameTime(int i) const
-{
-    const AnimationFrame* frame = GetFrame(i);
-    return frame ? frame->displayTime : 0;
-}
-
-int Animation::GetFrameWidth(int i) const
-{
-    const Image* image = GetFrameImage(i);
-    return image ? static_cast<int>(image->GetWidth()) : 0;
-}
-
-int Animation::GetFrameHeight(int i) const
-{
-    const Image* image = GetFrameImage(i);
-    return image ? static_cast<int>(image->GetHeight()) : 0;
 }
 
 void Animation::UploadTextures() const

@@ -2,7 +2,6 @@
 #define VORN_ANIMATIONFRAME_HPP
 
 #include "engine/Image.hpp"
-#include "engine/OpacityMask.hpp"
 
 #include <memory>
 #include <string>
@@ -10,23 +9,19 @@
 namespace vorn
 {
 
-/// One frame of an animation folder, as read from its infoAnim line. Owned by its Animation.
+/// One frame of an animation folder, as read from its infoAnim line, with its picture. Owned by its
+/// Animation; what play knows of it (time, size, mask) is the animation's timing.
 struct AnimationFrame
 {
     /// Folder path, the directory separator and the image file name, as named by the game (a media
     /// name is read through MediaRoot).
     std::string path;
-    /// How long the frame shows, in milliseconds.
-    int displayTime = 100;
     /// The colour made transparent, each component -1 when there is none.
     int red = -1;
     int green = -1;
     int blue = -1;
     /// The frame's picture; nullptr when it failed to load.
     std::unique_ptr<Image> image;
-    /// Which of the picture's pixels are drawn (after the transparent colour is taken out); empty
-    /// without a picture.
-    OpacityMask opaque;
 };
 
 } // namespace vorn

@@ -1,7 +1,6 @@
 #include "engine/AnimationPlayer.hpp"
 
-#include "engine/Animation.hpp"
-#include "engine/SFMLManager.hpp"
+#include "engine/AnimationTiming.hpp"
 
 #include <algorithm>
 
@@ -11,14 +10,14 @@ namespace vorn
 namespace
 {
 
-int FrameCountOf(const Animation* animation)
+int FrameCountOf(const AnimationTiming* animation)
 {
     return animation ? animation->GetFrameCount() : 0;
 }
 
 } // namespace
 
-AnimationPlayer::AnimationPlayer(const Animation* played)
+AnimationPlayer::AnimationPlayer(const AnimationTiming* played)
     : animation(played)
 {
     if (animation && animation->IsLoaded())
@@ -32,11 +31,6 @@ int AnimationPlayer::LastFrame() const
 {
     // An animation without frames (missing or empty) still ends its cycles on frame 0.
     return std::max(FrameCountOf(animation), 1) - 1;
-}
-
-void AnimationPlayer::Advance()
-{
-    Advance(SFMLManager::Instance()->GetFrameDelta());
 }
 
 void AnimationPlayer::Advance(float seconds)

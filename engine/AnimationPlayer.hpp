@@ -4,20 +4,18 @@
 namespace vorn
 {
 
-class Animation;
+class AnimationTiming;
 
-/// Plays one Animation for one sprite: frame timing, loops, direction and stop frame. A plain
+/// Plays one animation's timing for one figure: frame timing, loops, direction and stop frame. A plain
 /// record: the game reads and sets its fields directly (for example loopsLeft = 1 to play once).
 struct AnimationPlayer
 {
     /// A player on frame 0; it plays if the animation is loaded, has more than one frame and a
     /// loop count other than 0. The animation is not owned and must outlive the player.
-    explicit AnimationPlayer(const Animation* animation);
+    explicit AnimationPlayer(const AnimationTiming* animation);
 
-    /// One step of playback with SFMLManager's frame delta; sets changed when the frame moved on
-    /// (or a cycle ended). Called once per draw of the owning sprite.
-    void Advance();
-    /// The same step of playback by `seconds` (play advances its sprites by its fixed step).
+    /// One step of playback by `seconds`; sets changed when the frame moved on (or a cycle ended).
+    /// Play advances its figures by its fixed step, a menu sprite by the frame's time.
     void Advance(float seconds);
 
     /// True on the last frame of the direction (frame count - 1 forward, 0 in reverse) while
@@ -45,7 +43,7 @@ struct AnimationPlayer
     float speed = 1.f;
     /// -1 for none; forward play holds before it, reverse play holds on it.
     int stopFrame = -1;
-    const Animation* animation = nullptr;
+    const AnimationTiming* animation = nullptr;
 };
 
 } // namespace vorn

@@ -19,6 +19,9 @@ struct FrameTiming
     int height = 0;
     /// Which of the picture's pixels are drawn (after the transparent colour is taken out).
     OpacityMask opaque;
+    /// The picture's path as the game names it (folder, separator, file name); empty without one.
+    /// Only logs read it.
+    std::string picture;
 };
 
 /// An animation folder as play knows it: the frames in order with their timing, sizes and masks,

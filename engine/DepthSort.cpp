@@ -1,6 +1,6 @@
 #include "engine/DepthSort.hpp"
 
-#include "engine/Sprite.hpp"
+#include "engine/Figure.hpp"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ namespace vorn
 namespace
 {
 
-float DepthKey(const Sprite* sprite)
+float DepthKey(const Figure* sprite)
 {
     // Summed in single precision on purpose: equal float sums must tie (and keep their order).
     const float key = sprite->getPosition().y + sprite->anchor.y;
@@ -19,18 +19,12 @@ float DepthKey(const Sprite* sprite)
 
 } // namespace
 
-bool IsDrawnBefore(const Sprite* a, const Sprite* b)
+bool IsDrawnBefore(const Figure* a, const Figure* b)
 {
     return DepthKey(a) < DepthKey(b);
 }
 
-void SortByDepth(std::list<Sprite*>& sprites)
-{
-    // std::list::sort is a stable merge sort.
-    sprites.sort(IsDrawnBefore);
-}
-
-void SortByDepth(std::vector<Sprite*>& sprites)
+void SortByDepth(std::vector<const Figure*>& sprites)
 {
     std::stable_sort(sprites.begin(), sprites.end(), IsDrawnBefore);
 }

@@ -7,21 +7,13 @@
 namespace vorn
 {
 
-Entity::Entity(const Sprite& sprite)
-    : Sprite(sprite)
+Entity::Entity(const Figure& figure, Random& random)
+    : Figure(figure)
+    , m_random(random)
 {
 }
 
 Entity::~Entity() = default;
-
-Entity* Entity::ToEntity(Sprite* sprite)
-{
-    if (!sprite)
-        return nullptr;
-    Entity* entity = new Entity(*sprite);
-    delete sprite;
-    return entity;
-}
 
 void Entity::AddBehavior(Behavior* behavior, float weight)
 {
@@ -65,13 +57,6 @@ void Entity::ClearBehaviors()
         m_behaviors->clear();
 }
 
-void Entity::Advance() const
-{
-    if (m_behaviors)
-        ComputeSteering();
-    Sprite::Advance();
-}
-
 void Entity::StepSteering(float seconds, bool steer)
 {
     if (steer && m_behaviors)
@@ -79,12 +64,7 @@ void Entity::StepSteering(float seconds, bool steer)
     StepAnimation(seconds);
 }
 
-void Entity::draw(sf::RenderTarget& target, sf::RenderStates states) const
-{
-    AdvanceAndDraw(target, states, false);
-}
-
-void Entity::ComputeSteering() const
+void Entity::ComputeSteering()
 {
     // The previous direction joins the weighted sum with weight 1, so the heading turns gradually.
     const sf::Vector2f previous = steering;

@@ -2,7 +2,7 @@
 #define VORN_ENTITY_HPP
 
 #include "engine/Behavior.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/Figure.hpp"
 
 #include <memory>
 #include <utility>
@@ -11,23 +11,24 @@
 namespace vorn
 {
 
-/// A sprite that steers: each Update (each draw) combines its weighted behaviours with the previous
+class Random;
+
+/// A figure that steers: each steering step combines its weighted behaviours with the previous
 /// direction into a new unit `steering` direction, which its owner reads to move it. Always drawn,
-/// whatever `visible` says. Owns its behaviours.
-class Entity : public Sprite
+/// whatever `visible` says. Owns its behaviours; the behaviours that draw chances (wandering)
+/// draw them from the generator of the game it belongs to.
+class Entity : public Figure
 {
 public:
     /// (weight, behaviour) in the order they were added.
     using BehaviorList = std::vector<std::pair<float, std::unique_ptr<Behavior>>>;
 
-    /// Copies the sprite part (see Sprite's copy); steering (0, 0), no behaviours.
-    explicit Entity(const Sprite& sprite);
+    /// Copies the figure part (see Figure's copy); steering (0, 0), no behaviours; its chances come
+    /// from `random`, which must outlive it.
+    Entity(const Figure& figure, Random& random);
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
     ~Entity() override;
-
-    /// Makes an entity of the sprite and deletes the sprite; the caller owns the result.
-    static Entity* ToEntity(Sprite* sprite);
 
     /// Appends the behaviour with its weight and takes ownership. Same-named ones may coexist.
     void AddBehavior(Behavior* behavior, float weight);
@@ -42,6 +43,9 @@ public:
     void StepSteering(float seconds, bool steer);
     void Step(float seconds) override { StepSteering(seconds, true); }
 
+    /// The generator of the game the entity belongs to.
+    Random& GetRandom() const { return m_random; }
+
     /// Deletes every behaviour; steering keeps its value.
     void ClearBehaviors();
 
@@ -51,21 +55,14 @@ public:
     /// The last computed direction (unit length, or (0, 0)).
     const sf::Vector2f& GetSteering() const { return steering; }
 
-    /// Combined, normalised output of the behaviours; (0, 0) at construction. Drawing recomputes
-    /// it, so it may change on a const entity.
-    mutable sf::Vector2f steering;
-
-protected:
-    void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
-
-    /// Recomputes steering from the behaviours (if it has any), then advances the animation.
-    /// Sprite::Update (the Graphic interface) runs it too.
-    void Advance() const override;
+    /// Combined, normalised output of the behaviours; (0, 0) at construction.
+    sf::Vector2f steering;
 
 private:
-    void ComputeSteering() const;
+    void ComputeSteering();
 
     std::unique_ptr<BehaviorList> m_behaviors;
+    Random& m_random;
 };
 
 } // namespace vorn

@@ -28,17 +28,15 @@ std::uint32_t Pcg32::NextU32()
     return (xorShifted >> rotation) | (xorShifted << ((32u - rotation) & 31u));
 }
 
-Pcg32 Random::s_play;
-
 void Random::Seed(std::uint64_t seed)
 {
-    s_play.Seed(seed);
+    m_generator.Seed(seed);
 }
 
 int Random::Next()
 {
     // The top 15 bits: the best-mixed ones.
-    return static_cast<int>(s_play.NextU32() >> 17u);
+    return static_cast<int>(m_generator.NextU32() >> 17u);
 }
 
 std::uint64_t Random::NewGameSeed()

@@ -25,9 +25,10 @@ private:
     std::uint64_t m_increment = 0;
 };
 
-/// The generator of play: every random choice of the rules (spawns, colours, anger, wander,
-/// pushes) draws from it, and nothing else does. It is seeded once when a game starts, so a game's
-/// seed and inputs give the same game again. Values run from 0 to Random::Max (32767).
+/// A generator of play: every random choice of a game's rules (spawns, colours, anger, wander,
+/// pushes) draws from the game's own one, and nothing else does. It is seeded once when the game
+/// starts, so a game's seed and inputs give the same game again. Values run from 0 to Random::Max
+/// (32767). Each game state holds its own: two games never share one.
 ///
 /// Randomness outside play (the seed of a new game) comes from elsewhere (see NewGameSeed).
 class Random
@@ -35,20 +36,23 @@ class Random
 public:
     static constexpr int Max = 32767;
 
+    /// The reference generator's default sequence, until Seed.
+    Random() = default;
+
     /// Restarts the sequence; the same seed always gives the same values.
-    static void Seed(std::uint64_t seed);
+    void Seed(std::uint64_t seed);
 
     /// The next value of the sequence, from 0 to Max inclusive.
-    static int Next();
+    int Next();
 
     /// The generator's state (part of a game's state hash).
-    static std::uint64_t State() { return s_play.State(); }
+    std::uint64_t State() const { return m_generator.State(); }
 
     /// A fresh seed for a new game, from the system's entropy source: never from play's generator.
     static std::uint64_t NewGameSeed();
 
 private:
-    static Pcg32 s_play;
+    Pcg32 m_generator;
 };
 
 } // namespace vorn

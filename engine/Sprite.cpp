@@ -3,6 +3,7 @@
 #include "engine/Animation.hpp"
 #include "engine/Image.hpp"
 #include "engine/PlainSprite.hpp"
+#include "engine/SFMLManager.hpp"
 
 #include <SFML/Graphics/RenderTarget.hpp>
 
@@ -28,6 +29,7 @@ Sprite::Sprite(const Sprite& other)
     , advanceOnDraw(other.advanceOnDraw)
     , anchor(other.anchor)
     , m_player(other.m_player ? std::make_unique<AnimationPlayer>(*other.m_player) : nullptr)
+    , m_animation(other.m_animation)
 {
 }
 
@@ -35,7 +37,8 @@ Sprite::~Sprite() = default;
 
 void Sprite::SetAnimation(const Animation* animation)
 {
-    m_player = std::make_unique<AnimationPlayer>(animation);
+    m_animation = animation;
+    m_player = std::make_unique<AnimationPlayer>(animation != nullptr ? &animation->GetTiming() : nullptr);
     ShowCurrentFrame();
     m_player->playing = true;
 }
@@ -43,6 +46,7 @@ void Sprite::SetAnimation(const Animation* animation)
 void Sprite::setTexture(const sf::Texture& texture, bool resetRect)
 {
     m_player.reset();
+    m_animation = nullptr;
     sf::Sprite::setTexture(texture, resetRect);
 }
 
@@ -71,11 +75,6 @@ void Sprite::Update()
 
 void Sprite::Step(float seconds)
 {
-    StepAnimation(seconds);
-}
-
-void Sprite::StepAnimation(float seconds)
-{
     if (m_player)
         m_player->Advance(seconds);
 }
@@ -84,20 +83,15 @@ void Sprite::Advance() const
 {
     // The player is a separate object that the sprite owns, not part of the sprite itself.
     if (m_player)
-        m_player->Advance();
+        m_player->Advance(SFMLManager::Instance()->GetFrameDelta());
 }
 
 void Sprite::draw(sf::RenderTarget& target, sf::RenderStates states) const
 {
-    AdvanceAndDraw(target, states, true);
-}
-
-void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const
-{
     if (advanceOnDraw)
         Advance();
     const sf::Texture* texture = GetShownTexture();
-    if ((honourVisible && !visible) || texture == nullptr)
+    if (!visible || texture == nullptr)
         return;
     // sf::Sprite's own hook is private: the plain library part is drawn through a copy of it,
     // which shows the current frame.
@@ -106,29 +100,9 @@ void Sprite::AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, b
     target.draw(plain, states);
 }
 
-bool Sprite::CoversPoint(sf::Vector2f point) const
-{
-    const Animation* animation = m_player ? m_player->animation : nullptr;
-    const AnimationFrame* frame = animation ? animation->GetFrame(m_player->frameIndex) : nullptr;
-    const sf::Vector2f scale = getScale();
-    if (frame == nullptr || getRotation() != 0.f || scale.x == 0.f || scale.y == 0.f)
-        return false;
-    // Screen = position + (local - origin) x scale, so local = (screen - position) / scale + origin.
-    const sf::Vector2f local((point.x - getPosition().x) / scale.x + getOrigin().x,
-                             (point.y - getPosition().y) / scale.y + getOrigin().y);
-    // The pixel whose square holds the point; floor, so that points left of or above the picture
-    // never land on its first column or row.
-    const OpacityMask& mask = frame->opaque;
-    if (!(local.x >= 0.f && local.y >= 0.f && local.x < static_cast<float>(mask.GetWidth())
-          && local.y < static_cast<float>(mask.GetHeight())))
-        return false;
-    return mask.IsOpaque(static_cast<int>(local.x), static_cast<int>(local.y));
-}
-
 const sf::Texture* Sprite::CurrentFrameTexture() const
 {
-    const Animation* animation = m_player->animation;
-    const Image* image = animation ? animation->GetFrameImage(m_player->frameIndex) : nullptr;
+    const Image* image = m_animation ? m_animation->GetFrameImage(m_player->frameIndex) : nullptr;
     return image ? image->GetTexture() : nullptr;
 }
 

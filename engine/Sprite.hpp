@@ -15,8 +15,8 @@ namespace vorn
 class Animation;
 class Image;
 
-/// A picture or an animation on screen. Its animation advances when, and only when, it is drawn:
-/// drawing it (window.draw(sprite)) first calls Update().
+/// A picture or an animation on screen (the menus'; play's creatures are vorn::Figure, drawn by the
+/// field's view). With advanceOnDraw its animation advances when drawn.
 ///
 /// Images and animations are not owned: they belong to DataManager and must outlive the sprite.
 /// The sprite owns its animation player.
@@ -53,9 +53,8 @@ public:
     /// Advances the animation by one frame delta and shows the new frame when it changed.
     void Update() override;
 
-    /// Advances by `seconds` of play (what a draw does when advanceOnDraw is set), without touching
-    /// any texture: it runs without a graphics context.
-    virtual void Step(float seconds);
+    /// Advances the animation by `seconds`, without touching any texture.
+    void Step(float seconds);
 
     /// Shows a plain picture: any animation is dropped, and the texture rectangle is kept unless
     /// resetRect (the sprite's first picture sets it to the picture's size). This hides the
@@ -72,14 +71,6 @@ public:
     /// another picture.
     bool IsAnimating() const;
 
-    /// Whether the current animation frame draws a pixel at `point` (in the coordinates the sprite
-    /// is placed in): the point is taken back through position, origin and scale onto the frame's
-    /// opacity mask. Reads only the mask made at load, so it answers alike with and without a
-    /// window. False without an animation frame, for a zero scale, and for a turned sprite (undoing
-    /// a turn needs the platform's cosine, which must not decide anything that has to replay the
-    /// same everywhere). `visible` is not consulted.
-    bool CoversPoint(sf::Vector2f point) const;
-
     /// Drawn only when true; the animation advances on draw all the same.
     bool visible = true;
     /// False (the default): its owner advances it with Step and a draw only shows it, so a sprite
@@ -93,14 +84,9 @@ protected:
     /// Advances, then draws the picture if visible.
     void draw(sf::RenderTarget& target, sf::RenderStates states) const override;
 
-    /// Advances, then draws the picture whatever visible says (for Entity).
-    void AdvanceAndDraw(sf::RenderTarget& target, sf::RenderStates states, bool honourVisible) const;
-
     /// What drawing advances, reachable from the const draw hook: the animation player, which
     /// lives outside the sprite, so a sprite defined const is never written to by drawing.
-    virtual void Advance() const;
-    /// The animation part of Step.
-    void StepAnimation(float seconds);
+    void Advance() const;
 
 private:
     /// Sets the library texture to the player's current frame (nothing if it has no picture).
@@ -111,6 +97,8 @@ private:
     const sf::Texture* CurrentFrameTexture() const;
 
     std::unique_ptr<AnimationPlayer> m_player;
+    /// The animation whose pictures the player's frames show (the player plays its timing).
+    const Animation* m_animation = nullptr;
 };
 
 } // namespace vorn

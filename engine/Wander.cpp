@@ -1,5 +1,6 @@
 #include "engine/Wander.hpp"
 
+#include "engine/Entity.hpp"
 #include "engine/Random.hpp"
 #include "engine/VectorMath.hpp"
 
@@ -10,9 +11,9 @@ namespace
 {
 
 /// Uniform in [begin, end] from the generator's next value.
-float RandomBetween(float begin, float end)
+float RandomBetween(Random& random, float begin, float end)
 {
-    return begin + static_cast<float>(Random::Next()) * (end - begin) / static_cast<float>(Random::Max);
+    return begin + static_cast<float>(random.Next()) * (end - begin) / static_cast<float>(Random::Max);
 }
 
 } // namespace
@@ -23,11 +24,11 @@ Wander::Wander(float jitter, float radius)
 {
 }
 
-void Wander::Compute(const Entity&, sf::Vector2f& direction)
+void Wander::Compute(const Entity& entity, sf::Vector2f& direction)
 {
-    // The jitter comes from play's generator, which is seeded once per game: never from a clock.
-    const float randomX = RandomBetween(-m_jitter, m_jitter);
-    const float randomY = RandomBetween(-m_jitter, m_jitter);
+    // The jitter comes from the game's generator, which is seeded once per game: never from a clock.
+    const float randomX = RandomBetween(entity.GetRandom(), -m_jitter, m_jitter);
+    const float randomY = RandomBetween(entity.GetRandom(), -m_jitter, m_jitter);
     sf::Vector2f jitter(randomX, randomY);
     NormalizeIfNonZero(jitter);
     jitter *= m_jitter;

@@ -3,16 +3,16 @@
 #include "engine/Entity.hpp"
 #include "engine/Random.hpp"
 #include "engine/VectorMath.hpp"
-#include "game/PlayHelpers.hpp"
-#include "game/GameManager.hpp"
-#include "game/Map.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PlayState.hpp"
 #include "game/Swallowing.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/MathsManager.hpp"
 
-CAga::CAga(int colour, float x, float y, float dirX, float dirY)
+CAga::CAga(PlayState& play, int colour, float x, float y, float dirX, float dirY)
     : CDynamic_Object(CBounding_Circle(Radius, 0.f, 0.f), MaxSpeed, 0.f, x, y, 0.f, 0.f)
+    , m_play(play)
     , m_colour(colour)
     , m_action(AnimAction::Run)
     , m_facing(Facing::Right)
@@ -26,14 +26,12 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
     UpdateFacing();
     m_facingChanged = false;
 
-    auto* sprite =
-        new vorn::Sprite(FindAnimation(GameManager::AnimationName(AnimKind::Aga, colour, AnimAction::Run, m_facing)));
-    PlaceCentred(*sprite, sf::Vector2f(x, y));
-    const sf::Vector2f size = ImageSize(*sprite);
+    vorn::Figure figure(m_play.Timing(AnimationName(AnimKind::Aga, colour, AnimAction::Run, m_facing)));
+    PlaceCentred(figure, sf::Vector2f(x, y));
+    const sf::Vector2f size = ImageSize(figure);
     // Its feet: what the depth sort orders by.
-    sprite->anchor = sf::Vector2f(static_cast<float>(WholeHalf(size.x)), size.y);
-    m_entity.reset(vorn::Entity::ToEntity(sprite));
-    Map::Instance()->Add(m_entity.get());
+    figure.anchor = sf::Vector2f(static_cast<float>(WholeHalf(size.x)), size.y);
+    m_entity = std::make_unique<vorn::Entity>(figure, m_play.GetRandom());
 
     m_sensor.position = position;
     m_held = false;
@@ -41,8 +39,6 @@ CAga::CAga(int colour, float x, float y, float dirX, float dirY)
 
 CAga::~CAga()
 {
-    if (m_entity)
-        Map::Instance()->Remove(m_entity.get());
     m_sensor.owner = nullptr;
 }
 
@@ -56,9 +52,9 @@ void CAga::UpdateCreature(float dt)
 {
     if (m_toBeEaten)
     {
-        if (SwallowStep(*m_entity, m_eatPlaced, velocity, dt))
+        if (SwallowStep(m_play, *m_entity, m_eatPlaced, velocity, dt))
         {
-            GameManager::Instance().AwardEaten(m_colour, 5, m_entity->getPosition());
+            m_play.AwardEaten(m_colour, 5, m_entity->getPosition());
             m_dead = true;
             m_entity->visible = false;
         }
@@ -73,14 +69,14 @@ void CAga::UpdateCrossing(float dt)
     if (!m_held && m_action == AnimAction::Held)
     {
         m_entity->SetAnimation(
-            FindAnimation(GameManager::AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
+            m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
         m_action = AnimAction::Run;
         m_facingChanged = false;
     }
     else if (m_facingChanged && m_action == AnimAction::Run)
     {
         m_entity->SetAnimation(
-            FindAnimation(GameManager::AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
+            m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
         m_facingChanged = false;
     }
 
@@ -91,15 +87,13 @@ void CAga::UpdateCrossing(float dt)
     }
     if (!m_held)
     {
-        StopSound("AgaIsCatching");
         // Speeds up by the factor 1 + dt each frame until it reaches its top speed.
         if (velocity.x * velocity.x + velocity.y * velocity.y < MaxSpeed * MaxSpeed)
             velocity = ClampSpeed(velocity + velocity * dt, maxSpeed);
     }
     else
     {
-        PlaySound("AgaIsCatching");
-        position = GameManager::Instance().GetStepPointer();
+        position = m_play.GetPointer();
     }
 
     const sf::Vector2f size = ImageSize(*m_entity);
@@ -109,23 +103,30 @@ void CAga::UpdateCrossing(float dt)
 
 void CAga::SetHeld(bool take)
 {
-    GameManager& game = GameManager::Instance();
     if (take)
     {
         m_sensor.SetActive(true);
-        m_entity->SetAnimation(
-            FindAnimation(GameManager::AnimationName(AnimKind::Aga, m_colour, AnimAction::Held, Facing::None)));
+        m_entity->SetAnimation(m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Held, Facing::None)));
         m_action = AnimAction::Held;
-        game.SetGrabbed(this);
-        game.SetDragging(true);
+        m_play.SetGrabbed(this);
+        m_play.SetDragging(true);
+        if (!m_held)
+        {
+            PlayEvent taken;
+            taken.kind = PlayEvent::Taken;
+            taken.creature = AnimKind::Aga;
+            taken.colour = m_colour;
+            taken.where = position;
+            m_play.Report(taken);
+        }
     }
     else
     {
         m_sensor.SetActive(false);
         if (m_held)
             PushAway(PushSpeed);
-        game.SetGrabbed(nullptr);
-        game.SetDragging(false);
+        m_play.SetGrabbed(nullptr);
+        m_play.SetDragging(false);
     }
     m_sensor.pressed = take;
     m_held = take;
@@ -133,7 +134,7 @@ void CAga::SetHeld(bool take)
 
 void CAga::PushAway(float speed)
 {
-    const float angle = static_cast<float>(vorn::Random::Next() % 361);
+    const float angle = static_cast<float>(m_play.GetRandom().Next() % 361);
     const MathsManager& maths = MathsManager::Instance();
     velocity = ClampSpeed(sf::Vector2f(maths.Cos(angle), maths.Sin(angle)) * speed, maxSpeed);
 }

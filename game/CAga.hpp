@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+class PlayState;
+
 namespace vorn
 {
 class Entity;
@@ -16,8 +18,8 @@ class Entity;
 /// The player can take it in hand and drop it on the big eater of its colour for five times a
 /// warrior's points; on another colour the game is lost. It never steers.
 ///
-/// The Aga owns its colour sensor (category 10, on while held) and its entity, which is listed in
-/// the scene while it exists.
+/// The Aga owns its colour sensor (category 10, on while held) and its entity. It belongs to the
+/// game `play`, whose state it reads and reports to.
 class CAga : public CDynamic_Object
 {
 public:
@@ -28,7 +30,7 @@ public:
     static constexpr float PushSpeed = 75.f;
 
     /// An Aga of `colour` centred on (x, y), travelling along (dirX, dirY) at StartSpeed.
-    CAga(int colour, float x, float y, float dirX, float dirY);
+    CAga(PlayState& play, int colour, float x, float y, float dirX, float dirY);
     ~CAga() override;
 
     /// Only the pointer grab (no other body, code 128) is handled.
@@ -63,6 +65,7 @@ public:
 private:
     void UpdateCrossing(float dt);
 
+    PlayState& m_play;
     CColor_Sensor m_sensor;
     int m_colour;
     bool m_held = false;

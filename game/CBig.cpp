@@ -1,14 +1,14 @@
 #include "game/CBig.hpp"
 
-#include "engine/Sprite.hpp"
-#include "game/PlayHelpers.hpp"
-#include "game/GameManager.hpp"
-#include "game/Map.hpp"
+#include "engine/Figure.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PlayState.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
-CBig::CBig(int eaterColour, float x, float y)
-    : m_colour(eaterColour)
+CBig::CBig(PlayState& play, int eaterColour, float x, float y)
+    : m_play(play)
+    , m_colour(eaterColour)
     , m_facing(x < 320.f ? Facing::Right : Facing::Left)
 {
     SetCircle(CBounding_Circle(MouthRadius, 0.f, 0.f));
@@ -28,24 +28,20 @@ CBig::CBig(int eaterColour, float x, float y)
     offset = sf::Vector2f(-20.f * side, -20.f);
     m_bodySensor.offset = sf::Vector2f(60.f * side, 30.f);
 
-    m_sprite = std::make_unique<vorn::Sprite>(
-        FindAnimation(GameManager::AnimationName(AnimKind::Big, eaterColour, AnimAction::Eat, m_facing)));
+    m_figure = std::make_unique<vorn::Figure>(
+        m_play.Timing(AnimationName(AnimKind::Big, eaterColour, AnimAction::Eat, m_facing)));
     // At rest the eater shows frame 0 of its eating animation: the mouth closed.
-    if (vorn::AnimationPlayer* player = m_sprite->GetPlayer())
+    if (vorn::AnimationPlayer* player = m_figure->GetPlayer())
         player->playing = false;
-    PlaceCentred(*m_sprite, sf::Vector2f(x, y));
-    const sf::Vector2f size = ImageSize(*m_sprite);
-    m_sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
-    Map::Instance()->Add(m_sprite.get());
+    PlaceCentred(*m_figure, sf::Vector2f(x, y));
+    const sf::Vector2f size = ImageSize(*m_figure);
+    m_figure->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
 
     position = sf::Vector2f(x, y);
     m_bodySensor.position = sf::Vector2f(x, y);
 }
 
-CBig::~CBig()
-{
-    Map::Instance()->Remove(m_sprite.get());
-}
+CBig::~CBig() = default;
 
 void CBig::Update()
 {
@@ -58,30 +54,35 @@ void CBig::Update()
 
 void CBig::UpdateDeath()
 {
-    vorn::AnimationPlayer* player = m_sprite->GetPlayer();
+    vorn::AnimationPlayer* player = m_figure->GetPlayer();
+    PlayEvent event;
+    event.creature = AnimKind::Big;
+    event.colour = m_colour;
+    event.where = GetPosition();
     if (!m_dying)
     {
-        PlaySound("BigIsEating");
-        m_sprite->SetAnimation(
-            FindAnimation(GameManager::AnimationName(AnimKind::Big, m_colour, AnimAction::Die, m_facing)));
-        player = m_sprite->GetPlayer();
+        event.kind = PlayEvent::EaterDying;
+        m_play.Report(event);
+        m_figure->SetAnimation(m_play.Timing(AnimationName(AnimKind::Big, m_colour, AnimAction::Die, m_facing)));
+        player = m_figure->GetPlayer();
         if (player != nullptr)
             player->loopsLeft = 1;
         m_dying = true;
     }
     else if (player == nullptr || player->IsAtEnd())
     {
-        StopSound("BigIsEating");
+        event.kind = PlayEvent::EaterDead;
+        m_play.Report(event);
         m_dead = true;
     }
 }
 
 void CBig::UpdateMouth()
 {
-    vorn::AnimationPlayer* player = m_sprite->GetPlayer();
+    vorn::AnimationPlayer* player = m_figure->GetPlayer();
     if (player == nullptr)
         return;
-    const bool dragging = GameManager::Instance().IsDragging();
+    const bool dragging = m_play.IsDragging();
     const bool sameColourOver = sameColour;
 
     // The drag ended over the open mouth: bite, running the eating animation forward once.

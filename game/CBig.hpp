@@ -5,16 +5,18 @@
 
 #include <memory>
 
+class PlayState;
+
 namespace vorn
 {
-class Sprite;
+class Figure;
 }
 
 /// A big eater: stands still near a side or corner of the field, opens its mouth while the player
 /// drags a creature of its colour over it, swallows what is served to it, and dies once an angry
 /// warrior's attack has ended on it. The object itself is the mouth sensor (category 11); a small
-/// second sensor (category 12) is the body that angry warriors go for. Its sprite is owned and
-/// listed in the scene.
+/// second sensor (category 12) is the body that angry warriors go for. Its figure is owned. It
+/// belongs to the game `play`, whose state it reads and reports to.
 class CBig : public CColor_Sensor
 {
 public:
@@ -22,7 +24,7 @@ public:
     static constexpr float BodyRadius = 10.f;
 
     /// A big eater of `colour` whose picture is centred on (x, y); it faces right when x < 320.
-    CBig(int colour, float x, float y);
+    CBig(PlayState& play, int colour, float x, float y);
     ~CBig() override;
 
     /// Once per play frame while not dead: the death animation when attacked, else the mouth.
@@ -42,21 +44,22 @@ public:
     /// The small body sensor; its sensing point is what angry warriors run to.
     CColor_Sensor& GetBodySensor() { return m_bodySensor; }
     const CColor_Sensor& GetBodySensor() const { return m_bodySensor; }
-    /// The sprite (owned here, listed in the scene).
-    vorn::Sprite& GetSprite() { return *m_sprite; }
-    const vorn::Sprite& GetSprite() const { return *m_sprite; }
+    /// What play knows of its picture (owned here).
+    vorn::Figure& GetFigure() { return *m_figure; }
+    const vorn::Figure& GetFigure() const { return *m_figure; }
 
 private:
     void UpdateDeath();
     void UpdateMouth();
 
+    PlayState& m_play;
     CColor_Sensor m_bodySensor;
     int m_colour;
     int m_facing;
     bool m_attacked = false;
     bool m_dead = false;
     bool m_dying = false;
-    std::unique_ptr<vorn::Sprite> m_sprite;
+    std::unique_ptr<vorn::Figure> m_figure;
     bool m_mouthOpen = false;
 };
 

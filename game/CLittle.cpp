@@ -1,19 +1,17 @@
 #include "game/CLittle.hpp"
 
-#include "engine/Animation.hpp"
+#include "engine/AnimationTiming.hpp"
 #include "engine/DepthSort.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Random.hpp"
-#include "engine/SFMLManager.hpp"
 #include "engine/Seek.hpp"
 #include "engine/VectorMath.hpp"
 #include "engine/Wander.hpp"
 #include "game/CBig.hpp"
 #include "game/FieldBounds.hpp"
-#include "game/PlayHelpers.hpp"
-#include "game/GameManager.hpp"
-#include "game/Map.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/PlayState.hpp"
 #include "game/Swallowing.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 
@@ -28,43 +26,36 @@ constexpr float CentreRadius = 50.f;
 /// Over this distance beyond CentreRadius the pull to the middle grows from 0 to 1.
 constexpr float CentreBlend = 150.f;
 constexpr float NoContact = 999999.f;
-
-/// The anger clock runs on the play clock, which stands still while the game is paused.
-float Now()
-{
-    return GameManager::Instance().PlayClock();
-}
+/// The middle of the field, which calm warriors keep to.
+const sf::Vector2f FieldCentre(400.f, 300.f);
 } // namespace
 
-CLittle::CLittle(int colour, float x, float y)
+CLittle::CLittle(PlayState& play, int colour, float x, float y)
     : CDynamic_Object(CBounding_Circle(Radius, 0.f, 0.f), MaxSpeed, 0.f, x, y, 0.f, 0.f)
+    , m_play(play)
     , m_colour(colour)
     , m_action(AnimAction::Run)
     , m_facing(Facing::Right)
 {
     JoinAsCreature(*this, m_sensor, colour, Radius);
 
-    m_wanderTime = static_cast<float>(vorn::Random::Next() % 6 + 10);
+    m_wanderTime = static_cast<float>(m_play.GetRandom().Next() % 6 + 10);
 
-    auto* sprite = new vorn::Sprite(
-        FindAnimation(GameManager::AnimationName(AnimKind::Little, colour, AnimAction::Run, Facing::Right)));
-    PlaceCentred(*sprite, sf::Vector2f(x, y));
-    const sf::Vector2f size = ImageSize(*sprite);
-    sprite->anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
-    m_entity.reset(vorn::Entity::ToEntity(sprite));
+    vorn::Figure figure(m_play.Timing(AnimationName(AnimKind::Little, colour, AnimAction::Run, Facing::Right)));
+    PlaceCentred(figure, sf::Vector2f(x, y));
+    const sf::Vector2f size = ImageSize(figure);
+    figure.anchor = sf::Vector2f(size.x * 0.5f, size.y * 0.5f);
+    m_entity = std::make_unique<vorn::Entity>(figure, m_play.GetRandom());
     m_entity->AddBehavior(new vorn::Wander(2.5f, 10.f), 1.f);
-    Map::Instance()->Add(m_entity.get());
 
     m_sensor.position = position;
-    m_angerStart = Now();
+    m_angerStart = m_play.Clock();
 }
 
 CLittle::~CLittle()
 {
     LeaveStack();
     DeleteAngerMark();
-    if (m_entity)
-        Map::Instance()->Remove(m_entity.get());
     // The sensor is destroyed before the body it follows; it must not point at it meanwhile.
     m_sensor.owner = nullptr;
 }
@@ -73,7 +64,7 @@ void CLittle::HandleEvent(CPhysic_Object* other, int code)
 {
     if (other != nullptr)
     {
-        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE && other->GetTypeName() == "Little")
+        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE && dynamic_cast<CLittle*>(other) != nullptr)
             NoteContact(static_cast<CLittle*>(other));
         return;
     }
@@ -103,9 +94,9 @@ void CLittle::UpdateAttacking()
 
 void CLittle::UpdateBeingEaten(float dt)
 {
-    if (SwallowStep(*m_entity, m_eatPlaced, velocity, dt))
+    if (SwallowStep(m_play, *m_entity, m_eatPlaced, velocity, dt))
     {
-        GameManager::Instance().AwardEaten(m_colour, 1, m_entity->getPosition());
+        m_play.AwardEaten(m_colour, 1, m_entity->getPosition());
         m_dead = true;
         m_entity->visible = false;
     }
@@ -121,12 +112,9 @@ void CLittle::UpdateNormal()
     {
         if (m_sensor.pressed)
         {
-            PlaySound("LittleIsCatching");
             SetHeld(true);
             velocity = sf::Vector2f(0.f, 0.f);
         }
-        if (!m_held)
-            StopSound("LittleIsCatching");
     }
 
     if (StartAttack())
@@ -159,8 +147,7 @@ bool CLittle::StartAttack()
     if (m_held || !m_angry || m_attacking || !m_sensor.touchedEaterBody || m_riding)
         return false;
     m_attacking = true;
-    m_entity->SetAnimation(
-        FindAnimation(GameManager::AnimationName(AnimKind::Little, m_colour, AnimAction::Attack, m_facing)));
+    m_entity->SetAnimation(m_play.Timing(AnimationName(AnimKind::Little, m_colour, AnimAction::Attack, m_facing)));
     velocity = sf::Vector2f(0.f, 0.f);
     m_action = AnimAction::Attack;
     // The flags and the contact stay as they are for this frame.
@@ -171,7 +158,7 @@ bool CLittle::DecideMovement()
 {
     if (m_held)
     {
-        position = GameManager::Instance().GetStepPointer();
+        position = m_play.GetPointer();
         if (m_riding)
             StepOff();
         if (m_angry)
@@ -199,7 +186,7 @@ bool CLittle::DecideMovement()
         return false;
     }
     // Far from the middle the pull towards it takes over from wandering.
-    const sf::Vector2f centre(vorn::SFMLManager::Instance()->GetWidth() * 0.5f, 300.f);
+    const sf::Vector2f centre = FieldCentre;
     const float distance = vorn::Length(centre - anchor);
     if (distance > CentreRadius)
     {
@@ -247,20 +234,18 @@ void CLittle::UpdateFacing()
 
 void CLittle::SetRunningAnimation()
 {
-    m_entity->SetAnimation(
-        FindAnimation(GameManager::AnimationName(AnimKind::Little, m_colour, AnimAction::Run, m_facing)));
+    m_entity->SetAnimation(m_play.Timing(AnimationName(AnimKind::Little, m_colour, AnimAction::Run, m_facing)));
 }
 
 void CLittle::SetHeld(bool take)
 {
-    GameManager& game = GameManager::Instance();
     if (take)
     {
         m_attacking = false;
         m_sensor.SetActive(true);
         // Unlike SetAnimation this keeps the picture until the held animation's first frame change.
-        const vorn::Animation* held =
-            FindAnimation(GameManager::AnimationName(AnimKind::Little, m_colour, AnimAction::Held, Facing::None));
+        const vorn::AnimationTiming* held =
+            m_play.Timing(AnimationName(AnimKind::Little, m_colour, AnimAction::Held, Facing::None));
         if (vorn::AnimationPlayer* player = m_entity->GetPlayer())
         {
             player->animation = held;
@@ -274,8 +259,17 @@ void CLittle::SetHeld(bool take)
             }
         }
         m_action = AnimAction::Held;
-        game.SetGrabbed(this);
-        game.SetDragging(true);
+        m_play.SetGrabbed(this);
+        m_play.SetDragging(true);
+        if (!m_held)
+        {
+            PlayEvent taken;
+            taken.kind = PlayEvent::Taken;
+            taken.creature = AnimKind::Little;
+            taken.colour = m_colour;
+            taken.where = position;
+            m_play.Report(taken);
+        }
     }
     else if (!m_angry)
     {
@@ -283,12 +277,12 @@ void CLittle::SetHeld(bool take)
     }
 
     // Released angry: it goes for the big eater nearest to where it was dropped.
-    if (m_angry && m_angerSprite && !take && m_held)
+    if (m_angry && m_angerFigure && !take && m_held)
     {
-        m_target = game.NearestBigEater(position.x, position.y);
+        m_target = m_play.NearestBigEater(position.x, position.y);
         SeekBodyOf(m_target);
-        game.SetGrabbed(nullptr);
-        game.SetDragging(false);
+        m_play.SetGrabbed(nullptr);
+        m_play.SetDragging(false);
     }
     m_held = take;
     m_sensor.pressed = take;
@@ -299,9 +293,15 @@ void CLittle::BecomeAngry()
     m_entity->ClearBehaviors();
     ShowAnger();
     m_sensor.SetActive(true);
-    m_target = GameManager::Instance().RandomBigEater();
+    m_target = m_play.RandomBigEater();
     SeekBodyOf(m_target);
     m_angry = true;
+    PlayEvent angry;
+    angry.kind = PlayEvent::WarriorAngry;
+    angry.creature = AnimKind::Little;
+    angry.colour = m_colour;
+    angry.where = position;
+    m_play.Report(angry);
 }
 
 void CLittle::SeekBodyOf(const CBig* eater)
@@ -315,47 +315,43 @@ void CLittle::SeekBodyOf(const CBig* eater)
 void CLittle::ShowAnger()
 {
     DeleteAngerMark();
-    m_angerSprite = std::make_unique<vorn::Sprite>(FindAnimation("colere_debut"));
-    m_angerSprite->setScale(0.1f, 0.1f);
-    Map::Instance()->Add(m_angerSprite.get());
+    m_angerFigure = std::make_unique<vorn::Figure>(m_play.Timing("colere_debut"));
+    m_angerFigure->setScale(0.1f, 0.1f);
     m_angerLooping = false;
     PlaceAngerMark();
 }
 
 void CLittle::PlaceAngerMark()
 {
-    if (!m_angerSprite)
+    if (!m_angerFigure)
         return;
     // Centred above the warrior's head, at a tenth of the mark's size.
-    const sf::Vector2f mark = ImageSize(*m_angerSprite);
+    const sf::Vector2f mark = ImageSize(*m_angerFigure);
     const float warriorHeight = ImageSize(*m_entity).y;
-    m_angerSprite->setPosition(position.x - mark.x / 20.f, position.y - (warriorHeight * 0.5f + mark.y / 20.f));
+    m_angerFigure->setPosition(position.x - mark.x / 20.f, position.y - (warriorHeight * 0.5f + mark.y / 20.f));
 }
 
 void CLittle::FollowAnger()
 {
-    if (!m_angerSprite)
+    if (!m_angerFigure)
         return;
     PlaceAngerMark();
-    const vorn::AnimationPlayer* player = m_angerSprite->GetPlayer();
+    const vorn::AnimationPlayer* player = m_angerFigure->GetPlayer();
     if (player != nullptr && player->IsAtEnd() && !m_angerLooping)
     {
         m_angerLooping = true;
-        m_angerSprite->SetAnimation(FindAnimation("colere_loop"));
+        m_angerFigure->SetAnimation(m_play.Timing("colere_loop"));
     }
 }
 
 void CLittle::DeleteAngerMark()
 {
-    if (!m_angerSprite)
-        return;
-    Map::Instance()->Remove(m_angerSprite.get());
-    m_angerSprite.reset();
+    m_angerFigure.reset();
 }
 
 float CLittle::GetCalmSeconds() const
 {
-    return Now() - m_angerStart;
+    return m_play.Clock() - m_angerStart;
 }
 
 void CLittle::NoteContact(CLittle* other)
@@ -476,15 +472,13 @@ void CLittle::ServeStack()
             ok = p->m_above->AllHaveColour(p->m_colour);
         if (!ok && p->m_below == nullptr)
         {
-            GameManager& game = GameManager::Instance();
-            const CBig* eater = game.NearestBigEater(p->position.x, p->position.y);
+            const CBig* eater = m_play.NearestBigEater(p->position.x, p->position.y);
             const int eaterColour = eater != nullptr ? eater->GetColour() : 0;
             int wrong = p->m_colour;
             for (const CLittle* rider = p; rider != nullptr && wrong == eaterColour; rider = rider->m_above)
                 wrong = rider->m_colour;
-            game.SetGameOverCause(wrong == p->m_colour ? GameOverCause::FedToWrongEater(false, wrong, eaterColour)
-                                                       : GameOverCause::RiderOfWrongColour(wrong, eaterColour));
-            game.SetState(GameManager::GameOver);
+            m_play.End(wrong == p->m_colour ? GameOverCause::FedToWrongEater(false, wrong, eaterColour)
+                                            : GameOverCause::RiderOfWrongColour(wrong, eaterColour));
             return;
         }
         p->m_beingEaten = true;

@@ -8,11 +8,12 @@
 #include <string>
 
 class CBig;
+class PlayState;
 
 namespace vorn
 {
 class Entity;
-class Sprite;
+class Figure;
 } // namespace vorn
 
 /// A warrior: walks in from an edge towards the middle of the field while wandering, and after 10
@@ -21,17 +22,16 @@ class Sprite;
 /// they are served together.
 ///
 /// The warrior owns its colour sensor (category 10, on while held or angry), its entity (which
-/// carries the steering behaviours) and its anger mark; both drawables are listed in the scene
-/// while they exist. `target`, `above`, `below` and `contact` point at creatures owned by
-/// GameManager and are not owned here.
+/// carries the steering behaviours) and its anger mark. `target`, `above`, `below` and `contact`
+/// point at creatures owned by the game `play` it belongs to, and are not owned here.
 class CLittle : public CDynamic_Object
 {
 public:
     static constexpr float Radius = 30.f;
     static constexpr float MaxSpeed = 35.f;
 
-    CLittle(int colour, float x, float y);
-    /// Takes the sprites out of the scene and leaves any stack it is in.
+    CLittle(PlayState& play, int colour, float x, float y);
+    /// Leaves any stack it is in.
     ~CLittle() override;
 
     /// Pointer grab (no other body, code 128) and contacts with other warriors' bodies.
@@ -67,7 +67,7 @@ public:
 
     void UpdateFacing();
 
-    /// Seconds since the warrior was created, on the render manager's clock.
+    /// Seconds since the warrior was created, on the play clock.
     float GetCalmSeconds() const;
 
     int GetColour() const { return m_colour; }
@@ -93,7 +93,7 @@ public:
     CColor_Sensor& GetSensor() { return m_sensor; }
     const CColor_Sensor& GetSensor() const { return m_sensor; }
     vorn::Entity* GetEntity() const { return m_entity.get(); }
-    vorn::Sprite* GetAngerSprite() const { return m_angerSprite.get(); }
+    vorn::Figure* GetAngerFigure() const { return m_angerFigure.get(); }
 
 private:
     void UpdateAttacking();
@@ -115,6 +115,7 @@ private:
     /// Unlinks both neighbours (a warrior being deleted).
     void LeaveStack();
 
+    PlayState& m_play;
     CColor_Sensor m_sensor;
     float m_angerStart;
     bool m_angry = false;
@@ -130,7 +131,7 @@ private:
     bool m_facingChanged = false;
     bool m_attacking = false;
     std::unique_ptr<vorn::Entity> m_entity;
-    std::unique_ptr<vorn::Sprite> m_angerSprite;
+    std::unique_ptr<vorn::Figure> m_angerFigure;
     CBig* m_target = nullptr;
     CLittle* m_above = nullptr;
     CLittle* m_below = nullptr;

@@ -8,6 +8,7 @@
 #include "game/FieldBounds.hpp"
 #include "game/GameManager.hpp"
 #include "game/PlayFeedback.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/PlayHelpers.hpp"
 #include "gui/DrawnText.hpp"
 
@@ -35,7 +36,13 @@ constexpr int SlideSteps = 16;
 constexpr FirstGameHints::Hint Urgency[] = {FirstGameHints::Anger, FirstGameHints::Stack, FirstGameHints::Aga,
                                             FirstGameHints::Serve};
 
-sf::FloatRect PictureArea(const vorn::Sprite& sprite)
+/// The game the hints are about: they are only asked about while one is on the field.
+const PlayState& Play(const GameManager& game)
+{
+    return *game.GetPlay();
+}
+
+sf::FloatRect PictureArea(const vorn::Figure& sprite)
 {
     const sf::Vector2f size = ImageSize(sprite);
     const sf::Vector2f scale = sprite.getScale();
@@ -47,17 +54,17 @@ bool Walking(const CLittle& warrior)
     return !warrior.IsDead() && !warrior.IsBeingEaten() && warrior.GetEntity() != nullptr;
 }
 
-const CLittle* WarriorShowing(const GameManager& game, const vorn::Sprite* picture)
+const CLittle* WarriorShowing(const GameManager& game, const vorn::Figure* picture)
 {
-    for (const auto& warrior : game.GetLittles())
+    for (const auto& warrior : Play(game).GetLittles())
         if (warrior->GetEntity() == picture)
             return warrior.get();
     return nullptr;
 }
 
-const CAga* AgaShowing(const GameManager& game, const vorn::Sprite* picture)
+const CAga* AgaShowing(const GameManager& game, const vorn::Figure* picture)
 {
-    for (const auto& aga : game.GetAgas())
+    for (const auto& aga : Play(game).GetAgas())
         if (aga->GetEntity() == picture)
             return aga.get();
     return nullptr;
@@ -76,7 +83,7 @@ sf::FloatRect Grown(const sf::FloatRect& area, float by)
 
 const CLittle* HeldWarrior(const GameManager& game)
 {
-    const CDynamic_Object* held = game.GetGrabbed();
+    const CDynamic_Object* held = Play(game).GetGrabbed();
     return held != nullptr && held->GetTypeName() == "Little" ? static_cast<const CLittle*>(held) : nullptr;
 }
 } // namespace
@@ -104,19 +111,19 @@ void FirstGameHints::StartGame(bool on)
     m_on = on;
 }
 
-const vorn::Sprite* FirstGameHints::SubjectOf(Hint hint, const GameManager& game) const
+const vorn::Figure* FirstGameHints::SubjectOf(Hint hint, const GameManager& game) const
 {
     switch (hint)
     {
     case Serve:
         // The first calm warrior that has walked into view.
-        for (const auto& warrior : game.GetLittles())
+        for (const auto& warrior : Play(game).GetLittles())
             if (Walking(*warrior) && !warrior->IsHeld() && !warrior->IsAngry()
                 && FieldBounds::IsInside(warrior->GetEntity()->GetAnchorPoint()))
                 return warrior->GetEntity();
         return nullptr;
     case Anger:
-        for (const auto& warrior : game.GetLittles())
+        for (const auto& warrior : Play(game).GetLittles())
             if (Walking(*warrior) && !warrior->IsHeld() && warrior->IsAngry())
                 return warrior->GetEntity();
         return nullptr;
@@ -128,7 +135,7 @@ const vorn::Sprite* FirstGameHints::SubjectOf(Hint hint, const GameManager& game
             return nullptr;
         const CLittle* nearest = nullptr;
         float best = 0.f;
-        for (const auto& warrior : game.GetLittles())
+        for (const auto& warrior : Play(game).GetLittles())
         {
             if (warrior.get() == held || !Walking(*warrior) || warrior->GetColour() != held->GetColour()
                 || CLittle::InSameStack(warrior.get(), held))
@@ -145,7 +152,7 @@ const vorn::Sprite* FirstGameHints::SubjectOf(Hint hint, const GameManager& game
     }
     case Aga:
         // The first Aga wholly on the field.
-        for (const auto& aga : game.GetAgas())
+        for (const auto& aga : Play(game).GetAgas())
             if (!aga->IsDead() && !aga->IsToBeEaten() && !aga->IsHeld() && aga->GetEntity() != nullptr
                 && aga->position.x > CAga::Radius && aga->position.x < 800.f - CAga::Radius
                 && aga->position.y > FieldBounds::TopMargin - CAga::Radius && aga->position.y < 600.f - CAga::Radius)
@@ -164,7 +171,7 @@ bool FirstGameHints::WorkDone(Hint hint, const GameManager& game) const
     {
         // Done once the player takes a creature; gone with its warrior.
         const CLittle* warrior = WarriorShowing(game, m_subject);
-        return game.GetGrabbed() != nullptr || warrior == nullptr || !Walking(*warrior);
+        return Play(game).GetGrabbed() != nullptr || warrior == nullptr || !Walking(*warrior);
     }
     case Anger:
     {
@@ -212,7 +219,7 @@ void FirstGameHints::Update(const GameManager& game, float now)
         {
             if (std::find(m_shown.begin(), m_shown.end(), hint) != m_shown.end())
                 continue;
-            if (const vorn::Sprite* subject = SubjectOf(hint, game))
+            if (const vorn::Figure* subject = SubjectOf(hint, game))
             {
                 m_showing = hint;
                 m_subject = subject;
@@ -276,13 +283,13 @@ sf::FloatRect FirstGameHints::PlacePlate(const sf::FloatRect& subject, sf::Vecto
                          std::clamp(subject.top + subject.height + Gap, Border, 600.f - Border - h), w, h);
 }
 
-void FirstGameHints::Place(const vorn::Sprite& subject, const GameManager& game)
+void FirstGameHints::Place(const vorn::Figure& subject, const GameManager& game)
 {
     m_subjectArea = PictureArea(subject);
     const sf::FloatRect lines = PlateAround(PlainText(Text(m_showing), TextSize), PlatePadding);
     std::vector<sf::FloatRect> keepClear = game.HudAreas();
-    for (const auto& eater : game.GetBigEaters())
-        keepClear.push_back(PictureArea(eater->GetSprite()));
+    for (const auto& eater : Play(game).GetBigEaters())
+        keepClear.push_back(PictureArea(eater->GetFigure()));
     m_plate = PlacePlate(m_subjectArea, sf::Vector2f(lines.width, lines.height), keepClear);
 }
 

@@ -10,7 +10,7 @@ class GameManager;
 
 namespace vorn
 {
-class Sprite;
+class Figure;
 }
 
 /// Short lines that teach a new player the game at the moments they matter, in the first games:
@@ -66,14 +66,14 @@ public:
 
 private:
     /// The creature picture a hint is about now, or none when its moment has not come (or is over).
-    const vorn::Sprite* SubjectOf(Hint hint, const GameManager& game) const;
+    const vorn::Figure* SubjectOf(Hint hint, const GameManager& game) const;
     bool WorkDone(Hint hint, const GameManager& game) const;
-    void Place(const vorn::Sprite& subject, const GameManager& game);
+    void Place(const vorn::Figure& subject, const GameManager& game);
 
     bool m_on = false;
     Hint m_showing = HintCount;
     float m_since = 0.f;
-    const vorn::Sprite* m_subject = nullptr;
+    const vorn::Figure* m_subject = nullptr;
     sf::FloatRect m_plate;
     sf::FloatRect m_subjectArea;
     std::vector<Hint> m_shown;

@@ -262,7 +262,7 @@ void GameManager::DrawStartWait()
     const sf::FloatRect bounds = text.getLocalBounds();
     sf::RectangleShape plate(sf::Vector2f(bounds.width + 24.f, bounds.height + 18.f));
     plate.setOrigin(plate.getSize() * 0.5f);
-    const sf::Vector2f centre = ViewCentre();
+    const sf::Vector2f centre = window->getView().getCenter();
     plate.setPosition(centre);
     plate.setFillColor(sf::Color(20, 14, 30));
     window->draw(plate);
@@ -292,7 +292,6 @@ void GameManager::ExitPlay()
             sound->stop();
         m_pausedSounds.clear();
     }
-    Map::Instance()->StopAnimations();
     CPhysics_Datas_Mgr::Instance().ClearCategories();
     StopMusic("bgmusic");
 }
@@ -317,9 +316,8 @@ void GameManager::GameOverFrame()
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window == nullptr || !m_still.Draw(*window))
     {
-        Map* map = Map::Instance();
-        map->Draw();
-        map->DrawBlackFilter();
+        DrawField();
+        Map::Instance()->DrawBlackFilter();
         DrawHud();
         gui.GetMenuScreens().DrawBackground();
         DrawCause();
@@ -336,101 +334,28 @@ void GameManager::ExitGameOver()
 {
     m_still.Forget();
     StopMusic("gameover");
+    const int finalScore = FinalScore();
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();
     if (m_watched)
     {
         // Someone else's game, or one already counted: it goes into no table.
         StopWatching();
-        m_score = 0;
         return;
     }
-    const int finalScore = FinalScore();
     m_highscores.Insert(finalScore, m_playerName, m_level);
     m_highscores.Save();
     StoreLastReplay();
-    m_score = 0;
 }
 
 void GameManager::ClearCreatures()
 {
-    // Nobody may hold or point at a creature once it is gone.
-    m_grabbed = nullptr;
-    m_dragging = false;
-    // A warrior leaving a stack unlinks its neighbours, so the order of deletion does not matter.
-    m_littles.clear();
-    m_agas.clear();
-    m_bigEaters.clear();
-    m_activeColours.clear();
-    DeleteCountdown();
+    m_play.reset();
 }
 
-void GameManager::DeleteCountdown()
+int GameManager::FinalScore() const
 {
-    if (!m_countdownSprite)
-        return;
-    Map::Instance()->Remove(m_countdownSprite.get());
-    m_countdownSprite.reset();
-}
-
-// ---- Shared play definitions ----------------------------------------------------------------------
-
-std::string GameManager::AnimationName(int kind, int colour, int action, int facing)
-{
-    static const char* const kinds[] = {"", "guerrier_", "gros_", "aga_"};
-    static const char* const colours[] = {"", "orange", "bleu", "violet", "vert"};
-    static const char* const actions[] = {"", "course", "attrape", "attaque", "mange", "mort"};
-    static const char* const facings[] = {"", "gauche", "droite"};
-    std::string name;
-    if (kind >= 1 && kind <= 3)
-        name += kinds[kind];
-    if (colour >= 1 && colour <= 4)
-        name += colours[colour];
-    if (action >= 1 && action <= 5)
-        name += actions[action];
-    if (facing >= 1 && facing <= 2)
-        name += facings[facing];
-    return name;
-}
-
-CBig* GameManager::NearestBigEater(float x, float y) const
-{
-    CBig* nearest = nullptr;
-    float best = 1e9f;
-    for (const std::unique_ptr<CBig>& eater : m_bigEaters)
-    {
-        const sf::Vector2f mouth = eater->GetPosition();
-        const float distance = (mouth.x - x) * (mouth.x - x) + (mouth.y - y) * (mouth.y - y);
-        if (distance < best)
-        {
-            best = distance;
-            nearest = eater.get();
-        }
-    }
-    return nearest;
-}
-
-CBig* GameManager::RandomBigEater() const
-{
-    if (m_bigEaters.empty())
-        return nullptr;
-    return m_bigEaters[static_cast<std::size_t>(vorn::Random::Next()) % m_bigEaters.size()].get();
-}
-
-int GameManager::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
-{
-    const int points = AwardEaten(colour, multiplier);
-    sf::Vector2f mouth = where;
-    if (const CBig* eater = NearestBigEater(where.x, where.y))
-        mouth = eater->GetPosition();
-    m_feedback.Swallowed(points, mouth, colour, m_comboCount, 4 * m_level);
-    return points;
-}
-
-void GameManager::SetGameOverCause(const GameOverCause& cause)
-{
-    if (m_cause.IsEmpty())
-        m_cause = cause;
+    return m_play ? m_play->FinalScore() : 0;
 }
 
 std::string GameManager::PlaceNeededText() const
@@ -450,30 +375,3 @@ std::string GameManager::PlaceNeededText() const
     return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
 
-int GameManager::AwardEaten(int colour, int multiplier)
-{
-    if (colour == m_lastEatenColour)
-    {
-        m_comboCount += 1;
-        if (m_comboCount > 4 * m_level)
-            m_comboCount = 4 * m_level;
-    }
-    else
-    {
-        m_lastEatenColour = colour;
-        m_comboCount = 1;
-    }
-    m_score += m_comboCount * multiplier;
-    return m_comboCount * multiplier;
-}
-
-int GameManager::TimeBonus() const
-{
-    const double k = m_level == 3 ? 100.0 : (m_level == 4 ? 500.0 : 10.0);
-    return static_cast<int>(std::floor(static_cast<double>(m_elapsedTime) / 60.0 * k));
-}
-
-int GameManager::FinalScore() const
-{
-    return m_score + TimeBonus();
-}

@@ -5,9 +5,12 @@
 #include "game/GameOverCause.hpp"
 #include "game/PauseMenu.hpp"
 #include "game/PlayFeedback.hpp"
+#include "game/PlayEvent.hpp"
 #include "game/PlayInput.hpp"
+#include "game/PlayState.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayRecorder.hpp"
+#include "game/RulesMedia.hpp"
 #include "game/StillPicture.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
@@ -16,15 +19,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class CBig;
-class CLittle;
-class CAga;
-class CDynamic_Object;
 
 namespace sf
 {
@@ -38,9 +38,10 @@ class Sprite;
 class Text;
 } // namespace vorn
 
-/// The game flow: a small state machine run once per frame by the frame loop. It also owns the
-/// game in progress (big eaters, warriors, Agas, score, clock, spawn timers), the player name and
-/// the score display texts, and offers what the play rules and the creatures share.
+/// The game flow: a small state machine run once per frame by the frame loop. It holds the game in
+/// progress (a PlayState, which the rules advance step by step), turns what its steps report into
+/// sounds, rising points and the move to the game-over screen, draws the field, and keeps the
+/// player name, the settings and the score display.
 class GameManager
 {
 public:
@@ -76,33 +77,25 @@ public:
     /// The state whose enter action ran last.
     int GetPreviousState() const { return m_previousState; }
 
-    /// Deletes every big eater, warrior and Aga of the game (and the start countdown still on
-    /// the field), empties the lists and the active colours. Called by the game-over exit and by
-    /// the application shell at shutdown.
+    /// Ends the game on the field (its creatures, the countdown): called by the game-over exit
+    /// and by the application shell at shutdown.
     void ClearCreatures();
 
-    // ---- Shared play definitions -------------------------------------------------------------
+    /// The game in progress, or the last one until its game-over screen is left; nullptr when
+    /// there is none. What the rules know of it, for the view and the tests.
+    PlayState* GetPlay() { return m_play.get(); }
+    const PlayState* GetPlay() const { return m_play.get(); }
+    /// The media values the rules read, read once at the first game (or the first question about
+    /// replays).
+    const RulesMedia& GetRulesMedia();
 
-    /// The registry name of a creature animation, e.g. (1, 2, 1, 2) -> "guerrier_bleucoursedroite".
-    static std::string AnimationName(int kind, int colour, int action, int facing);
-
-    /// The big eater whose mouth centre is nearest to (x, y); none when there is no big eater.
-    CBig* NearestBigEater(float x, float y) const;
-    /// A big eater drawn at random; none when there is no big eater.
-    CBig* RandomBigEater() const;
-    /// Scores a swallowed creature: combo of one colour (capped at 4 x level) times multiplier.
-    /// Returns the points won.
-    int AwardEaten(int colour, int multiplier);
-    /// AwardEaten for a creature swallowed at `where`: the points rise from the nearest mouth.
-    int AwardEaten(int colour, int multiplier, const sf::Vector2f& where);
-
-    /// The score of the game plus the time bonus: floor(elapsed / 60 x K), K 10, 100 or 500.
+    /// The final score of the game (score plus time bonus), 0 without a game.
     int FinalScore() const;
 
     // ---- Play state ----------------------------------------------------------------------------
 
-    /// Enter action of Play: seeds play's generator (once per game), physics categories, big
-    /// eaters, timers, background; starts recording the game's replay.
+    /// Enter action of Play: a new PlayState from the game's seed, the music and background;
+    /// starts recording the game's replay.
     void PlaySetup();
     /// Per-frame action of Play: as many fixed steps of play as the frame's time asks for (at most
     /// MaxStepsPerFrame), each with the input of the mouse or of the replay being watched; then
@@ -116,22 +109,17 @@ public:
     // same game on any machine running the same build, whatever the display's frame rate.
 
     /// The length of a step of play, in seconds.
-    static constexpr float PlayStep = 1.f / 120.f;
+    static constexpr float PlayStep = PlayState::StepSeconds;
     /// A frame runs at most this many steps (a stall of the machine does not spiral): 0.1 s.
     static constexpr int MaxStepsPerFrame = 12;
-    /// The steering of the creatures is worked out every this many steps: 60 times a second of
-    /// play, the rate the walking was tuned at.
-    static constexpr std::uint32_t SteeringEverySteps = 2;
 
-    /// One step of play with this input. Does nothing unless a game is being played.
+    /// One step of play with this input, recorded, and what it reports turned into sounds, points
+    /// and the game-over screen. Does nothing unless a game is being played.
     void RunPlayStep(const PlayInput& input);
     /// Steps played in the current game (or the last one).
-    std::uint32_t GetStepCount() const { return m_steps; }
-    /// The pointer of the last step, in design space: where held creatures are.
-    sf::Vector2f GetStepPointer() const { return m_stepPointer; }
-    /// A hash of everything that play's future depends on: the clock and counters, the generator,
-    /// every creature's place, speed, state and animation frame.
-    std::uint64_t StateHash() const;
+    std::uint32_t GetStepCount() const { return m_play ? m_play->GetStepCount() : 0; }
+    /// PlayState::StateHash of the game (0 without one).
+    std::uint64_t StateHash() const { return m_play ? m_play->StateHash() : 0; }
     /// The seed of the current (or last) game.
     std::uint64_t GetGameSeed() const { return m_gameSeed; }
     /// The result of the current game as it stands (a replay's result once the game is over).
@@ -139,8 +127,10 @@ public:
 
     // ---- Play without a window (the replay verifier) ------------------------------------------
 
-    /// Starts a game at once, without loading screen, menus or sounds (see PrepareHeadless in
-    /// game/ReplayVerifier.hpp for what must be loaded first). Recorded only when `record` (the
+    /// Turns textures and sounds off and reads what play reads of the media (GetRulesMedia), for
+    /// games without a window. False, with one line on err, when a creature animation is missing.
+    static bool PrepareHeadless(std::ostream& err);
+    /// Starts a game at once, without loading screen, menus or sounds (after PrepareHeadless). Recorded only when `record` (the
     /// replay is then GetLastReplay() once the game is over).
     void StartHeadlessGame(int level, std::uint64_t seed, bool record = false);
     /// StartHeadlessGame with the replay's level and seed, whose steps then take their input from
@@ -212,29 +202,6 @@ public:
     /// screen count them (the main menu's idle time, after which the demo starts).
     void PassStillTime(float seconds);
 
-    /// Test seam: moves the play clock that the anger reads by `seconds` without playing.
-    void AdvancePlayClock(float seconds) { m_playClockOffset += seconds; }
-
-    /// Creates a big eater and appends it to the big eaters (owned).
-    CBig* AddBigEater(int colour, float x, float y);
-    /// Creates a warrior walking towards the middle and appends it to the warriors (owned).
-    CLittle* SpawnLittle(int colour, float x, float y);
-    /// Creates an Aga travelling along (dirX, dirY) and appends it to the Agas (owned).
-    CAga* SpawnAga(int colour, float x, float y, float dirX, float dirY);
-
-    /// An element of `list` at index rand() % size, removed when `remove`; -1 for an empty list.
-    static int PickColour(std::vector<int>& list, bool remove);
-
-    /// Drop rules, run when the left button is released while a creature is held.
-    void DropHeld();
-    /// The warrior that `held`, dropped now, would stand on: the one whose picture is drawn under
-    /// the pointer, in front first (none when an Aga's picture is in front there); where the
-    /// pointer is on no creature's picture, the warrior whose body touches the held one
-    /// (CLittle::GetContact). Whether it may stand there (stack sizes) is the drop's to say.
-    CLittle* StandingPlace(const CLittle& held) const;
-    /// Lets go of every creature: warriors are released, a held Aga is pushed away.
-    void ReleaseAll();
-
     // ---- Pause and sound ----------------------------------------------------------------------
 
     /// Stops play where it stands: no clock, timer, anger, spawn, swallow or animation moves, and
@@ -250,9 +217,6 @@ public:
     /// game scores nothing, enters no table and its replay is not kept. Only in the player's own
     /// game; otherwise nothing happens.
     void AbandonGame();
-    /// The clock that play reads (the warriors' anger): the steps played, in seconds. It stands
-    /// still while the game is paused, since no step runs.
-    float PlayClock() const;
 
     /// Silences (true) or restores every sound and music, and keeps the choice in the settings file.
     void SetMuted(bool muted);
@@ -301,33 +265,16 @@ public:
     const std::string& GetPlayerName() const { return m_playerName; }
     void SetPlayerName(const std::string& name) { m_playerName = name; }
 
-    int GetScore() const { return m_score; }
-    float GetElapsedTime() const { return m_elapsedTime; }
-    int GetComboCount() const { return m_comboCount; }
-    int GetLastEatenColour() const { return m_lastEatenColour; }
-    int GetSpawnStrength() const { return m_spawnStrength; }
-    bool IsCountdownDone() const { return m_countdownDone; }
+    /// The score and play time of the game on the field (0 without one).
+    int GetScore() const { return m_play ? m_play->GetScore() : 0; }
+    float GetElapsedTime() const { return m_play ? m_play->GetElapsedTime() : 0.f; }
     int GetLoadIndex() const { return m_loadIndex; }
-    const std::vector<int>& GetActiveColours() const { return m_activeColours; }
-
-    /// The creature the player holds (not owned), or none.
-    CDynamic_Object* GetGrabbed() const { return m_grabbed; }
-    void SetGrabbed(CDynamic_Object* creature) { m_grabbed = creature; }
-    bool IsDragging() const { return m_dragging; }
-    void SetDragging(bool dragging) { m_dragging = dragging; }
-
-    /// The creatures of the current game, in list order (owned here).
-    const std::vector<std::unique_ptr<CBig>>& GetBigEaters() const { return m_bigEaters; }
-    const std::vector<std::unique_ptr<CLittle>>& GetLittles() const { return m_littles; }
-    const std::vector<std::unique_ptr<CAga>>& GetAgas() const { return m_agas; }
 
     /// The "+N" and combo display of the current game.
     const PlayFeedback& GetFeedback() const { return m_feedback; }
     /// Why the last game ended ("A blue warrior was fed to the green eater"); empty when the game
     /// was ended otherwise.
     const GameOverCause& GetGameOverCause() const { return m_cause; }
-    /// Records why the game ends; the first cause of a game is kept.
-    void SetGameOverCause(const GameOverCause& cause);
     /// On the game-over screen, when the final score misses the local top ten of its level:
     /// "10th place at Hard needs N" (N the score to beat plus one); otherwise empty.
     std::string PlaceNeededText() const;
@@ -376,21 +323,14 @@ private:
     /// The main menu's idle clock; starts the demo when it runs out.
     void CountMenuIdle(float dt);
 
-    void LayOutBigEaters();
-    void RunCountdown(float dt);
-    void CentreCountdown(float scale);
-    void SpawnCreatures();
-    void SpawnSingle(int kind);
-    void UpdateCreatures(float dt);
-    void RemoveFinishedCreatures();
     /// The pointer and the button edges of this frame, queued for the steps that will read them.
     void SampleMouse();
     /// The input of the next step from the queued mouse edges.
     PlayInput NextMouseInput();
-    /// The press, release and let-go of a step.
-    void HandleStepButton(const PlayInput& input);
-    /// Advances the field's animations and steering by one step.
-    void StepSprites();
+    /// What a step reported: sounds, rising points, the game-over screen.
+    void HandlePlayEvents(const PlayEvents& events);
+    /// The field's figures, in the order they are drawn, and those drawn over the rest.
+    void DrawField();
     /// Ends the replay record of a game that has just ended.
     void FinishRecording();
     /// Writes the last game's replay into the player's folder (the game-over exit).
@@ -409,8 +349,6 @@ private:
     void ApplyVolumes();
     /// The speaker mark while muted, over everything else.
     void DrawMarks();
-    /// The held creature and the warriors riding on it, drawn over the rest of the scene.
-    std::vector<const vorn::Sprite*> HeldSprites() const;
     void DrawCause();
     /// A new game: hints on while the settings count fewer games than FirstGameHints::HintedGames.
     void StartHints();
@@ -419,35 +357,10 @@ private:
     void CountFinishedGame();
     /// "Hints on" for a moment after the H key, over the menus.
     void DrawHintsNotice();
-    void DeleteCountdown();
-    /// Clears grabbed (and dragging) when it is this creature, which is about to be deleted.
-    void ForgetIfHeld(const CDynamic_Object* creature);
-    /// The centre of the window's view, (400, 300) without a window.
-    static sf::Vector2f ViewCentre();
 
-    /// The time bonus of the final score for the current level and time.
-    int TimeBonus() const;
-
-    std::vector<std::unique_ptr<CBig>> m_bigEaters;
-    std::vector<std::unique_ptr<CLittle>> m_littles;
-    std::vector<std::unique_ptr<CAga>> m_agas;
-    int m_score = 0;
-    float m_elapsedTime = 0.f;
+    RulesMedia m_media;
+    std::unique_ptr<PlayState> m_play;
     int m_level = 2;
-    int m_spawnStrength = 0;
-    int m_lastEatenColour = 0;
-    int m_comboCount = 0;
-    float m_lastWaveTime = 0.f;
-    float m_lastLittleTime = 0.f;
-    float m_agaInterval = 0.f;
-    float m_lastAgaTime = 0.f;
-    bool m_countdownDone = false;
-    std::unique_ptr<vorn::Sprite> m_countdownSprite;
-    int m_countdownFrame = 0;
-    bool m_dragging = false;
-    float m_agaWaveInterval = 0.f;
-    float m_lastAgaWaveTime = 0.f;
-    std::vector<int> m_activeColours;
     std::unique_ptr<vorn::Text> m_scoreText;
     std::unique_ptr<vorn::Text> m_timeLine;
     std::unique_ptr<vorn::Text> m_scoreLine;
@@ -456,7 +369,6 @@ private:
     int m_state = Start;
     int m_previousState = 7;
     int m_loadIndex = 0;
-    CDynamic_Object* m_grabbed = nullptr;
     std::unique_ptr<vorn::Sprite> m_progressSprite;
     HighscoreTable m_highscores;
     std::string m_playerName = "Player1";
@@ -476,11 +388,6 @@ private:
     GameOverCause m_cause;
 
     double m_stepAccumulator = 0.0;
-    std::uint32_t m_steps = 0;
-    float m_playClockOffset = 0.f;
-    /// The button as the last step saw it, and where the steps put the pointer.
-    bool m_stepDown = false;
-    sf::Vector2f m_stepPointer{400.f, 300.f};
     /// The mouse as the steps read it: the pointer of the last frame, and the button's changes
     /// not yet seen by a step (a frame may run no step at all, or several).
     PlayInput m_mouseInput;

@@ -8,6 +8,7 @@
 #include "engine/Text.hpp"
 #include "game/Map.hpp"
 #include "game/PlayCodes.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/PlayHelpers.hpp"
 #include "gui/DrawnText.hpp"
 
@@ -117,28 +118,29 @@ void DrawCentredLine(const std::vector<GameOverCause::Part>& parts, unsigned int
 
 void GameManager::UpdateHud()
 {
-    const int bonus = TimeBonus();
+    const int score = GetScore();
+    const int bonus = m_play ? m_play->TimeBonus() : 0;
     if (m_state == GameOver)
     {
         // The game ended during this frame: the counter shows the final score.
-        m_scoreText = MakeText(std::to_string(m_score + bonus));
-        m_scoreLine = MakeText(Format("Score : %d", m_score));
+        m_scoreText = MakeText(std::to_string(score + bonus));
+        m_scoreLine = MakeText(Format("Score : %d", score));
         m_timeLine = MakeText(Format("Time : %d", bonus));
         // The plate shows the sum of the two: the box says so too.
-        m_totalLine = MakeText(Format("Total : %d", m_score + bonus));
+        m_totalLine = MakeText(Format("Total : %d", score + bonus));
     }
     else
     {
-        m_scoreText = MakeText(std::to_string(m_score));
+        m_scoreText = MakeText(std::to_string(score));
     }
-    m_clockText = MakeText(ClockText(m_elapsedTime));
+    m_clockText = MakeText(ClockText(GetElapsedTime()));
 }
 
 void GameManager::DrawHud()
 {
     Map* map = Map::Instance();
     map->DrawCounter();
-    map->DrawEmblems(m_activeColours);
+    map->DrawEmblems(m_play ? m_play->GetActiveColours() : std::vector<int>());
 
     const sf::FloatRect score = m_scoreText->getLocalBounds();
     m_scoreText->setPosition(static_cast<float>(400 - WholeHalf(score.width)), 30.f - score.height * 0.5f);
@@ -178,7 +180,8 @@ void GameManager::DrawHud()
     else
     {
         m_feedback.Draw();
-        m_hints.Update(*this, m_elapsedTime);
+        if (m_play)
+            m_hints.Update(*this, GetElapsedTime());
         m_hints.Draw();
     }
 }

@@ -156,7 +156,6 @@ void GameManager::AbandonGame()
     // The game-over exit is not run: clear what it clears.
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();
-    m_score = 0;
     m_cause = GameOverCause();
 }
 
@@ -207,15 +206,11 @@ void GameManager::Resume()
     m_pausedSounds.clear();
     // The release of a button let go of while paused was never seen: the creature is let go of by
     // the next step (an input of its own, so that a replay holds it), or now if play is over.
-    if (m_grabbed != nullptr && m_state != Play)
-        ReleaseAll();
-    else if (m_grabbed != nullptr && !LeftButtonDown())
+    const bool holding = m_play && m_play->GetGrabbed() != nullptr;
+    if (holding && m_state != Play)
+        m_play->ReleaseAll();
+    else if (holding && !LeftButtonDown())
         m_buttonEdges.push_back(PlayInput::LetGo);
-}
-
-float GameManager::PlayClock() const
-{
-    return static_cast<float>(static_cast<double>(m_steps) * static_cast<double>(PlayStep)) + m_playClockOffset;
 }
 
 void GameManager::SetMuted(bool muted)
@@ -278,10 +273,11 @@ void GameManager::DrawPausedField()
     // The field stands still under its dim: drawn once a pause, then kept.
     if (window == nullptr || !m_still.Draw(*window))
     {
-        Map* map = Map::Instance();
-        map->SetOnTop(HeldSprites());
-        map->DrawStill();
-        DrawMixedStackMarks(m_littles);
+        if (m_play)
+        {
+            Map::Instance()->DrawStill(m_play->Figures(), m_play->HeldFigures());
+            DrawMixedStackMarks(m_play->GetLittles());
+        }
         DrawHud();
         if (window == nullptr)
             return;

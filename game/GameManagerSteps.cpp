@@ -1,75 +1,21 @@
-// The fixed steps of GameManager's play: the mouse as the steps read it, the field's animations
-// advanced per step, the state hash, the replay record, play without a window and watching.
+// The fixed steps of GameManager's play: the mouse as the steps read it, the replay record, play
+// without a window and watching.
 
 #include "game/GameManager.hpp"
 
-#include "engine/Entity.hpp"
 #include "engine/InputManager.hpp"
-#include "engine/Random.hpp"
-#include "game/CAga.hpp"
-#include "game/CBig.hpp"
-#include "game/CLittle.hpp"
 #include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
 #include "game/ReplayStore.hpp"
 #include "game/ReplayVerifier.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <iostream>
 
 namespace
 {
 /// The button's changes a frame may leave for the steps to come; more are dropped.
 constexpr std::size_t MaxQueuedEdges = 8;
-
-/// FNV-1a over the bytes of plain values.
-class StateHasher
-{
-public:
-    template <typename T>
-    void Add(const T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char byte : bytes)
-        {
-            m_hash ^= byte;
-            m_hash *= 1099511628211ULL;
-        }
-    }
-    void Add(const sf::Vector2f& v)
-    {
-        Add(v.x);
-        Add(v.y);
-    }
-    /// A sprite's place and AddAnimation's part (-1 for none).
-    void AddSprite(const vorn::Sprite* sprite)
-    {
-        if (sprite != nullptr)
-            Add(sprite->getPosition());
-        AddAnimation(sprite);
-    }
-    /// A sprite's scale, rotation and animation course, not its place (-1 for none).
-    void AddAnimation(const vorn::Sprite* sprite)
-    {
-        if (sprite == nullptr)
-        {
-            Add(-1);
-            return;
-        }
-        Add(sprite->getScale());
-        Add(sprite->getRotation());
-        const vorn::AnimationPlayer* player = sprite->GetPlayer();
-        Add(player != nullptr ? player->frameIndex : -1);
-        Add(player != nullptr ? player->loopsLeft : 0);
-        Add(player != nullptr ? player->elapsed : 0.f);
-    }
-    std::uint64_t Result() const { return m_hash; }
-
-private:
-    std::uint64_t m_hash = 14695981039346656037ULL;
-};
 
 std::int16_t ToDesignPixel(float value)
 {
@@ -111,94 +57,9 @@ PlayInput GameManager::NextMouseInput()
     return m_mouseInput;
 }
 
-void GameManager::StepSprites()
-{
-    const bool steer = m_steps % SteeringEverySteps == 0;
-    for (const std::unique_ptr<CBig>& eater : m_bigEaters)
-        eater->GetSprite().Step(PlayStep);
-    for (const std::unique_ptr<CLittle>& warrior : m_littles)
-    {
-        warrior->GetEntity()->StepSteering(PlayStep, steer);
-        if (vorn::Sprite* anger = warrior->GetAngerSprite())
-            anger->Step(PlayStep);
-    }
-    for (const std::unique_ptr<CAga>& aga : m_agas)
-        aga->GetEntity()->StepSteering(PlayStep, steer);
-    if (m_countdownSprite)
-        m_countdownSprite->Step(PlayStep);
-}
-
-std::uint64_t GameManager::StateHash() const
-{
-    StateHasher hash;
-    hash.Add(m_steps);
-    hash.Add(m_state);
-    hash.Add(m_level);
-    hash.Add(m_score);
-    hash.Add(m_elapsedTime);
-    hash.Add(m_spawnStrength);
-    hash.Add(m_lastEatenColour);
-    hash.Add(m_comboCount);
-    hash.Add(m_lastWaveTime);
-    hash.Add(m_lastLittleTime);
-    hash.Add(m_agaInterval);
-    hash.Add(m_lastAgaTime);
-    hash.Add(m_agaWaveInterval);
-    hash.Add(m_lastAgaWaveTime);
-    hash.Add(m_countdownDone);
-    hash.Add(m_dragging);
-    hash.Add(m_stepDown);
-    hash.Add(vorn::Random::State());
-    // Only the countdown's course is play; where it stands on screen follows the window's view.
-    hash.AddAnimation(m_countdownSprite.get());
-    for (const std::unique_ptr<CBig>& eater : m_bigEaters)
-    {
-        hash.Add(eater->GetColour());
-        hash.Add(eater->IsAttacked());
-        hash.Add(eater->IsDead());
-        hash.Add(eater->IsMouthOpen());
-        hash.AddSprite(&eater->GetSprite());
-    }
-    for (const std::unique_ptr<CLittle>& warrior : m_littles)
-    {
-        hash.Add(warrior->GetColour());
-        hash.Add(warrior->position);
-        hash.Add(warrior->velocity);
-        hash.Add(warrior->IsHeld());
-        hash.Add(warrior->IsAngry());
-        hash.Add(warrior->IsAttacking());
-        hash.Add(warrior->IsBeingEaten());
-        hash.Add(warrior->IsDead());
-        hash.Add(warrior->IsRiding());
-        hash.Add(warrior->GetWanderTime());
-        hash.Add(warrior->GetEntity()->steering);
-        hash.AddSprite(warrior->GetEntity());
-        hash.AddSprite(warrior->GetAngerSprite());
-    }
-    for (const std::unique_ptr<CAga>& aga : m_agas)
-    {
-        hash.Add(aga->GetColour());
-        hash.Add(aga->position);
-        hash.Add(aga->velocity);
-        hash.Add(aga->IsHeld());
-        hash.Add(aga->IsToBeEaten());
-        hash.Add(aga->IsDead());
-        hash.AddSprite(aga->GetEntity());
-    }
-    return hash.Result();
-}
-
 ReplayResult GameManager::CurrentResult() const
 {
-    ReplayResult result;
-    result.score = m_score;
-    result.finalScore = FinalScore();
-    result.cause = static_cast<std::uint8_t>(m_cause.kind);
-    result.creatureColour = static_cast<std::uint8_t>(m_cause.creatureColour);
-    result.eaterColour = static_cast<std::uint8_t>(m_cause.eaterColour);
-    result.steps = m_steps;
-    result.finalHash = StateHash();
-    return result;
+    return m_play ? m_play->Result() : ReplayResult();
 }
 
 void GameManager::FinishRecording()
@@ -274,7 +135,6 @@ void GameManager::EndHeadlessGame()
         ExitPlay();
     ClearCreatures();
     Map::Instance()->ReleaseDrawables();
-    m_score = 0;
     m_state = MainMenu;
     m_previousState = MainMenu;
     StopWatching();
@@ -282,7 +142,7 @@ void GameManager::EndHeadlessGame()
 
 bool GameManager::WatchReplay(std::shared_ptr<const Replay> replay)
 {
-    if (!replay || !ReplayVerifier::Refusal(*replay).empty())
+    if (!replay || !ReplayVerifier::Refusal(GetRulesMedia(), *replay).empty())
         return false;
     // Leaving the current state first: a game-over screen still enters and stores its own game.
     SetState(Loading);

@@ -104,7 +104,7 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     {
         auto replay = std::make_shared<Replay>();
         std::string error;
-        if (Replay::Load(vorn::FilePath::ToUtf8(file), *replay, error) && ReplayVerifier::Refusal(*replay).empty()
+        if (Replay::Load(vorn::FilePath::ToUtf8(file), *replay, error) && ReplayVerifier::Refusal(Instance().GetRulesMedia(), *replay).empty()
             && (!best || replay->result.finalScore > best->result.finalScore))
             best = replay;
     }
@@ -113,7 +113,7 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     auto installed = std::make_shared<Replay>();
     std::string error;
     if (Replay::Load(vorn::MediaRoot::Resolve(InstalledDemo), *installed, error)
-        && ReplayVerifier::Refusal(*installed).empty())
+        && ReplayVerifier::Refusal(Instance().GetRulesMedia(), *installed).empty())
         return installed;
     return nullptr;
 }
@@ -132,7 +132,6 @@ void GameManager::LeaveWatching()
         // The game-over exit is not run: clear what it clears for a watched game.
         ClearCreatures();
         Map::Instance()->ReleaseDrawables();
-        m_score = 0;
     }
     StopWatching();
     m_haveNextSeed = false;
@@ -191,8 +190,8 @@ void GameManager::DrawWatchOverlay()
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window == nullptr || !window->isOpen() || !m_watched)
         return;
-    if (m_state == Play)
-        DrawPointer(*window, m_stepPointer, m_stepDown);
+    if (m_state == Play && m_play)
+        DrawPointer(*window, m_play->GetPointer(), m_play->IsButtonDown());
     if (m_demo)
     {
         DrawCentred(*window, "Demo - click to play", 34, 540.f);
@@ -201,7 +200,7 @@ void GameManager::DrawWatchOverlay()
     std::string line = "Replay " + std::to_string(m_watchSpeed) + "x";
     if (m_paused)
         line += " - paused";
-    line += "   " + m_watched->player + "   " + PlayTime(m_steps) + " / " + PlayTime(m_watched->result.steps);
+    line += "   " + m_watched->player + "   " + PlayTime(GetStepCount()) + " / " + PlayTime(m_watched->result.steps);
     // At the bottom, clear of the clock, the score plate and the game-over texts.
     DrawCentred(*window, line, 22, 558.f);
     // Esc goes back from a watched game, paused or not; P and Space pause and play on.
@@ -211,9 +210,8 @@ void GameManager::DrawWatchOverlay()
 
 void GameManager::WatchEndFrame(float dt)
 {
-    Map* map = Map::Instance();
-    map->Draw();
-    map->DrawBlackFilter();
+    DrawField();
+    Map::Instance()->DrawBlackFilter();
     DrawHud();
     DrawCause();
     if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())

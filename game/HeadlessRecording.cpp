@@ -1,17 +1,37 @@
 #include "game/HeadlessRecording.hpp"
 
-#include "game/GameManager.hpp"
 #include "game/Replay.hpp"
+#include "game/RulesMedia.hpp"
 
-std::shared_ptr<const Replay> RecordHeadlessGame(int level, std::uint64_t seed, const std::string& name,
-                                                 const std::function<void(GameManager&)>& act, std::uint32_t maxActs)
+HeadlessGame::HeadlessGame(const RulesMedia& media, int level, std::uint64_t seed)
+    : m_play(media, level, seed)
 {
-    GameManager& game = GameManager::Instance();
-    game.SetPlayerName(name);
-    game.StartHeadlessGame(level, seed, true);
-    for (std::uint32_t i = 0; i < maxActs && game.GetState() == GameManager::Play; ++i)
-        act(game);
-    std::shared_ptr<const Replay> replay = game.GetLastReplay();
-    game.EndHeadlessGame();
+    m_recorder.Start(m_play.GetLevel(), seed, media.Fingerprint());
+}
+
+void HeadlessGame::Step(const PlayInput& input)
+{
+    if (m_play.IsOver())
+        return;
+    PlayEvents events;
+    m_recorder.PlayStep(m_play, input, events);
+}
+
+std::shared_ptr<const Replay> HeadlessGame::Finish(const std::string& name)
+{
+    auto replay = std::make_shared<Replay>(m_recorder.Finish(m_play.Result()));
+    replay->player = name;
     return replay;
+}
+
+std::shared_ptr<const Replay> RecordHeadlessGame(const RulesMedia& media, int level, std::uint64_t seed,
+                                                 const std::string& name,
+                                                 const std::function<void(HeadlessGame&)>& act, std::uint32_t maxActs)
+{
+    HeadlessGame game(media, level, seed);
+    for (std::uint32_t i = 0; i < maxActs && !game.IsOver(); ++i)
+        act(game);
+    if (!game.IsOver())
+        return nullptr;
+    return game.Finish(name);
 }

@@ -4,6 +4,7 @@
 #include "engine/DataManager.hpp"
 #include "engine/DepthSort.hpp"
 #include "engine/SFMLManager.hpp"
+#include "engine/Animation.hpp"
 #include "engine/Entity.hpp"
 #include "engine/Image.hpp"
 #include "engine/PlainSprite.hpp"
@@ -11,8 +12,12 @@
 #include "game/PlayCodes.hpp"
 #include "game/PlayFeedback.hpp"
 
+#include <SFML/Graphics/RenderWindow.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+
 #include <algorithm>
 #include <iostream>
+#include <unordered_set>
 #include <utility>
 
 namespace
@@ -32,6 +37,37 @@ void Draw(const sf::Drawable& drawable)
 {
     if (sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow())
         window->draw(drawable);
+}
+
+/// Draws a figure with the picture of its animation's current frame, placed as the figure says.
+/// The pictures are the registry's animation of the timing's name.
+void DrawFigure(sf::RenderTarget& target, const vorn::Figure& figure)
+{
+    // A steering figure (a creature) is drawn whatever `visible` says, as it always was.
+    if (!figure.visible && dynamic_cast<const vorn::Entity*>(&figure) == nullptr)
+        return;
+    const vorn::AnimationPlayer* player = figure.GetPlayer();
+    if (player == nullptr || player->animation == nullptr)
+        return;
+    vorn::DataManager* data = vorn::DataManager::Instance();
+    const std::string& name = player->animation->GetName();
+    if (!data->HasAnimation(name))
+        return;
+    const vorn::Image* image = data->GetAnimation(name)->GetFrameImage(player->frameIndex);
+    const sf::Texture* texture = image != nullptr ? image->GetTexture() : nullptr;
+    if (texture == nullptr)
+        return;
+    sf::Sprite picture(*texture);
+    // The picture keeps the size of the first one the figure showed, as a sprite keeps its first
+    // texture's rectangle.
+    const sf::Vector2i size = figure.GetPictureSize();
+    if (size.x > 0 && size.y > 0)
+        picture.setTextureRect(sf::IntRect(0, 0, size.x, size.y));
+    picture.setPosition(figure.getPosition());
+    picture.setOrigin(figure.getOrigin());
+    picture.setScale(figure.getScale());
+    picture.setRotation(figure.getRotation());
+    target.draw(picture);
 }
 } // namespace
 
@@ -99,44 +135,56 @@ void Map::LoadPictures(const std::string& backgroundFile)
     }
 }
 
-void Map::Draw()
+void Map::Arrange(const std::vector<const vorn::Figure*>& figures)
+{
+    const std::unordered_set<const vorn::Figure*> present(figures.begin(), figures.end());
+    std::vector<const vorn::Figure*> arranged;
+    arranged.reserve(figures.size());
+    std::unordered_set<const vorn::Figure*> placed;
+    for (const vorn::Figure* figure : m_scene)
+        if (present.count(figure) != 0 && placed.insert(figure).second)
+            arranged.push_back(figure);
+    for (const vorn::Figure* figure : figures)
+        if (placed.insert(figure).second)
+            arranged.push_back(figure);
+    m_scene.swap(arranged);
+}
+
+void Map::Draw(const std::vector<const vorn::Figure*>& figures, const std::vector<const vorn::Figure*>& onTop)
 {
     if (m_background)
         ::Draw(*m_background);
-    if (m_scene.empty())
-        return;
-    const auto onTop = [this](const vorn::Sprite* sprite)
-    { return std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end(); };
-    for (vorn::Sprite* sprite : m_scene)
-        if (!onTop(sprite))
-            ::Draw(*sprite);
-    // What the player holds stays in sight over every eater until it is dropped.
-    for (vorn::Sprite* sprite : m_scene)
-        if (onTop(sprite))
-            ::Draw(*sprite);
+    Arrange(figures);
+    DrawFigures(onTop);
     vorn::SortByDepth(m_scene);
 }
 
-void Map::DrawStill()
+void Map::DrawStill(const std::vector<const vorn::Figure*>& figures, const std::vector<const vorn::Figure*>& onTop)
 {
     sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
     if (window == nullptr)
         return;
     if (m_background)
         window->draw(vorn::PlainSprite(*m_background));
-    const auto drawStill = [window](const vorn::Sprite* sprite)
-    {
-        // An entity is drawn whatever `visible` says, as when it plays.
-        const bool shown = sprite->visible || dynamic_cast<const vorn::Entity*>(sprite) != nullptr;
-        if (shown && sprite->HasPicture())
-            window->draw(vorn::PlainSprite(*sprite));
-    };
-    for (const vorn::Sprite* sprite : m_scene)
-        if (std::find(m_onTop.begin(), m_onTop.end(), sprite) == m_onTop.end())
-            drawStill(sprite);
-    for (const vorn::Sprite* sprite : m_scene)
-        if (std::find(m_onTop.begin(), m_onTop.end(), sprite) != m_onTop.end())
-            drawStill(sprite);
+    if (m_scene.size() != figures.size())
+        Arrange(figures);
+    DrawFigures(onTop);
+}
+
+void Map::DrawFigures(const std::vector<const vorn::Figure*>& onTop) const
+{
+    sf::RenderWindow* window = vorn::SFMLManager::Instance()->GetWindow();
+    if (window == nullptr)
+        return;
+    const auto isOnTop = [&onTop](const vorn::Figure* figure)
+    { return std::find(onTop.begin(), onTop.end(), figure) != onTop.end(); };
+    // What the player holds stays in sight over every eater until it is dropped.
+    for (const vorn::Figure* figure : m_scene)
+        if (!isOnTop(figure))
+            DrawFigure(*window, *figure);
+    for (const vorn::Figure* figure : m_scene)
+        if (isOnTop(figure))
+            DrawFigure(*window, *figure);
 }
 
 void Map::DrawEmblems(const std::vector<int>& colours)
@@ -150,11 +198,6 @@ void Map::DrawEmblems(const std::vector<int>& colours)
         const float x = i < onLeft ? PlateLeftEnds[2 - onLeft + i] : PlateRightEnds[i - onLeft];
         DrawEmblem(colours[i], sf::Vector2f(x, 30.f - PlateEmblemSize * 0.5f), PlateEmblemSize);
     }
-}
-
-void Map::SetOnTop(std::vector<const vorn::Sprite*> sprites)
-{
-    m_onTop = std::move(sprites);
 }
 
 void Map::DrawCounter()
@@ -181,27 +224,6 @@ void Map::DrawBlackFilter()
 {
     if (m_blackFilter)
         ::Draw(*m_blackFilter);
-}
-
-void Map::Add(vorn::Sprite* sprite)
-{
-    if (sprite != nullptr)
-        m_scene.push_back(sprite);
-}
-
-void Map::Remove(vorn::Sprite* sprite)
-{
-    const auto found = std::find(m_scene.begin(), m_scene.end(), sprite);
-    if (found != m_scene.end())
-        m_scene.erase(found);
-    m_onTop.erase(std::remove(m_onTop.begin(), m_onTop.end(), sprite), m_onTop.end());
-}
-
-void Map::StopAnimations()
-{
-    for (vorn::Sprite* sprite : m_scene)
-        if (vorn::AnimationPlayer* player = sprite->GetPlayer())
-            player->playing = false;
 }
 
 void Map::ReleaseDrawables()

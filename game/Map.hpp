@@ -10,11 +10,12 @@
 namespace vorn
 {
 class Background;
+class Figure;
 class Sprite;
 } // namespace vorn
 
-/// The in-game scene: the level's background, the field's sprites drawn in depth order, the
-/// score counter plate and the darkening filter of the game-over screen.
+/// The in-game scene: the level's background, the field's figures drawn in depth order with their
+/// animations' pictures, the score counter plate and the darkening filter of the game-over screen.
 class Map
 {
 public:
@@ -34,16 +35,15 @@ public:
     /// False when it cannot be read (the countdown is then over at once).
     static bool LoadCountdown();
 
-    /// Draws the background and the scene's sprites, then sorts the sprites by the y of their
-    /// anchor point, so that each frame draws in the order of the previous frame's positions.
-    /// The sprites set on top (SetOnTop) are drawn after all the others, in the same order.
-    void Draw();
-    /// The sprites drawn over the rest of the scene: what the player holds. They must be listed in
-    /// the scene; a sprite removed from the scene leaves this set too.
-    void SetOnTop(std::vector<const vorn::Sprite*> sprites);
-    const std::vector<const vorn::Sprite*>& GetOnTop() const { return m_onTop; }
-    /// Draws the field as it stands, nothing advanced, moved or re-sorted (a paused game).
-    void DrawStill();
+    /// Draws the background and the field's figures (the rules' state of what play shows) with the
+    /// pictures of their animations: in the order of the last frame's depths, so that each frame
+    /// draws in the order of the previous frame's positions (new figures last, in the order
+    /// given), and `onTop` (what the player holds) after all the others. Then sorts by the y of
+    /// the anchor points for the next frame.
+    void Draw(const std::vector<const vorn::Figure*>& figures, const std::vector<const vorn::Figure*>& onTop);
+    /// Draws the field as it stands, in the order of the last Draw, nothing re-sorted (a paused
+    /// game).
+    void DrawStill(const std::vector<const vorn::Figure*>& figures, const std::vector<const vorn::Figure*>& onTop);
     /// Draws the counter plate centred on (400, 30).
     void DrawCounter();
     /// Where the counter plate (and the emblems on its ends) is drawn.
@@ -54,18 +54,11 @@ public:
     /// Draws the game-over filter over the whole field, if there is one.
     void DrawBlackFilter();
 
-    /// Lists a sprite for drawing; the scene does not own it and the caller must Remove it
-    /// before deleting it.
-    void Add(vorn::Sprite* sprite);
-    /// Takes out the first entry that is this sprite; nothing if it is not listed.
-    void Remove(vorn::Sprite* sprite);
-    /// Holds every animated sprite of the scene on its current frame.
-    void StopAnimations();
-
     /// Deletes the background, filter and counter (the game-over exit).
     void ReleaseDrawables();
 
-    const std::vector<vorn::Sprite*>& GetScene() const { return m_scene; }
+    /// The figures in the order the last Draw drew them (before its sort).
+    const std::vector<const vorn::Figure*>& GetScene() const { return m_scene; }
     vorn::Background* GetBackground() const { return m_background.get(); }
     vorn::Sprite* GetBlackFilter() const { return m_blackFilter.get(); }
     vorn::Sprite* GetCounter() const { return m_counter.get(); }
@@ -79,8 +72,12 @@ private:
     std::unique_ptr<vorn::Background> m_background;
     std::unique_ptr<vorn::Sprite> m_blackFilter;
     std::unique_ptr<vorn::Sprite> m_counter;
-    std::vector<vorn::Sprite*> m_scene;
-    std::vector<const vorn::Sprite*> m_onTop;
+    /// Draws the figures of the scene as arranged, `onTop` last.
+    void DrawFigures(const std::vector<const vorn::Figure*>& onTop) const;
+    /// Puts the figures in the order of the last frame, new ones last.
+    void Arrange(const std::vector<const vorn::Figure*>& figures);
+
+    std::vector<const vorn::Figure*> m_scene;
 };
 
 #endif

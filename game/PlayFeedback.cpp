@@ -1,5 +1,7 @@
 #include "game/PlayFeedback.hpp"
 
+#include "game/CreatureHelpers.hpp"
+
 #include "engine/DataManager.hpp"
 #include "engine/Image.hpp"
 #include "engine/SFMLManager.hpp"
@@ -83,7 +85,7 @@ sf::Color ColourTint(int colour)
 
 std::string EmblemImageName(int colour)
 {
-    const std::string name = GameManager::AnimationName(0, colour, 0, 0);
+    const std::string name = AnimationName(0, colour, 0, 0);
     return name.empty() ? name : "embleme_" + name;
 }
 

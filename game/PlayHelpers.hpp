@@ -5,47 +5,17 @@
 
 #include <string>
 
-class CColor_Sensor;
-class CDynamic_Object;
-
 namespace vorn
 {
 class Animation;
-class Sprite;
 } // namespace vorn
 
-// Small helpers that the play state and the creatures share: sprites, animations, speeds, sounds.
+// Small helpers of the game flow and the field's view: animations, sounds, music, the pointer.
 
 /// The registered animation of that name, or the registry's default.
 const vorn::Animation* FindAnimation(const std::string& name);
 
-/// Size in pixels of the picture the sprite shows now: its animation's current frame, or its
-/// texture rectangle when the frame has no picture.
-sf::Vector2f ImageSize(const vorn::Sprite& sprite);
-
-/// Half of a picture size, rounded down to a whole pixel: what centring on the field works with.
-int WholeHalf(float size);
-
-/// Size in pixels of frame `index` of the sprite's animation (0 when there is none).
-sf::Vector2f FrameSize(const vorn::Sprite& sprite, int index);
-
-/// Puts the sprite so that the centre of its picture is at `centre`.
-void PlaceCentred(vorn::Sprite& sprite, const sf::Vector2f& centre);
-
-/// `velocity` shortened to `maxSpeed` when it is longer.
-sf::Vector2f ClampSpeed(const sf::Vector2f& velocity, float maxSpeed);
-
-/// Sets a creature up in the physics: its colour sensor (a circle of `radius`, following the
-/// body, switched off until the creature switches it on) joins the colour-sensor category and the
-/// body joins the creature category.
-void JoinAsCreature(CDynamic_Object& body, CColor_Sensor& sensor, int colour, float radius);
-
-/// Turns a running creature's `facing` (Facing::Left or Facing::Right) toward its horizontal
-/// motion `vx`; a creature standing still faces left. True when the facing changed.
-bool TurnTowardMotion(float vx, int& facing);
-
-/// Without sound (the replay verifier, which may run where there is no sound device): the four
-/// calls below then do nothing.
+/// Without sound (a game played without a window): the four calls below then do nothing.
 void SetPlaySilent(bool silent);
 bool IsPlaySilent();
 

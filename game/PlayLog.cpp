@@ -1,6 +1,6 @@
 #include "game/PlayLog.hpp"
 
-#include "engine/Animation.hpp"
+#include "engine/AnimationTiming.hpp"
 #include "engine/Entity.hpp"
 #include "engine/FilePath.hpp"
 #include "game/CAga.hpp"
@@ -34,17 +34,17 @@ const void* IdOf(const CPhysic_Object* sensor)
                                                                      : static_cast<const void*>(sensor);
 }
 
-/// The file of the frame a sprite shows, or "-".
-const char* FrameFile(const vorn::Sprite& picture)
+/// The file of the frame a figure shows, or "-".
+const char* FrameFile(const vorn::Figure& picture)
 {
     const vorn::AnimationPlayer* player = picture.GetPlayer();
-    const vorn::Animation* animation = player != nullptr ? player->animation : nullptr;
-    const vorn::AnimationFrame* frame = animation != nullptr ? animation->GetFrame(player->frameIndex) : nullptr;
-    return frame != nullptr && frame->image ? frame->path.c_str() : "-";
+    const vorn::AnimationTiming* animation = player != nullptr ? player->animation : nullptr;
+    const vorn::FrameTiming* frame = animation != nullptr ? animation->GetFrame(player->frameIndex) : nullptr;
+    return frame != nullptr && !frame->picture.empty() ? frame->picture.c_str() : "-";
 }
 
 void WriteCreature(std::FILE* file, std::uint32_t step, const char* what, const char* kind, int colour,
-                   const CPhysic_Object& sensor, const vorn::Sprite* picture, const CLittle* standsOn)
+                   const CPhysic_Object& sensor, const vorn::Figure* picture, const CLittle* standsOn)
 {
     if (picture == nullptr)
         return;

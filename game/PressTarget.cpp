@@ -15,7 +15,7 @@ namespace
 struct Shown
 {
     CDynamic_Object* creature = nullptr;
-    const vorn::Sprite* picture = nullptr;
+    const vorn::Figure* picture = nullptr;
 };
 
 /// The creature a colour sensor belongs to, with its picture; nothing for a creature on its way
@@ -40,7 +40,7 @@ float SquaredDistance(sf::Vector2f a, sf::Vector2f b)
 
 /// Whether a picture under the point (at `distance`² from its sensing point) is taken over the
 /// best one so far: the one drawn in front, then the nearer sensing point.
-bool InFrontOf(const vorn::Sprite* picture, float distance, const vorn::Sprite* best, float bestDistance)
+bool InFrontOf(const vorn::Figure* picture, float distance, const vorn::Figure* best, float bestDistance)
 {
     if (vorn::IsDrawnBefore(best, picture))
         return true;

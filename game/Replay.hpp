@@ -31,7 +31,7 @@ struct ReplayResult
 /// steps where it changes), a state hash every CheckpointSteps steps, and the result.
 ///
 /// File layout (little-endian): "GGRP", format version u16, rules version u16, rules fingerprint
-/// u64 (RulesFingerprint; format 1 files have none and read as 0), level u8, seed u64,
+/// u64 (RulesMedia::Fingerprint; format 1 files have none and read as 0), level u8, seed u64,
 /// name (u8 length, UTF-8 bytes), steps u32, score i32, final score i32, cause u8, creature colour
 /// u8, eater colour u8, final hash u64, checkpoint interval u32, checkpoint count u32 and the
 /// hashes (u64 each), input change count u32, input byte count u32 and the bytes, then an FNV-1a
@@ -59,7 +59,7 @@ struct Replay
     };
 
     int rulesVersion = 0;
-    /// The media values play read when the game was recorded (RulesFingerprint), 0 when unknown.
+    /// The media values play read when the game was recorded (RulesMedia::Fingerprint), 0 when unknown.
     std::uint64_t rulesFingerprint = 0;
     int level = 2;
     std::uint64_t seed = 0;

@@ -1,15 +1,29 @@
 #include "game/ReplayRecorder.hpp"
 
-#include "game/RulesFingerprint.hpp"
+#include "game/PlayState.hpp"
 #include "game/RulesVersion.hpp"
 
 #include <utility>
 
-void ReplayRecorder::Start(int level, std::uint64_t seed)
+void ReplayRecorder::PlayStep(PlayState& play, const PlayInput& input, PlayEvents& events)
+{
+    // The pointer is kept only where play reads it: at the button's edges and while a creature is
+    // held or the button is down.
+    const bool pointerMatters =
+        input.button != PlayInput::Up || play.IsButtonDown() || play.GetGrabbed() != nullptr || play.IsDragging();
+    Record(play.GetStepCount(), input, pointerMatters);
+    play.Step(input, events);
+    // The hash is worked out only where a checkpoint falls due.
+    const std::uint32_t steps = play.GetStepCount();
+    if (m_recording && steps % Replay::CheckpointSteps == 0)
+        AfterStep(steps, play.StateHash());
+}
+
+void ReplayRecorder::Start(int level, std::uint64_t seed, std::uint64_t rulesFingerprint)
 {
     m_replay = Replay();
     m_replay.rulesVersion = RulesVersion;
-    m_replay.rulesFingerprint = RulesFingerprint();
+    m_replay.rulesFingerprint = rulesFingerprint;
     m_replay.level = level;
     m_replay.seed = seed;
     m_last = Replay::FirstInput();

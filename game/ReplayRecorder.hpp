@@ -1,7 +1,10 @@
 #ifndef GREATGULP_REPLAYRECORDER_HPP
 #define GREATGULP_REPLAYRECORDER_HPP
 
+#include "game/PlayEvent.hpp"
 #include "game/Replay.hpp"
+
+class PlayState;
 
 /// Writes down a game while it is played: the input of every step (only the changes), a state
 /// hash every Replay::CheckpointSteps steps, and the result.
@@ -15,8 +18,13 @@ public:
     /// Steps between two pointer positions kept while the pointer does not matter to play.
     static constexpr std::uint32_t IdlePointerSteps = 12;
 
-    /// Starts a new record (any unfinished one is dropped).
-    void Start(int level, std::uint64_t seed);
+    /// One step of `play` with `input`, recorded (when recording) with the checkpoint that falls
+    /// due after it; what the step reports is appended to `events`.
+    void PlayStep(PlayState& play, const PlayInput& input, PlayEvents& events);
+
+    /// Starts a new record (any unfinished one is dropped) of a game played with media of that
+    /// fingerprint (RulesMedia::Fingerprint).
+    void Start(int level, std::uint64_t seed, std::uint64_t rulesFingerprint);
     bool IsRecording() const { return m_recording; }
 
     /// The input of step `step` (steps come in order, from 0); `pointerMatters` as above.

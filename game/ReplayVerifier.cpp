@@ -1,13 +1,8 @@
 #include "game/ReplayVerifier.hpp"
 
-#include "engine/DataManager.hpp"
-#include "engine/Image.hpp"
-#include "game/GameManager.hpp"
 #include "game/GameOverCause.hpp"
-#include "game/LoadingAnimationTable.hpp"
-#include "game/Map.hpp"
-#include "game/PlayHelpers.hpp"
-#include "game/RulesFingerprint.hpp"
+#include "game/PlayState.hpp"
+#include "game/RulesMedia.hpp"
 #include "game/RulesVersion.hpp"
 
 #include <cstdio>
@@ -19,7 +14,7 @@ namespace
 /// "m:ss.t" of a number of steps.
 std::string PlayTime(std::uint32_t steps)
 {
-    const double seconds = static_cast<double>(steps) * static_cast<double>(GameManager::PlayStep);
+    const double seconds = static_cast<double>(steps) * static_cast<double>(PlayState::StepSeconds);
     const int minutes = static_cast<int>(seconds / 60.0);
     char text[32];
     std::snprintf(text, sizeof(text), "%d:%04.1f", minutes, seconds - minutes * 60.0);
@@ -66,28 +61,7 @@ std::string VerifyReport::Line() const
     return line.str();
 }
 
-bool ReplayVerifier::PrepareHeadless(std::ostream& err)
-{
-    vorn::Image::SetTexturesAllowed(false);
-    SetPlaySilent(true);
-    vorn::DataManager* data = vorn::DataManager::Instance();
-    for (const char* folder : LoadingAnimationTable)
-    {
-        if (!data->HasAnimation(vorn::Animation::NameFromFolder(folder)) && !data->LoadAnimation(folder))
-        {
-            err << "Error while loading animation " << folder << "!" << std::endl;
-            return false;
-        }
-    }
-    // The countdown times the start of every game: read here, once, like the creatures, so that
-    // playing a game reads no file (the score server's verifier can open none while it plays).
-    // Without it, as in the game, the countdown is over at once.
-    Map::LoadCountdown();
-    GameManager::Instance();
-    return true;
-}
-
-std::string ReplayVerifier::Refusal(const Replay& replay)
+std::string ReplayVerifier::Refusal(const RulesMedia& media, const Replay& replay)
 {
     // Only the rules of this version are kept: a game of other rules is refused, never played
     // by these (it would go its own way at the first press they judge otherwise).
@@ -95,38 +69,38 @@ std::string ReplayVerifier::Refusal(const Replay& replay)
         return std::string("recorded with ") + (replay.rulesVersion < RulesVersion ? "older" : "newer")
                + " rules (version " + std::to_string(replay.rulesVersion) + "; this game plays version "
                + std::to_string(RulesVersion) + ")";
-    if (replay.rulesFingerprint != 0 && replay.rulesFingerprint != RulesFingerprint())
+    if (replay.rulesFingerprint != 0 && replay.rulesFingerprint != media.Fingerprint())
         return "made with other media (their animations' frames, times, sizes or pictures differ from these)";
     return "";
 }
 
-VerifyReport ReplayVerifier::Verify(const Replay& replay)
+VerifyReport ReplayVerifier::Verify(const RulesMedia& media, const Replay& replay)
 {
-    return Verify(replay, StepWatcher());
+    return Verify(media, replay, StepWatcher());
 }
 
-VerifyReport ReplayVerifier::Verify(const Replay& replay, const StepWatcher& afterStep)
+VerifyReport ReplayVerifier::Verify(const RulesMedia& media, const Replay& replay, const StepWatcher& afterStep)
 {
-    GameManager& game = GameManager::Instance();
     VerifyReport report;
     report.level = replay.level;
     report.recorded = replay.result;
-    game.StartHeadlessGame(replay.level, replay.seed);
+    PlayState play(media, replay.level, replay.seed);
     ReplayInputs inputs(replay);
-    while (inputs.HasNext() && game.GetState() == GameManager::Play)
+    PlayEvents events;
+    while (inputs.HasNext() && !play.IsOver())
     {
         const PlayInput input = inputs.Next();
-        game.RunPlayStep(input);
-        const std::uint32_t steps = game.GetStepCount();
+        events.clear();
+        play.Step(input, events);
+        const std::uint32_t steps = play.GetStepCount();
         if (afterStep)
-            afterStep(steps - 1, input);
+            afterStep(steps - 1, input, play);
         if (steps % Replay::CheckpointSteps != 0 || report.firstBadCheckpoint >= 0)
             continue;
         const std::size_t index = steps / Replay::CheckpointSteps - 1u;
-        if (index < replay.checkpoints.size() && replay.checkpoints[index] != game.StateHash())
+        if (index < replay.checkpoints.size() && replay.checkpoints[index] != play.StateHash())
             report.firstBadCheckpoint = static_cast<int>(index);
     }
-    report.played = game.CurrentResult();
-    game.EndHeadlessGame();
+    report.played = play.Result();
     return report;
 }

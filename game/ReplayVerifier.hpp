@@ -24,37 +24,37 @@ struct VerifyReport
     std::string Line() const;
 };
 
+class PlayState;
+class RulesMedia;
+
 /// Plays replays again with the game's own rules, without a window, a display or a sound device:
-/// this is what `greatgulp --verify` and the score server run.
+/// this is what `greatgulp --verify` and the score server run. It plays PlayStates alone: nothing
+/// of the game flow, the view or the sound is involved, and playing opens no file.
 ///
 /// Typical use:
-///     if (!ReplayVerifier::PrepareHeadless(std::cerr)) ...;   // once per process
-///     Replay replay; std::string error;
-///     if (Replay::Load(path, replay, error)) { VerifyReport report = ReplayVerifier::Verify(replay); }
+///     RulesMedia media; std::string error;
+///     if (!media.Load(ReadTimingTables, error)) ...;   // once per process
+///     Replay replay;
+///     if (Replay::Load(path, replay, error)) { VerifyReport report = ReplayVerifier::Verify(media, replay); }
 ///
 /// The media tree must have been found first (vorn::MediaRoot::Set): the creatures' animation
 /// timings and picture sizes are part of the rules.
 class ReplayVerifier
 {
 public:
-    /// Turns textures and sounds off and reads everything play reads from the media: the creature
-    /// animations and the countdown. Playing a game afterwards opens no file. False, with one line
-    /// on err, when a creature animation is missing (play would not be the game's).
-    static bool PrepareHeadless(std::ostream& err);
-
     /// Plays the replay's inputs from its seed at its level, step by step as fast as it goes,
     /// comparing every checkpoint and the result. The replay must be of this game's rules version
     /// (see Refusal).
-    static VerifyReport Verify(const Replay& replay);
+    static VerifyReport Verify(const RulesMedia& media, const Replay& replay);
 
     /// Runs after each step played with the step's number (from 0) and input, while the game
     /// still stands as the step left it: what the score server measures the player's hand with.
-    using StepWatcher = std::function<void(std::uint32_t step, const PlayInput& input)>;
-    static VerifyReport Verify(const Replay& replay, const StepWatcher& afterStep);
+    using StepWatcher = std::function<void(std::uint32_t step, const PlayInput& input, const PlayState& play)>;
+    static VerifyReport Verify(const RulesMedia& media, const Replay& replay, const StepWatcher& afterStep);
 
     /// Why a readable replay cannot be verified or watched here (made by other rules, or with other
-    /// media: see RulesFingerprint), or "" when it can.
-    static std::string Refusal(const Replay& replay);
+    /// media: see RulesMedia::Fingerprint), or "" when it can.
+    static std::string Refusal(const RulesMedia& media, const Replay& replay);
 };
 
 /// "easy", "medium" or "hard".

@@ -1,9 +1,9 @@
 #include "game/Swallowing.hpp"
 
-#include "engine/Sprite.hpp"
+#include "engine/Figure.hpp"
 #include "game/CBig.hpp"
-#include "game/PlayHelpers.hpp"
-#include "game/GameManager.hpp"
+#include "game/CreatureHelpers.hpp"
+#include "game/PlayState.hpp"
 
 namespace
 {
@@ -13,13 +13,13 @@ constexpr float FallSpeed = 300.f;
 constexpr float SpinSpeed = 900.f;
 } // namespace
 
-bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, float dt)
+bool SwallowStep(const PlayState& play, vorn::Figure& sprite, bool& eatPlaced, sf::Vector2f& velocity, float dt)
 {
     sf::Vector2f p = sprite.getPosition();
-    const CBig* eater = GameManager::Instance().NearestBigEater(p.x, p.y);
+    const CBig* eater = play.NearestBigEater(p.x, p.y);
     // The y below which the creature is inside the mouth: the eater's picture centre - 80.
     const float mouthY =
-        eater != nullptr ? eater->GetSprite().getPosition().y + eater->GetSprite().anchor.y - 80.f : 0.f;
+        eater != nullptr ? eater->GetFigure().getPosition().y + eater->GetFigure().anchor.y - 80.f : 0.f;
 
     if (!eatPlaced)
     {
@@ -27,7 +27,7 @@ bool SwallowStep(vorn::Sprite& sprite, bool& eatPlaced, sf::Vector2f& velocity, 
         eatPlaced = true;
         if (eater != nullptr)
         {
-            const sf::Vector2f eaterPosition = eater->GetSprite().getPosition();
+            const sf::Vector2f eaterPosition = eater->GetFigure().getPosition();
             const float x = eaterPosition.x > 400.f ? eaterPosition.x + 170.f : eaterPosition.x + 115.f;
             sprite.setPosition(x, mouthY - 20.f);
         }

@@ -716,7 +716,7 @@ void Gui_Manager::ShowOutcome(const OnlineScores::Outcome& outcome)
             ShowMessage(outcome.message);
             return;
         }
-        if (!ReplayVerifier::Refusal(*outcome.replay).empty())
+        if (!ReplayVerifier::Refusal(GameManager::Instance().GetRulesMedia(), *outcome.replay).empty())
         {
             ShowMessage("This replay was made by another version of the game");
             return;

@@ -30,7 +30,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/GameManager.hpp"
+#include "game/PlayState.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/Replay.hpp"
 #include "server/GameMessages.hpp"
@@ -117,10 +117,11 @@ struct PreparedGame
 Bytes PlayIdleGame(int level, std::uint64_t seed, double& playSeconds)
 {
     const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-        level, seed, "Load", [](GameManager& game) { game.RunPlayStep(PlayInput()); }, Replay::MaxSteps);
+        GameRulesVerifier::Media(), level, seed, "Load", [](HeadlessGame& game) { game.Step(PlayInput()); },
+        Replay::MaxSteps);
     if (!replay)
         return {};
-    playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
+    playSeconds = replay->result.steps * static_cast<double>(PlayState::StepSeconds);
     const std::string bytes = replay->Encode();
     return Bytes(bytes.begin(), bytes.end());
 }

@@ -5,15 +5,30 @@
 
 #include "app/MediaLocator.hpp"
 #include "engine/MediaRoot.hpp"
-#include "game/GameManager.hpp"
+#include "game/PlayState.hpp"
 #include "game/Replay.hpp"
 #include "game/ReplayVerifier.hpp"
-#include "game/RulesFingerprint.hpp"
+#include "game/RulesMedia.hpp"
 #include "game/RulesVersion.hpp"
 #include "server/rules/HandMeasure.hpp"
 
 namespace scoreserver
 {
+
+namespace
+{
+/// What play reads of the media, read once per process before any game.
+RulesMedia& TheMedia()
+{
+    static RulesMedia media;
+    return media;
+}
+} // namespace
+
+const RulesMedia& GameRulesVerifier::Media()
+{
+    return TheMedia();
+}
 
 bool GameRulesVerifier::Prepare(const std::string& mediaFolder, std::string& error)
 {
@@ -40,22 +55,13 @@ bool GameRulesVerifier::Locate(const std::string& mediaFolder, std::string& erro
         return false;
     }
     vorn::MediaRoot::Set(media.string());
-    // Play makes no sound here; OpenAL's null device keeps a server without a sound card quiet.
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
     return true;
 }
 
 bool GameRulesVerifier::LoadRules(std::string& error)
 {
-    std::ostringstream messages;
-    if (!::ReplayVerifier::PrepareHeadless(messages))
-    {
-        error = messages.str();
-        while (!error.empty() && error.back() == '\n')
-            error.pop_back();
-        return false;
-    }
-    return true;
+    // Read once, before the sandbox closes: playing a game afterwards opens no file.
+    return TheMedia().Load(ReadTimingTables, error);
 }
 
 ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
@@ -69,7 +75,7 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     verdict.level = replay.level;
     verdict.seed = replay.seed;
     verdict.name = replay.player;
-    verdict.error = ::ReplayVerifier::Refusal(replay);
+    verdict.error = ::ReplayVerifier::Refusal(Media(), replay);
     if (!verdict.error.empty())
     {
         verdict.otherRules = true;
@@ -77,12 +83,12 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     }
     HandMeasure hand;
     hand.Begin();
-    const GameManager& game = GameManager::Instance();
-    const VerifyReport report = ::ReplayVerifier::Verify(
-        replay, [&hand, &game](std::uint32_t step, const PlayInput& input) { hand.AfterStep(step, input, game); });
+    const VerifyReport report =
+        ::ReplayVerifier::Verify(Media(), replay, [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play)
+                                 { hand.AfterStep(step, input, play); });
     verdict.hand = hand.Result();
     verdict.score = report.played.finalScore;
-    verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(GameManager::PlayStep);
+    verdict.playSeconds = static_cast<double>(report.played.steps) * static_cast<double>(PlayState::StepSeconds);
     verdict.matches = report.Matches();
     return verdict;
 }
@@ -94,7 +100,7 @@ std::int32_t GameRulesVerifier::RulesVersion()
 
 std::uint64_t GameRulesVerifier::RulesFingerprint()
 {
-    return ::RulesFingerprint();
+    return Media().Fingerprint();
 }
 
 } // namespace scoreserver

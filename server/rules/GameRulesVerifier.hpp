@@ -7,6 +7,8 @@
 
 #include "server/VerifierWire.hpp"
 
+class RulesMedia;
+
 namespace scoreserver
 {
 
@@ -31,6 +33,8 @@ public:
 
     /// The fingerprint of the media read by Prepare (the game's RulesFingerprint).
     static std::uint64_t RulesFingerprint();
+    /// What play reads of the media (after LoadRules): for tools that play games themselves.
+    static const RulesMedia& Media();
 };
 
 } // namespace scoreserver

@@ -6,7 +6,7 @@
 
 #include "game/CAga.hpp"
 #include "game/CLittle.hpp"
-#include "game/GameManager.hpp"
+#include "game/PlayState.hpp"
 #include "game/Replay.hpp"
 
 namespace scoreserver
@@ -41,12 +41,12 @@ void HandMeasure::Begin()
     m_samples.push_back(Sample{0, static_cast<float>(first.x), static_cast<float>(first.y)});
 }
 
-void HandMeasure::AfterStep(std::uint32_t step, const PlayInput& input, const GameManager& game)
+void HandMeasure::AfterStep(std::uint32_t step, const PlayInput& input, const PlayState& play)
 {
     NotePointer(step, input);
     // The creatures that could be taken in this step are those the last step left takeable.
-    NoteTake(step, input, game);
-    NoteTakeable(step + 1, game);
+    NoteTake(step, input, play);
+    NoteTakeable(step + 1, play);
 }
 
 void HandMeasure::NotePointer(std::uint32_t step, const PlayInput& input)
@@ -68,12 +68,12 @@ void HandMeasure::NotePointer(std::uint32_t step, const PlayInput& input)
     m_samples.push_back(now);
 }
 
-void HandMeasure::NoteTake(std::uint32_t step, const PlayInput& input, const GameManager& game)
+void HandMeasure::NoteTake(std::uint32_t step, const PlayInput& input, const PlayState& play)
 {
     const bool down = input.button == PlayInput::Down;
     const bool pressed = down && !m_buttonWasDown;
     m_buttonWasDown = down;
-    const void* grabbed = game.GetGrabbed();
+    const void* grabbed = play.GetGrabbed();
     const bool took = pressed && grabbed != nullptr && grabbed != m_held;
     m_held = grabbed;
     if (!took)
@@ -86,7 +86,7 @@ void HandMeasure::NoteTake(std::uint32_t step, const PlayInput& input, const Gam
         m_reactions.push_back(step - since->second);
 }
 
-void HandMeasure::NoteTakeable(std::uint32_t step, const GameManager& game)
+void HandMeasure::NoteTakeable(std::uint32_t step, const PlayState& play)
 {
     std::unordered_map<const void*, std::uint32_t> listed;
     const auto keep = [&](const void* creature, bool takeable)
@@ -97,9 +97,9 @@ void HandMeasure::NoteTakeable(std::uint32_t step, const GameManager& game)
         else if (takeable)
             listed.emplace(creature, step);
     };
-    for (const std::unique_ptr<CLittle>& warrior : game.GetLittles())
+    for (const std::unique_ptr<CLittle>& warrior : play.GetLittles())
         keep(static_cast<const CDynamic_Object*>(warrior.get()), Takeable(*warrior));
-    for (const std::unique_ptr<CAga>& aga : game.GetAgas())
+    for (const std::unique_ptr<CAga>& aga : play.GetAgas())
         keep(static_cast<const CDynamic_Object*>(aga.get()), Takeable(*aga));
     // A creature gone from the field is forgotten: its address may come back as a new one.
     for (auto it = m_takenOnce.begin(); it != m_takenOnce.end();)

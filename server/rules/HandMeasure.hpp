@@ -9,7 +9,7 @@
 #include "game/PlayInput.hpp"
 #include "server/VerifierWire.hpp"
 
-class GameManager;
+class PlayState;
 
 namespace scoreserver
 {
@@ -34,7 +34,7 @@ public:
 
     void Begin();
     /// Step `step` (counting from 0) has just run with `input`; `game` is the game it ran in.
-    void AfterStep(std::uint32_t step, const PlayInput& input, const GameManager& game);
+    void AfterStep(std::uint32_t step, const PlayInput& input, const PlayState& play);
     HandStatistics Result() const;
 
     /// The measures behind Result(), for studying hands: the speed of every move (pixels a
@@ -51,8 +51,8 @@ private:
     };
 
     void NotePointer(std::uint32_t step, const PlayInput& input);
-    void NoteTakeable(std::uint32_t step, const GameManager& game);
-    void NoteTake(std::uint32_t step, const PlayInput& input, const GameManager& game);
+    void NoteTakeable(std::uint32_t step, const PlayState& play);
+    void NoteTake(std::uint32_t step, const PlayInput& input, const PlayState& play);
 
     std::vector<Sample> m_samples; ///< the pointer's positions the replay holds, where it changed
     std::vector<float> m_speeds;   ///< pixels a second, one per move

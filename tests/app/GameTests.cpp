@@ -196,12 +196,12 @@ TEST_F(GameTest, ShutdownLetsGoOfTheFieldBeforeTheResources)
     // A game in progress: the scene's drawables and a big eater's sprite show registry images.
     Game::Instance();
     Map::Instance()->Load("../media/background/canyon_1.png");
-    GameManager::Instance().AddBigEater(1, 100.f, 300.f);
+    GameManager::Instance().GetPlay()->AddBigEater(1, 100.f, 300.f);
     ASSERT_NE(Map::Instance()->GetBackground(), nullptr);
     ASSERT_EQ(Map::Instance()->GetScene().size(), 1u);
 
     Game::Destroy();
-    EXPECT_TRUE(GameManager::Instance().GetBigEaters().empty());
+    EXPECT_TRUE(GameManager::Instance().GetPlay()->GetBigEaters().empty());
     EXPECT_TRUE(Map::Instance()->GetScene().empty());
     EXPECT_EQ(Map::Instance()->GetBackground(), nullptr);
     EXPECT_EQ(Map::Instance()->GetCounter(), nullptr);

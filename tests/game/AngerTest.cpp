@@ -25,7 +25,7 @@ protected:
 
 TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
 {
-    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(1, 400.f, 300.f);
     EXPECT_GE(warrior->GetWanderTime(), 10.f);
     EXPECT_LE(warrior->GetWanderTime(), 15.f);
     EXPECT_EQ(static_cast<float>(static_cast<int>(warrior->GetWanderTime())), warrior->GetWanderTime());
@@ -36,14 +36,14 @@ TEST_F(AngerTest, WarriorBecomesAngryAfterItsWanderTime)
     AdvancePlayClock(6.f);
     Frame();
     ASSERT_TRUE(warrior->IsAngry());
-    EXPECT_NE(nullptr, warrior->GetAngerSprite());
+    EXPECT_NE(nullptr, warrior->GetAngerFigure());
     EXPECT_NE(nullptr, warrior->GetTarget());
     EXPECT_TRUE(warrior->GetSensor().IsActive());
 }
 
 TEST_F(AngerTest, FinishedAttackKillsTheEaterAndTheNextUpdateEndsTheGame)
 {
-    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(1, 400.f, 300.f);
     AdvancePlayClock(16.f);
     Frame();
     ASSERT_TRUE(warrior->IsAngry());
@@ -64,7 +64,7 @@ TEST_F(AngerTest, FinishedAttackKillsTheEaterAndTheNextUpdateEndsTheGame)
 
 TEST_F(AngerTest, AttackingWarriorTakenInHandStopsAttackingAndIsRetargetedWhenReleased)
 {
-    CLittle* warrior = game.SpawnLittle(1, 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(1, 400.f, 300.f);
     AdvancePlayClock(16.f);
     Frame();
     ASSERT_GT(RunUntil([&] { return warrior->IsAttacking(); }, 900), 0);
@@ -74,26 +74,26 @@ TEST_F(AngerTest, AttackingWarriorTakenInHandStopsAttackingAndIsRetargetedWhenRe
     EXPECT_TRUE(warrior->IsHeld());
     ReleaseLeft();
     Frame();
-    EXPECT_EQ(game.NearestBigEater(650.f, 450.f), warrior->GetTarget());
+    EXPECT_EQ(game.GetPlay()->NearestBigEater(650.f, 450.f), warrior->GetTarget());
     EXPECT_TRUE(warrior->IsAngry());
     EXPECT_TRUE(warrior->GetSensor().IsActive());
 }
 
 TEST_F(AngerTest, TwoEatersDyingInOneFrameEndTheGameOnceAndKeepTheCreaturesForTheScreen)
 {
-    game.SpawnLittle(1, 400.f, 300.f);
-    for (const auto& eater : game.GetBigEaters())
+    game.GetPlay()->SpawnLittle(1, 400.f, 300.f);
+    for (const auto& eater : game.GetPlay()->GetBigEaters())
         eater->SetAttacked();
     ASSERT_GT(RunUntil([&] { return game.GetState() == GameManager::GameOver; }, 120), 0);
-    EXPECT_EQ(2u, game.GetBigEaters().size());
-    EXPECT_EQ(1u, game.GetLittles().size());
+    EXPECT_EQ(2u, game.GetPlay()->GetBigEaters().size());
+    EXPECT_EQ(1u, game.GetPlay()->GetLittles().size());
     EXPECT_NE(nullptr, Map::Instance()->GetBackground());
     Frames(3);
     EXPECT_EQ(GameManager::GameOver, game.GetPreviousState());
     // The cause names both; a replay keeps the first, as one killed alone would be kept.
     const GameOverCause& cause = game.GetGameOverCause();
-    const int first = game.GetBigEaters()[0]->GetColour();
-    const int second = game.GetBigEaters()[1]->GetColour();
+    const int first = game.GetPlay()->GetBigEaters()[0]->GetColour();
+    const int second = game.GetPlay()->GetBigEaters()[1]->GetColour();
     EXPECT_EQ("Angry warriors attacked the " + ColourWord(first) + " and the " + ColourWord(second) + " eaters",
               cause.Text());
     EXPECT_EQ(GameOverCause::EaterKilled, cause.kind);

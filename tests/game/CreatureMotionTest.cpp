@@ -24,7 +24,7 @@ float Speed(const CAga& aga)
 
 bool Alive(const GameManager& game, const CAga* aga)
 {
-    const auto& agas = game.GetAgas();
+    const auto& agas = game.GetPlay()->GetAgas();
     return std::any_of(agas.begin(), agas.end(), [aga](const auto& each) { return each.get() == aga; });
 }
 
@@ -46,7 +46,7 @@ TEST_P(AgaCrossingTest, StartsAt25SpeedsUpEveryStepTo250AndFacesItsWay)
     HoldClock(true);
     sf::Vector2f direction = c.towards - c.from;
     direction /= std::hypot(direction.x, direction.y);
-    CAga* aga = game.SpawnAga(Colour::Orange, c.from.x, c.from.y, direction.x, direction.y);
+    CAga* aga = game.GetPlay()->SpawnAga(Colour::Orange, c.from.x, c.from.y, direction.x, direction.y);
     EXPECT_FLOAT_EQ(25.f, Speed(*aga));
     EXPECT_EQ(c.facing, aga->GetFacing());
 
@@ -96,7 +96,7 @@ TEST_F(PlayTest, AnAgaIsRemovedOnceItsWholePictureIsOffTheField)
     HoldClock(true);
     std::vector<const CAga*> agas;
     for (const LeavingCase& c : cases)
-        agas.push_back(game.SpawnAga(Colour::Blue, c.from.x, c.from.y, c.direction.x, c.direction.y));
+        agas.push_back(game.GetPlay()->SpawnAga(Colour::Blue, c.from.x, c.from.y, c.direction.x, c.direction.y));
     std::vector<int> gone(agas.size(), 0);
     for (int frame = 1; frame <= 5; ++frame)
     {
@@ -140,7 +140,7 @@ protected:
     /// the end of every step the animation has stopped on the last frame shown.
     void Play(int colour, const std::vector<MouthStep>& script)
     {
-        game.SpawnLittle(colour, 400.f, 300.f);
+        game.GetPlay()->SpawnLittle(colour, 400.f, 300.f);
         Frame();
         MoveMouse(400.f, 300.f);
         PressLeft();
@@ -158,12 +158,12 @@ protected:
             for (int frame = 0; frame < step.frames; ++frame)
             {
                 Frame();
-                const int index = eater->GetSprite().GetPlayer()->frameIndex;
+                const int index = eater->GetFigure().GetPlayer()->frameIndex;
                 if (shown.empty() || shown.back() != index)
                     shown.push_back(index);
             }
             EXPECT_EQ(step.shown, shown) << "step " << i;
-            EXPECT_FALSE(eater->GetSprite().GetPlayer()->playing) << "step " << i;
+            EXPECT_FALSE(eater->GetFigure().GetPlayer()->playing) << "step " << i;
         }
     }
 
@@ -182,7 +182,7 @@ TEST_F(EaterMouthTest, OpensAndHoldsForItsColourClosesByPlayingBackAndBitesAfter
                                  // The drop: on from the held frame to the last one, where it stays.
                                  {MouthStep::Release, 40, {3}},
                              });
-    EXPECT_TRUE(game.GetLittles().empty());
+    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
     EXPECT_EQ(1, game.GetScore());
 }
 

@@ -143,16 +143,16 @@ TEST_P(DropTest, StandsOnTheWarriorDrawnUnderThePointer)
     {
         if (placed.aga)
         {
-            game.SpawnAga(placed.colour, placed.centre.x, placed.centre.y, 1.f, 0.f);
+            game.GetPlay()->SpawnAga(placed.colour, placed.centre.x, placed.centre.y, 1.f, 0.f);
             standing.push_back(nullptr);
         }
         else
-            standing.push_back(game.SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
+            standing.push_back(game.GetPlay()->SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
     }
     const sf::Vector2f from(250.f, 480.f);
-    CLittle* carried = game.SpawnLittle(c.colour, from.x, from.y);
+    CLittle* carried = game.GetPlay()->SpawnLittle(c.colour, from.x, from.y);
     if (c.carriesRider)
-        carried->PutOnTop(game.SpawnLittle(c.colour, from.x, from.y));
+        carried->PutOnTop(game.GetPlay()->SpawnLittle(c.colour, from.x, from.y));
     // Riders take their place on their carriers in the first frame.
     Frames(2);
 
@@ -179,13 +179,13 @@ class MixedStackTest : public PlayTest
 TEST_F(MixedStackTest, NamesTheColoursOfAStackOfMoreThanOne)
 {
     StartGame(2);
-    CLittle* bottom = game.SpawnLittle(Colour::Orange, 300.f, 300.f);
+    CLittle* bottom = game.GetPlay()->SpawnLittle(Colour::Orange, 300.f, 300.f);
     EXPECT_TRUE(MixedStackColours(*bottom).empty()) << "a lone warrior";
-    CLittle* second = game.SpawnLittle(Colour::Orange, 300.f, 300.f);
+    CLittle* second = game.GetPlay()->SpawnLittle(Colour::Orange, 300.f, 300.f);
     bottom->PutOnTop(second);
     EXPECT_TRUE(MixedStackColours(*bottom).empty()) << "one colour";
-    bottom->PutOnTop(game.SpawnLittle(Colour::Green, 300.f, 300.f));
-    second->PutOnTop(game.SpawnLittle(Colour::Orange, 300.f, 300.f));
+    bottom->PutOnTop(game.GetPlay()->SpawnLittle(Colour::Green, 300.f, 300.f));
+    second->PutOnTop(game.GetPlay()->SpawnLittle(Colour::Orange, 300.f, 300.f));
     EXPECT_EQ((std::vector<int>{Colour::Orange, Colour::Green}), MixedStackColours(*bottom));
 }
 

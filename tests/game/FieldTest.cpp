@@ -75,7 +75,7 @@ TEST_F(FieldTest, DroppedByTheEdgesOrUnderThePlateACalmWarriorWalksStraightBackI
     const sf::Vector2f starts[] = {{220.f, 0.f}, {400.f, 40.f}, {780.f, 420.f}, {500.f, 600.f}};
     std::vector<CLittle*> warriors;
     for (const sf::Vector2f& at : starts)
-        warriors.push_back(game.SpawnLittle(Colour::Orange, at.x, at.y));
+        warriors.push_back(game.GetPlay()->SpawnLittle(Colour::Orange, at.x, at.y));
     Frames(2);
     // 45 to 65 pixels at 35 a second, turning from the way it first faced: well within 3 seconds.
     Frames(180);
@@ -96,7 +96,7 @@ TEST_F(FieldTest, InAHardGameNobodyArrivesUnderThePlateAndNoCalmWarriorLeavesThe
     {
         Frame();
         ASSERT_EQ(GameManager::Play, game.GetState()) << "frame " << frame;
-        for (const auto& warrior : game.GetLittles())
+        for (const auto& warrior : game.GetPlay()->GetLittles())
         {
             const sf::Vector2f at = warrior->position;
             const bool inside = FieldBounds::IsInside(Centre(*warrior));
@@ -121,7 +121,7 @@ TEST_F(FieldTest, InAHardGameNobodyArrivesUnderThePlateAndNoCalmWarriorLeavesThe
             }
             known->second = known->second || inside;
         }
-        for (const auto& aga : game.GetAgas())
+        for (const auto& aga : game.GetPlay()->GetAgas())
             if (seen.emplace(aga.get(), true).second && aga->position.y < 10.f)
             {
                 ++topArrivals;

@@ -67,7 +67,7 @@ TEST_F(GameFlowTest, EachLevelLaysOutItsBigEatersWithDifferentColours)
         for (int level : {2, 3, 4})
         {
             StartGame(level, seed);
-            const auto& eaters = game.GetBigEaters();
+            const auto& eaters = game.GetPlay()->GetBigEaters();
             std::set<int> colours;
             for (const auto& eater : eaters)
                 colours.insert(eater->GetColour());
@@ -87,11 +87,11 @@ TEST_F(GameFlowTest, EachLevelLaysOutItsBigEatersWithDifferentColours)
                 EXPECT_EQ(level, used);
             }
             if (level == 4)
-                EXPECT_EQ((std::vector<int>{1, 2, 4, 3}), game.GetActiveColours());
+                EXPECT_EQ((std::vector<int>{1, 2, 4, 3}), game.GetPlay()->GetActiveColours());
             else
                 for (std::size_t i = 0; i < eaters.size(); ++i)
-                    EXPECT_EQ(eaters[i]->GetColour(), game.GetActiveColours()[i]);
-            EXPECT_EQ(2 * level, game.GetSpawnStrength());
+                    EXPECT_EQ(eaters[i]->GetColour(), game.GetPlay()->GetActiveColours()[i]);
+            EXPECT_EQ(2 * level, game.GetPlay()->GetSpawnStrength());
             BackToMainMenu();
         }
     }
@@ -118,7 +118,7 @@ TEST_F(GameFlowTest, CountdownRunsAtTheStartOfEveryGameEvenAfterAGameEndedDuring
     StartGame(2);
     Frame();
     const auto& scene = Map::Instance()->GetScene();
-    ASSERT_FALSE(game.IsCountdownDone());
+    ASSERT_FALSE(game.GetPlay()->IsCountdownDone());
     EXPECT_EQ(3u, scene.size()); // two eaters and the countdown
     // The game ends while the countdown still shows.
     BackToMainMenu();
@@ -126,7 +126,7 @@ TEST_F(GameFlowTest, CountdownRunsAtTheStartOfEveryGameEvenAfterAGameEndedDuring
 
     StartGame(2);
     // Four pictures of 100 ms.
-    EXPECT_GT(RunUntil([&] { return game.IsCountdownDone(); }, 60), 20);
+    EXPECT_GT(RunUntil([&] { return game.GetPlay()->IsCountdownDone(); }, 60), 20);
     EXPECT_EQ(2u, scene.size());
 }
 
@@ -158,14 +158,14 @@ class FinalScoreTest : public PlayTest, public ::testing::WithParamInterface<Fin
 TEST_P(FinalScoreTest, TimePlayedAddsTheBonusOfTheLevel)
 {
     StartGame(GetParam().level);
-    const CBig& first = *game.GetBigEaters()[0];
-    const CBig& other = *game.GetBigEaters()[1];
+    const CBig& first = *game.GetPlay()->GetBigEaters()[0];
+    const CBig& other = *game.GetPlay()->GetBigEaters()[1];
     const sf::Vector2f mouth = first.GetPosition();
     // 124.9 s of calm play, and the four frames of the drop below: about 124.97 s when the game
     // ends.
     HoldClock(true);
     Frame(124.9f);
-    game.SpawnLittle(other.GetColour(), 400.f, 300.f);
+    game.GetPlay()->SpawnLittle(other.GetColour(), 400.f, 300.f);
 
     // Served to the wrong eater: the frame that ends the game shows the final score.
     const int score = game.GetScore();
@@ -197,19 +197,19 @@ TEST_F(GameFlowTest, ClearingTheCreaturesMidGameLeavesNothingBehind)
     // What the shell does at shutdown after a window closed during play, with a stack and a
     // creature in hand.
     StartGame(2);
-    CLittle* bottom = game.SpawnLittle(1, 400.f, 200.f);
-    game.SpawnLittle(1, 400.f, 400.f);
-    game.SpawnAga(2, 300.f, 300.f, 0.f, 1.f);
+    CLittle* bottom = game.GetPlay()->SpawnLittle(1, 400.f, 200.f);
+    game.GetPlay()->SpawnLittle(1, 400.f, 400.f);
+    game.GetPlay()->SpawnAga(2, 300.f, 300.f, 0.f, 1.f);
     Frame();
     Drop({400.f, 400.f}, bottom->position);
     ASSERT_EQ(2, bottom->StackSize());
     Carry(bottom->position, {500.f, 300.f});
-    ASSERT_NE(nullptr, game.GetGrabbed());
+    ASSERT_NE(nullptr, game.GetPlay()->GetGrabbed());
 
     game.ClearCreatures();
-    EXPECT_TRUE(game.GetLittles().empty());
-    EXPECT_TRUE(game.GetAgas().empty());
-    EXPECT_TRUE(game.GetBigEaters().empty());
-    EXPECT_EQ(nullptr, game.GetGrabbed());
+    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
+    EXPECT_TRUE(game.GetPlay()->GetAgas().empty());
+    EXPECT_TRUE(game.GetPlay()->GetBigEaters().empty());
+    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
     EXPECT_TRUE(Map::Instance()->GetScene().empty());
 }

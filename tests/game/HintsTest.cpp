@@ -55,8 +55,8 @@ TEST_F(HintsTest, EachHintShowsOnceAtItsMomentBesideItsCreature)
     EXPECT_EQ(FirstGameHints::HintCount, hints().Showing()) << "nothing to point at yet";
 
     // The first warrior in view: how to serve. Near the right edge the plate goes to its left.
-    CLittle* first = game.SpawnLittle(left->GetColour(), 700.f, 480.f);
-    CLittle* second = game.SpawnLittle(left->GetColour(), 300.f, 450.f);
+    CLittle* first = game.GetPlay()->SpawnLittle(left->GetColour(), 700.f, 480.f);
+    CLittle* second = game.GetPlay()->SpawnLittle(left->GetColour(), 300.f, 450.f);
     Frames(2);
     ExpectShowingBeside(FirstGameHints::Serve, first->GetEntity());
     EXPECT_LT(hints().GetPlate().left, first->GetEntity()->getPosition().x);
@@ -73,7 +73,7 @@ TEST_F(HintsTest, EachHintShowsOnceAtItsMomentBesideItsCreature)
     EXPECT_EQ(FirstGameHints::HintCount, hints().Showing()) << "let go: the stack hint has done its work";
 
     // The first Aga on the field.
-    CAga* aga = game.SpawnAga(right->GetColour(), 400.f, 200.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(right->GetColour(), 400.f, 200.f, 1.f, 0.f);
     Frames(2);
     ExpectShowingBeside(FirstGameHints::Aga, aga->GetEntity());
 
@@ -90,8 +90,8 @@ TEST_F(HintsTest, EachHintShowsOnceAtItsMomentBesideItsCreature)
     Frame();
 
     // Each once: more of the same brings none back.
-    game.SpawnLittle(left->GetColour(), 400.f, 300.f)->BecomeAngry();
-    game.SpawnAga(right->GetColour(), 400.f, 400.f, -1.f, 0.f);
+    game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f)->BecomeAngry();
+    game.GetPlay()->SpawnAga(right->GetColour(), 400.f, 400.f, -1.f, 0.f);
     Frames(3);
     EXPECT_EQ(FirstGameHints::HintCount, hints().Showing());
     EXPECT_EQ((std::vector<FirstGameHints::Hint>{FirstGameHints::Serve, FirstGameHints::Stack, FirstGameHints::Aga,
@@ -101,10 +101,10 @@ TEST_F(HintsTest, EachHintShowsOnceAtItsMomentBesideItsCreature)
 
 TEST_F(HintsTest, AnAgaCrossingTheFieldDoesNotWaitForTheServingHintToEnd)
 {
-    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
     Frames(2);
     ExpectShowingBeside(FirstGameHints::Serve, warrior->GetEntity());
-    CAga* aga = game.SpawnAga(right->GetColour(), 300.f, 450.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(right->GetColour(), 300.f, 450.f, 1.f, 0.f);
     Frame();
     ExpectShowingBeside(FirstGameHints::Aga, aga->GetEntity());
     EXPECT_EQ((std::vector<FirstGameHints::Hint>{FirstGameHints::Serve, FirstGameHints::Aga}), hints().GetShown());
@@ -112,7 +112,7 @@ TEST_F(HintsTest, AnAgaCrossingTheFieldDoesNotWaitForTheServingHintToEnd)
 
 TEST_F(HintsTest, AHintGoesAfterSevenSecondsAndTheHintsStopAfterTheFirstGames)
 {
-    game.SpawnLittle(left->GetColour(), 400.f, 300.f);
+    game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
     Frames(2);
     ASSERT_EQ(FirstGameHints::Serve, hints().Showing());
     Frames(60 * 7);
@@ -158,8 +158,8 @@ TEST_F(HintsTest, APlateKeepsClearOfTheScoreDisplayAndTheEatersWhereverItsCreatu
     ASSERT_EQ(keepClear.size(), 3u) << "the clock, the counter plate, the run";
     // The counter plate as the game's picture of it is (the tests' media may lack it).
     keepClear.emplace_back(285.f, 0.f, 230.f, 60.f);
-    const sf::FloatRect leftEater = PictureOf(left->GetSprite());
-    const sf::FloatRect rightEater = PictureOf(right->GetSprite());
+    const sf::FloatRect leftEater = PictureOf(left->GetFigure());
+    const sf::FloatRect rightEater = PictureOf(right->GetFigure());
     keepClear.push_back(leftEater);
     keepClear.push_back(rightEater);
     ASSERT_GT(leftEater.width, 60.f) << Describe(leftEater) << ": an eater's picture";
@@ -224,23 +224,23 @@ TEST_F(HintsTest, TheAngerHintStandsOffThePlateAndTheEaterInPlay)
         game.ShowHintsAgain();
         StartEasyGame();
         HoldClock(true);
-        CLittle* warrior = game.SpawnLittle(left->GetColour(), at.x, at.y);
+        CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), at.x, at.y);
         warrior->BecomeAngry();
         Frames(2);
         ASSERT_EQ(FirstGameHints::Anger, hints().Showing());
         for (const sf::FloatRect& area : game.HudAreas())
             EXPECT_FALSE(hints().GetPlate().intersects(area))
                 << Describe(hints().GetPlate()) << " on " << Describe(area);
-        for (const auto& eater : game.GetBigEaters())
-            EXPECT_FALSE(hints().GetPlate().intersects(PictureOf(eater->GetSprite()))) << Describe(hints().GetPlate());
+        for (const auto& eater : game.GetPlay()->GetBigEaters())
+            EXPECT_FALSE(hints().GetPlate().intersects(PictureOf(eater->GetFigure()))) << Describe(hints().GetPlate());
         EXPECT_FALSE(hints().GetPlate().intersects(hints().GetSubjectArea()));
     }
 }
 
 TEST_F(HintsTest, HintsDrawNoRandomNumber)
 {
-    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
-    game.SpawnAga(right->GetColour(), 300.f, 200.f, 1.f, 0.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
+    game.GetPlay()->SpawnAga(right->GetColour(), 300.f, 200.f, 1.f, 0.f);
     warrior->BecomeAngry();
     vorn::Random::Seed(4321);
     const int expected = vorn::Random::Next();

@@ -31,7 +31,7 @@ protected:
         PlayTest::SetUp();
         StartGame(GetParam().level);
         HoldClock(true);
-        eater = game.GetBigEaters().front().get();
+        eater = game.GetPlay()->GetBigEaters().front().get();
         mouth = eater->position + eater->offset;
     }
 
@@ -44,24 +44,24 @@ TEST_P(LevelLimitsTest, ARunOfOneColourStopsGrowingAtTheComboCap)
     int expected = 0;
     for (int served = 1; served <= GetParam().comboCap + 2; ++served)
     {
-        const CLittle* warrior = game.SpawnLittle(eater->GetColour(), 400.f, 300.f);
+        const CLittle* warrior = game.GetPlay()->SpawnLittle(eater->GetColour(), 400.f, 300.f);
         Frame();
         Drop(warrior->position, mouth);
         Frames(6);
         expected += std::min(served, GetParam().comboCap);
         ASSERT_EQ(expected, game.GetScore()) << "after warrior " << served;
-        ASSERT_EQ(std::min(served, GetParam().comboCap), game.GetComboCount());
+        ASSERT_EQ(std::min(served, GetParam().comboCap), game.GetPlay()->GetComboCount());
     }
     EXPECT_EQ(GameManager::Play, game.GetState());
 }
 
 TEST_P(LevelLimitsTest, AStackHoldsAtMostTwiceTheLevel)
 {
-    CLittle* base = game.SpawnLittle(eater->GetColour(), 400.f, 200.f);
+    CLittle* base = game.GetPlay()->SpawnLittle(eater->GetColour(), 400.f, 200.f);
     std::vector<CLittle*> others;
     for (int i = 0; i < GetParam().stackLimit; ++i)
         others.push_back(
-            game.SpawnLittle(eater->GetColour(), 250.f + 100.f * static_cast<float>(i % 4), i < 4 ? 350.f : 450.f));
+            game.GetPlay()->SpawnLittle(eater->GetColour(), 250.f + 100.f * static_cast<float>(i % 4), i < 4 ? 350.f : 450.f));
     Frame();
     for (int i = 0; i + 1 < GetParam().stackLimit; ++i)
     {

@@ -98,8 +98,8 @@ TEST_F(PauseMenuTest, LeavingFromThePauseScoresNothingAndKeepsNoReplay)
     EXPECT_EQ(GameManager::MainMenu, game.GetPreviousState());
     EXPECT_EQ(Gui_Manager::MainMenuScreen, Gui_Manager::Instance().GetCurrentScreen());
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_TRUE(game.GetLittles().empty());
-    EXPECT_TRUE(game.GetBigEaters().empty());
+    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
+    EXPECT_TRUE(game.GetPlay()->GetBigEaters().empty());
     EXPECT_EQ(0, game.GetScore());
     EXPECT_EQ(tableBefore, game.GetHighscores().ToBytes());
     EXPECT_EQ(0u, KeptReplays());
@@ -109,7 +109,7 @@ TEST_F(PauseMenuTest, LeavingFromThePauseScoresNothingAndKeepsNoReplay)
     // The next game is played, ended and kept as usual, and counted.
     StartGame(4);
     Frames(120);
-    game.GetBigEaters().front()->SetAttacked();
+    game.GetPlay()->GetBigEaters().front()->SetAttacked();
     ASSERT_GT(RunUntil([&] { return game.GetState() == GameManager::GameOver; }, 300), 0);
     BackToMainMenu();
     EXPECT_EQ(gamesBefore + 1, game.GetSettings().games);

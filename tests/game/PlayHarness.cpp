@@ -214,7 +214,7 @@ void OneFrame(float dt)
     // A held clock: the anger clock (the steps played) is wound back by the steps of this frame.
     const std::uint32_t stepsAfter = game.GetStepCount();
     if (g_clockHeld && stepsAfter > stepsBefore)
-        game.AdvancePlayClock(-static_cast<float>(stepsAfter - stepsBefore) * GameManager::PlayStep);
+        game.GetPlay()->AdvanceClock(-static_cast<float>(stepsAfter - stepsBefore) * GameManager::PlayStep);
     hub->ClearFrameEvents();
 }
 
@@ -247,7 +247,7 @@ void AdvanceClock(float seconds)
 
 void AdvancePlayClock(float seconds)
 {
-    GameManager::Instance().AdvancePlayClock(seconds);
+    GameManager::Instance().GetPlay()->AdvanceClock(seconds);
 }
 
 void HoldClock(bool held)
@@ -307,11 +307,11 @@ void StartGame(int level, unsigned int seed)
 
 CBig& EaterAt(float x, float y)
 {
-    for (const std::unique_ptr<CBig>& eater : GameManager::Instance().GetBigEaters())
+    for (const std::unique_ptr<CBig>& eater : GameManager::Instance().GetPlay()->GetBigEaters())
         if (eater->position == sf::Vector2f(x, y))
             return *eater;
     ADD_FAILURE() << "no big eater at " << x << ", " << y;
-    return *GameManager::Instance().GetBigEaters().front();
+    return *GameManager::Instance().GetPlay()->GetBigEaters().front();
 }
 
 void Carry(sf::Vector2f from, sf::Vector2f to)
@@ -336,7 +336,7 @@ void Drop(sf::Vector2f from, sf::Vector2f to)
 
 bool TwoEaterPlayTest::Alive(const CLittle* warrior) const
 {
-    for (const auto& each : game.GetLittles())
+    for (const auto& each : game.GetPlay()->GetLittles())
         if (each.get() == warrior)
             return true;
     return false;

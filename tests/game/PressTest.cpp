@@ -137,9 +137,9 @@ TEST_P(PressTest, LiftsTheCreatureDrawnUnderThePointer)
     for (const Placed& placed : c.creatures)
     {
         if (placed.aga)
-            bodies.push_back(game.SpawnAga(placed.colour, placed.centre.x, placed.centre.y, 1.f, 0.f));
+            bodies.push_back(game.GetPlay()->SpawnAga(placed.colour, placed.centre.x, placed.centre.y, 1.f, 0.f));
         else
-            bodies.push_back(game.SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
+            bodies.push_back(game.GetPlay()->SpawnLittle(placed.colour, placed.centre.x, placed.centre.y));
         if (placed.ridesOn >= 0)
             static_cast<CLittle*>(bodies[static_cast<std::size_t>(placed.ridesOn)])
                 ->PutOnTop(static_cast<CLittle*>(bodies.back()));
@@ -150,7 +150,7 @@ TEST_P(PressTest, LiftsTheCreatureDrawnUnderThePointer)
     MoveMouse(c.press.x, c.press.y);
     PressLeft();
     Frame();
-    EXPECT_EQ(bodies[c.front], game.GetGrabbed());
+    EXPECT_EQ(bodies[c.front], game.GetPlay()->GetGrabbed());
     ReleaseLeft();
     Frame();
 }

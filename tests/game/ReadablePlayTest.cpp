@@ -70,7 +70,7 @@ protected:
     /// Serves a warrior of `colour` to the eater whose mouth is at `mouth`, until it is swallowed.
     void Serve(int colour, sf::Vector2f mouth)
     {
-        CLittle* warrior = game.SpawnLittle(colour, 400.f, 300.f);
+        CLittle* warrior = game.GetPlay()->SpawnLittle(colour, 400.f, 300.f);
         Frame();
         Drop({400.f, 300.f}, mouth);
         ASSERT_GT(RunUntil([&] { return !Alive(warrior); }, 10), 0);
@@ -80,22 +80,22 @@ protected:
 
 TEST_F(ReadablePlayTest, HeldWarriorAndItsRiderAreDrawnOverTheEater)
 {
-    CLittle* held = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
-    CLittle* rider = game.SpawnLittle(left->GetColour(), 500.f, 450.f);
+    CLittle* held = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
+    CLittle* rider = game.GetPlay()->SpawnLittle(left->GetColour(), 500.f, 450.f);
     Frame();
     Drop({500.f, 450.f}, held->position);
     ASSERT_EQ(rider, held->GetAbove());
 
     // Tinted so that each can be told from the other in the window: the fixture's pictures of one
     // frame share a colour.
-    left->GetSprite().setColor(sf::Color(0, 255, 0));
+    left->GetFigure().setColor(sf::Color(0, 255, 0));
     held->GetEntity()->setColor(sf::Color(0, 0, 255));
     rider->GetEntity()->setColor(sf::Color(0, 0, 255));
 
     // Over the eater's body, the warriors' feet are higher on screen than the eater's: the depth
     // order alone would draw them first, under it.
     Carry(held->position, {100.f, 262.f});
-    ASSERT_EQ(held, game.GetGrabbed());
+    ASSERT_EQ(held, game.GetPlay()->GetGrabbed());
     Frame();
     for (const sf::Vector2f at : {sf::Vector2f(100.f, 270.f), sf::Vector2f(100.f, 205.f)})
     {
@@ -109,7 +109,7 @@ TEST_F(ReadablePlayTest, HeldWarriorAndItsRiderAreDrawnOverTheEater)
     Frame();
     ReleaseLeft();
     Frame();
-    EXPECT_EQ(nullptr, game.GetGrabbed());
+    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
 }
 
 TEST_F(ReadablePlayTest, PointsRiseFromTheMouthAndTheComboFollowsTheRunAndItsBreak)
@@ -150,7 +150,7 @@ TEST_F(ReadablePlayTest, AnAgaScoresFiveTimesTheComboAndTheRunShowsItsCap)
     for (int served = 1; served <= 8; ++served)
         Serve(left->GetColour(), LeftMouth);
     EXPECT_EQ("x8 max", game.GetFeedback().GetComboText());
-    CAga* aga = game.SpawnAga(left->GetColour(), 400.f, 300.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(left->GetColour(), 400.f, 300.f, 1.f, 0.f);
     Frame();
     Drop(aga->position, LeftMouth);
     Frames(8);
@@ -172,7 +172,7 @@ TEST_F(ReadablePlayTest, EachCauseOfGameOverGivesItsLine)
         {"warrior to another eater",
          [&]
          {
-             game.SpawnLittle(right->GetColour(), 400.f, 300.f);
+             game.GetPlay()->SpawnLittle(right->GetColour(), 400.f, 300.f);
              Frame();
              Drop({400.f, 300.f}, LeftMouth);
          },
@@ -180,8 +180,8 @@ TEST_F(ReadablePlayTest, EachCauseOfGameOverGivesItsLine)
         {"stack carrying another colour",
          [&]
          {
-             CLittle* base = game.SpawnLittle(left->GetColour(), 400.f, 200.f);
-             game.SpawnLittle(right->GetColour(), 400.f, 400.f);
+             CLittle* base = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 200.f);
+             game.GetPlay()->SpawnLittle(right->GetColour(), 400.f, 400.f);
              Frame();
              Drop({400.f, 400.f}, base->position);
              Frame();
@@ -191,7 +191,7 @@ TEST_F(ReadablePlayTest, EachCauseOfGameOverGivesItsLine)
         {"Aga to another eater",
          [&]
          {
-             CAga* aga = game.SpawnAga(left->GetColour(), 400.f, 300.f, 1.f, 0.f);
+             CAga* aga = game.GetPlay()->SpawnAga(left->GetColour(), 400.f, 300.f, 1.f, 0.f);
              Frame();
              Drop(aga->position, RightMouth);
          },
@@ -256,7 +256,7 @@ TEST_F(ReadablePlayTest, AScoreMissingTheTopTenSaysWhatTenthPlaceNeeds)
 TEST_F(ReadablePlayTest, LongPauseFreezesClockAngerSpawningAndMusicAndResumesExactly)
 {
     Frames(30);
-    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 450.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 450.f);
     Frames(10);
     PressKey(sf::Keyboard::P);
     Frame();
@@ -265,7 +265,7 @@ TEST_F(ReadablePlayTest, LongPauseFreezesClockAngerSpawningAndMusicAndResumesExa
 
     const float elapsed = game.GetElapsedTime();
     const float calm = warrior->GetCalmSeconds();
-    const std::size_t count = game.GetLittles().size() + game.GetAgas().size();
+    const std::size_t count = game.GetPlay()->GetLittles().size() + game.GetPlay()->GetAgas().size();
     const sf::Vector2f where = warrior->position;
     const vorn::AnimationPlayer before = *warrior->GetEntity()->GetPlayer();
     // Far past the anger time and every spawn time.
@@ -274,7 +274,7 @@ TEST_F(ReadablePlayTest, LongPauseFreezesClockAngerSpawningAndMusicAndResumesExa
     EXPECT_EQ(elapsed, game.GetElapsedTime());
     EXPECT_EQ(calm, warrior->GetCalmSeconds());
     EXPECT_FALSE(warrior->IsAngry());
-    EXPECT_EQ(count, game.GetLittles().size() + game.GetAgas().size());
+    EXPECT_EQ(count, game.GetPlay()->GetLittles().size() + game.GetPlay()->GetAgas().size());
     EXPECT_EQ(where, warrior->position);
     EXPECT_EQ(before.frameIndex, warrior->GetEntity()->GetPlayer()->frameIndex);
     EXPECT_EQ(before.elapsed, warrior->GetEntity()->GetPlayer()->elapsed);
@@ -297,16 +297,16 @@ TEST_F(ReadablePlayTest, PausingDuringTheCountdownHoldsIt)
     ASSERT_TRUE(game.IsPaused());
     AdvanceClock(30.f);
     Frames(60);
-    EXPECT_FALSE(game.IsCountdownDone());
-    EXPECT_TRUE(game.GetLittles().empty());
+    EXPECT_FALSE(game.GetPlay()->IsCountdownDone());
+    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
     PressKey(sf::Keyboard::Escape);
     Frame();
-    EXPECT_GT(RunUntil([&] { return game.IsCountdownDone(); }, 60), 0);
+    EXPECT_GT(RunUntil([&] { return game.GetPlay()->IsCountdownDone(); }, 60), 0);
 }
 
 TEST_F(ReadablePlayTest, EscapePausesAndAClickResumesWithoutGrabbing)
 {
-    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
     Frame();
     PressKey(sf::Keyboard::Escape);
     Frame();
@@ -344,7 +344,7 @@ TEST_F(ReadablePlayTest, LosingTheFocusPausesOnlyAWindowThatHadIt)
 
 TEST_F(ReadablePlayTest, AHeldWarriorLetGoOfWhilePausedIsReleasedNotServed)
 {
-    CLittle* warrior = game.SpawnLittle(left->GetColour(), 400.f, 300.f);
+    CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
     Frame();
     Carry({400.f, 300.f}, LeftMouth);
     ASSERT_TRUE(warrior->IsHeld());

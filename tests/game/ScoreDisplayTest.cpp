@@ -38,8 +38,8 @@ protected:
     /// eaten starts a combo of 1, so it is worth its multiplier.
     void SetScore(int score)
     {
-        const int colour = game.GetLastEatenColour() == Colour::Orange ? Colour::Blue : Colour::Orange;
-        game.AwardEaten(colour, score - game.GetScore());
+        const int colour = game.GetPlay()->GetLastEatenColour() == Colour::Orange ? Colour::Blue : Colour::Orange;
+        game.GetPlay()->AwardEaten(colour, score - game.GetScore());
         ASSERT_EQ(score, game.GetScore());
     }
 
@@ -88,9 +88,9 @@ TEST_F(ScoreDisplayTest, TheGameOverLinesStandAtFiftySeventyAndNinetyFourPaddedF
 {
     // The game ends inside a play frame, as it does in play: a warrior served to another colour.
     SetScore(120);
-    const CBig& first = *game.GetBigEaters()[0];
-    const CBig& second = *game.GetBigEaters()[1];
-    const CLittle* warrior = game.SpawnLittle(first.GetColour(), 400.f, 300.f);
+    const CBig& first = *game.GetPlay()->GetBigEaters()[0];
+    const CBig& second = *game.GetPlay()->GetBigEaters()[1];
+    const CLittle* warrior = game.GetPlay()->SpawnLittle(first.GetColour(), 400.f, 300.f);
     Frame();
     Drop(warrior->position, second.position + second.offset);
     ASSERT_EQ(GameManager::GameOver, game.GetState());
@@ -122,7 +122,7 @@ TEST_F(ScoreDisplayTest, SpritesAreDrawnBackToFrontAndTheScoreDisplayOverThem)
     // Warriors at several depths, one of them under the counter plate at the top.
     for (const sf::Vector2f at : {sf::Vector2f(300.f, 500.f), sf::Vector2f(360.f, 30.f), sf::Vector2f(420.f, 260.f),
                                   sf::Vector2f(480.f, 420.f), sf::Vector2f(540.f, 120.f)})
-        game.SpawnLittle(Colour::Orange, at.x, at.y);
+        game.GetPlay()->SpawnLittle(Colour::Orange, at.x, at.y);
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame();

@@ -22,7 +22,7 @@ protected:
     /// A warrior of `colour` standing still at `at`.
     CLittle* Warrior(int colour, sf::Vector2f at)
     {
-        CLittle* warrior = game.SpawnLittle(colour, at.x, at.y);
+        CLittle* warrior = game.GetPlay()->SpawnLittle(colour, at.x, at.y);
         return warrior;
     }
 };
@@ -47,8 +47,8 @@ TEST_F(ServingTest, WarriorServedToItsColourIsSwallowedInTheFourthFrameAfterPlac
     EXPECT_FALSE(Alive(warrior));
     EXPECT_EQ(1, game.GetScore());
     EXPECT_EQ(GameManager::Play, game.GetState());
-    EXPECT_EQ(nullptr, game.GetGrabbed());
-    EXPECT_FALSE(game.IsDragging());
+    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
+    EXPECT_FALSE(game.GetPlay()->IsDragging());
 }
 
 TEST_F(ServingTest, RunOfOneColourScoresUpToTheComboCapAndAnotherColourStartsAgain)
@@ -69,7 +69,7 @@ TEST_F(ServingTest, RunOfOneColourScoresUpToTheComboCapAndAnotherColourStartsAga
     Drop({400.f, 300.f}, RightMouth);
     Frames(6);
     EXPECT_EQ(expected + 1, game.GetScore());
-    EXPECT_EQ(1, game.GetComboCount());
+    EXPECT_EQ(1, game.GetPlay()->GetComboCount());
 }
 
 TEST_F(ServingTest, StackOfThreeIsServedTogether)
@@ -95,7 +95,7 @@ TEST_F(ServingTest, StackOfThreeIsServedTogether)
     EXPECT_TRUE(top->IsBeingEaten());
     EXPECT_TRUE(middle->IsBeingEaten());
     Frames(6);
-    EXPECT_TRUE(game.GetLittles().empty());
+    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
     EXPECT_EQ(1 + 2 + 3, game.GetScore());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ServingTest, WarriorServedToAnotherColourEndsTheGame)
     EXPECT_FALSE(warrior->IsBeingEaten());
     Frames(3);
     EXPECT_EQ(GameManager::GameOver, game.GetPreviousState());
-    EXPECT_EQ(2u, game.GetLittles().size());
+    EXPECT_EQ(2u, game.GetPlay()->GetLittles().size());
 }
 
 TEST_F(ServingTest, StackCarryingAnotherColourEndsTheGame)
@@ -152,32 +152,32 @@ TEST_F(ServingTest, AgaServedToItsColourScoresFiveTimesTheCombo)
     Frames(6);
     ASSERT_EQ(1, game.GetScore());
 
-    CAga* aga = game.SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
     Frame();
     Drop(aga->position, LeftMouth);
     ASSERT_TRUE(aga->IsToBeEaten());
     Frames(6);
-    EXPECT_TRUE(game.GetAgas().empty());
+    EXPECT_TRUE(game.GetPlay()->GetAgas().empty());
     EXPECT_EQ(1 + 5 * 2, game.GetScore());
 }
 
 TEST_F(ServingTest, AgaDroppedOnAnotherColourEndsTheGame)
 {
-    CAga* aga = game.SpawnAga(right->GetColour(), 400.f, 450.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(right->GetColour(), 400.f, 450.f, 1.f, 0.f);
     Frame();
     Drop(aga->position, LeftMouth);
     EXPECT_EQ(GameManager::GameOver, game.GetState());
     Frames(2);
-    EXPECT_EQ(1u, game.GetAgas().size());
+    EXPECT_EQ(1u, game.GetPlay()->GetAgas().size());
 }
 
 TEST_F(ServingTest, AgaLetGoOfAwayFromTheEatersIsPushedAwayAt75)
 {
-    CAga* aga = game.SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
     Frame();
     Carry(aga->position, {400.f, 300.f});
     EXPECT_TRUE(aga->IsHeld());
-    EXPECT_EQ(aga, game.GetGrabbed());
+    EXPECT_EQ(aga, game.GetPlay()->GetGrabbed());
     ReleaseLeft();
     Frame();
     EXPECT_FALSE(aga->IsHeld());
@@ -189,20 +189,20 @@ TEST_F(ServingTest, AgaLetGoOfAwayFromTheEatersIsPushedAwayAt75)
 
 TEST_F(ServingTest, HeldAgaDraggedOutOfTheWindowIsKeptUntilLetGo)
 {
-    CAga* aga = game.SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
+    CAga* aga = game.GetPlay()->SpawnAga(left->GetColour(), 400.f, 450.f, 1.f, 0.f);
     Frame();
     Carry(aga->position, {-300.f, -300.f});
     Frames(5);
     ASSERT_TRUE(aga->IsOutsideField());
-    ASSERT_EQ(1u, game.GetAgas().size());
-    EXPECT_EQ(aga, game.GetGrabbed());
+    ASSERT_EQ(1u, game.GetPlay()->GetAgas().size());
+    EXPECT_EQ(aga, game.GetPlay()->GetGrabbed());
 
     // Let go outside, it leaves the game with the next removal pass and nobody points at it.
     ReleaseLeft();
     Frame();
-    EXPECT_TRUE(game.GetAgas().empty());
-    EXPECT_EQ(nullptr, game.GetGrabbed());
-    EXPECT_FALSE(game.IsDragging());
+    EXPECT_TRUE(game.GetPlay()->GetAgas().empty());
+    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
+    EXPECT_FALSE(game.GetPlay()->IsDragging());
     Frames(2);
     EXPECT_EQ(GameManager::Play, game.GetState());
 }
@@ -214,7 +214,7 @@ TEST_F(ServingTest, PressOnNothingAndReleaseWithNothingHeldDoNothing)
     MoveMouse(600.f, 100.f);
     PressLeft();
     Frame();
-    EXPECT_EQ(nullptr, game.GetGrabbed());
+    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
     ReleaseLeft();
     Frame();
     EXPECT_FALSE(warrior->IsHeld());

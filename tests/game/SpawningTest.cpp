@@ -72,20 +72,20 @@ protected:
         {
             game.RunPlayStep(PlayInput());
             // The anger clock stands still: no warrior ever ends the game.
-            game.AdvancePlayClock(-GameManager::PlayStep);
+            game.GetPlay()->AdvanceClock(-GameManager::PlayStep);
             EXPECT_EQ(GameManager::Play, game.GetState());
             Arrivals arrivals;
             arrivals.step = step;
-            arrivals.strength = game.GetSpawnStrength();
+            arrivals.strength = game.GetPlay()->GetSpawnStrength();
             std::set<const CLittle*> warriors;
-            for (const auto& warrior : game.GetLittles())
+            for (const auto& warrior : game.GetPlay()->GetLittles())
             {
                 warriors.insert(warrior.get());
                 if (knownWarriors.count(warrior.get()) == 0)
                     arrivals.warriors.push_back(warrior->position);
             }
             std::set<const CAga*> agas;
-            for (const auto& aga : game.GetAgas())
+            for (const auto& aga : game.GetPlay()->GetAgas())
             {
                 agas.insert(aga.get());
                 if (knownAgas.count(aga.get()) == 0)

@@ -58,7 +58,7 @@ public:
         ::setenv("ALSOFT_DRIVERS", "null", 1);
         vorn::MediaRoot::Set(GREATGULP_MEDIA_DIR);
         std::ostringstream err;
-        ASSERT_TRUE(ReplayVerifier::PrepareHeadless(err)) << err.str();
+        ASSERT_TRUE(GameManager::PrepareHeadless(err)) << err.str();
     }
 };
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/GameManager.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/Replay.hpp"
 #include "soak/ScriptedPlayer.hpp"
@@ -193,11 +193,11 @@ Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string&
     skill.reactionFrames = hand.reactionFrames;
     ScriptedPlayer player(skill);
     player.Reset();
-    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-        level, seed, name, [&player](GameManager& game) { player.PlayHeadlessFrame(game); }, 60 * 300);
+    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(GameRulesVerifier::Media(),
+        level, seed, name, [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 300);
     if (!replay)
         return {};
-    playSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
+    playSeconds = replay->result.steps * static_cast<double>(PlayState::StepSeconds);
     const std::string bytes = replay->Encode();
     return Bytes(bytes.begin(), bytes.end());
 }

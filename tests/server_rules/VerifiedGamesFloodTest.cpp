@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "VerifiedGameClient.hpp"
-#include "game/GameManager.hpp"
+#include "game/PlayState.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/Replay.hpp"
 #include "server/GameToken.hpp"
@@ -152,11 +152,11 @@ protected:
         skill.pointerSpeed = 5000.f;
         ScriptedPlayer player{skill};
         player.Reset();
-        const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-            kFloodLevel, kFloodSeed, "Flooder", [&player](GameManager& game) { player.PlayHeadlessFrame(game); },
+        const std::shared_ptr<const Replay> replay = RecordHeadlessGame(GameRulesVerifier::Media(),
+            kFloodLevel, kFloodSeed, "Flooder", [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); },
             60 * 1200);
         ASSERT_TRUE(replay);
-        s_floodSeconds = replay->result.steps * static_cast<double>(GameManager::PlayStep);
+        s_floodSeconds = replay->result.steps * static_cast<double>(PlayState::StepSeconds);
         const std::string bytes = replay->Encode();
         s_floodGame = Bytes(bytes.begin(), bytes.end());
         std::printf("flood game: %.0f s of play, %zu bytes\n", s_floodSeconds, s_floodGame.size());

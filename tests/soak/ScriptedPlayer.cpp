@@ -3,7 +3,8 @@
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
-#include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
+#include "game/PlayState.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +44,7 @@ sf::Vector2f MouthOf(const CBig& eater)
     return eater.position + eater.offset;
 }
 
-const CBig* EaterOfColour(const GameManager& game, int colour)
+const CBig* EaterOfColour(const PlayState& game, int colour)
 {
     for (const std::unique_ptr<CBig>& eater : game.GetBigEaters())
         if (eater->GetColour() == colour && !eater->IsAttacked())
@@ -51,7 +52,7 @@ const CBig* EaterOfColour(const GameManager& game, int colour)
     return nullptr;
 }
 
-const CBig* EaterOfOtherColour(const GameManager& game, int colour)
+const CBig* EaterOfOtherColour(const PlayState& game, int colour)
 {
     for (const std::unique_ptr<CBig>& eater : game.GetBigEaters())
         if (eater->GetColour() != colour && !eater->IsAttacked())
@@ -115,9 +116,9 @@ void ScriptedPlayer::Reset()
     m_headlessEdges.clear();
 }
 
-int ScriptedPlayer::PlayHeadlessFrame(GameManager& game)
+int ScriptedPlayer::PlayHeadlessFrame(HeadlessGame& game)
 {
-    for (const sf::Event& event : Act(game))
+    for (const sf::Event& event : Act(game.Play()))
     {
         if (event.type == sf::Event::MouseMoved)
         {
@@ -130,19 +131,19 @@ int ScriptedPlayer::PlayHeadlessFrame(GameManager& game)
             m_headlessEdges.push_back(PlayInput::Up);
     }
     int steps = 0;
-    for (; steps < 2 && game.GetState() == GameManager::Play; ++steps)
+    for (; steps < 2 && !game.IsOver(); ++steps)
     {
         if (!m_headlessEdges.empty())
         {
             m_headlessInput.button = m_headlessEdges.front();
             m_headlessEdges.pop_front();
         }
-        game.RunPlayStep(m_headlessInput);
+        game.Step(m_headlessInput);
     }
     return steps;
 }
 
-std::vector<sf::Event> ScriptedPlayer::Act(const GameManager& game)
+std::vector<sf::Event> ScriptedPlayer::Act(const PlayState& game)
 {
     std::vector<sf::Event> events;
     ++m_framesInPhase;
@@ -266,7 +267,7 @@ std::vector<sf::Event> ScriptedPlayer::Act(const GameManager& game)
     return events;
 }
 
-bool ScriptedPlayer::Choose(const GameManager& game)
+bool ScriptedPlayer::Choose(const PlayState& game)
 {
     m_warrior = nullptr;
     m_aga = nullptr;
@@ -286,7 +287,7 @@ bool ScriptedPlayer::Choose(const GameManager& game)
     return calm != nullptr;
 }
 
-bool ScriptedPlayer::ChooseWarrior(const GameManager& game)
+bool ScriptedPlayer::ChooseWarrior(const PlayState& game)
 {
     const int comboColour = game.GetLastEatenColour();
     CLittle* best = nullptr;
@@ -337,7 +338,7 @@ bool ScriptedPlayer::ChooseWarrior(const GameManager& game)
     return true;
 }
 
-bool ScriptedPlayer::ChooseAga(const GameManager& game)
+bool ScriptedPlayer::ChooseAga(const PlayState& game)
 {
     const int comboColour = game.GetLastEatenColour();
     CAga* best = nullptr;
@@ -366,7 +367,7 @@ bool ScriptedPlayer::ChooseAga(const GameManager& game)
     return best != nullptr;
 }
 
-bool ScriptedPlayer::CreatureAt(const GameManager& game, sf::Vector2f& at) const
+bool ScriptedPlayer::CreatureAt(const PlayState& game, sf::Vector2f& at) const
 {
     if (m_warrior != nullptr)
     {
@@ -385,7 +386,7 @@ bool ScriptedPlayer::CreatureAt(const GameManager& game, sf::Vector2f& at) const
     return false;
 }
 
-bool ScriptedPlayer::Destination(const GameManager& game, sf::Vector2f& at) const
+bool ScriptedPlayer::Destination(const PlayState& game, sf::Vector2f& at) const
 {
     if (m_aim == Aim::Stack)
     {

@@ -13,7 +13,8 @@
 class CAga;
 class CBig;
 class CLittle;
-class GameManager;
+class HeadlessGame;
+class PlayState;
 
 /// A player made of code. It reads the game's state to choose what to do, and acts only as a
 /// person does: pointer moves at a hand's speed, presses and releases of the left button. It serves
@@ -44,13 +45,13 @@ public:
     void Reset();
 
     /// Decides this frame's input from the game's state; returns the events to feed to the frame.
-    std::vector<sf::Event> Act(const GameManager& game);
+    std::vector<sf::Event> Act(const PlayState& game);
 
     /// One 60 Hz frame of the hand in a game without a window (GameManager::StartHeadlessGame): its
     /// pointer moves and button edges become the input of the frame's two play steps, one edge a
     /// step as the window's frame loop queues them. Returns the steps played (fewer once the game
     /// has ended).
-    int PlayHeadlessFrame(GameManager& game);
+    int PlayHeadlessFrame(HeadlessGame& game);
 
     /// Creatures that it served or stacked so far (since the last Reset).
     int Moves() const { return m_moves; }
@@ -72,14 +73,14 @@ private:
     };
 
     /// Picks the next creature and what to do with it; false when there is nothing worth doing.
-    bool Choose(const GameManager& game);
-    bool ChooseWarrior(const GameManager& game);
-    bool ChooseAga(const GameManager& game);
+    bool Choose(const PlayState& game);
+    bool ChooseWarrior(const PlayState& game);
+    bool ChooseAga(const PlayState& game);
 
     /// Where the chosen creature is now; false when it is gone or no longer takeable.
-    bool CreatureAt(const GameManager& game, sf::Vector2f& at) const;
+    bool CreatureAt(const PlayState& game, sf::Vector2f& at) const;
     /// Where the chosen creature goes: its eater's mouth, or the warrior to stack it on.
-    bool Destination(const GameManager& game, sf::Vector2f& at) const;
+    bool Destination(const PlayState& game, sf::Vector2f& at) const;
     bool HoldingIt() const;
 
     /// Moves the pointer one frame's worth toward `to`; true once it is there.

@@ -161,7 +161,7 @@ GameRecord SoakRun::PlayOne(int level)
     // The first frames of a game still load: they render the font's glyphs for the score display
     // and show the countdown's pictures for the first time. They are not timed either.
     for (int i = 0; i < 2 && game.GetState() == GameManager::Play; ++i)
-        Frame(player.Act(game));
+        Frame(player.Act(*game.GetPlay()));
     while (game.GetState() == GameManager::Play)
     {
         if (game.GetElapsedTime() >= m_settings.longestGameSeconds)
@@ -172,12 +172,12 @@ GameRecord SoakRun::PlayOne(int level)
             game.SetState(GameManager::GameOver);
             break;
         }
-        TimedFrame(record, player.Act(game));
+        TimedFrame(record, player.Act(*game.GetPlay()));
         if (game.GetState() != GameManager::Play)
         {
             record.finalScore = game.FinalScore();
             record.survivalSeconds = game.GetElapsedTime();
-            const auto& eaters = game.GetBigEaters();
+            const auto& eaters = game.GetPlay()->GetBigEaters();
             const bool killed = std::any_of(eaters.begin(), eaters.end(),
                                             [](const std::unique_ptr<CBig>& eater) { return eater->IsDead(); });
             record.end = killed ? GameEnd::EaterKilled : GameEnd::WrongEater;

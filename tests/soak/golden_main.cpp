@@ -55,8 +55,8 @@ std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& pl
 {
     ScriptedPlayer player(plan.skill);
     player.Reset();
-    std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-        level, seed, "Scripted", [&player](GameManager& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
+    std::shared_ptr<const Replay> replay = RecordHeadlessGame(GameManager::Instance().GetRulesMedia(), level, seed, "Scripted",
+                           [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
     if (replay && replay->result.cause == plan.cause)
         return replay;
     return nullptr;
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 #else
     ::setenv("ALSOFT_DRIVERS", "null", 1);
 #endif
-    if (!ReplayVerifier::PrepareHeadless(std::cerr))
+    if (!GameManager::PrepareHeadless(std::cerr))
         return 2;
     int failures = 0;
     for (const int level : {2, 3, 4})

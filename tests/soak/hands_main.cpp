@@ -16,6 +16,7 @@
 #include "app/MediaLocator.hpp"
 #include "engine/MediaRoot.hpp"
 #include "game/GameManager.hpp"
+#include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "server/HandEnvelope.hpp"
 #include "server/rules/HandMeasure.hpp"
@@ -48,9 +49,9 @@ bool Measure(const std::string& label, const Replay& replay, bool check = false)
 {
     scoreserver::HandMeasure hand;
     hand.Begin();
-    const GameManager& game = GameManager::Instance();
     const VerifyReport report = ReplayVerifier::Verify(
-        replay, [&hand, &game](std::uint32_t step, const PlayInput& input) { hand.AfterStep(step, input, game); });
+        GameManager::Instance().GetRulesMedia(), replay,
+        [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play) { hand.AfterStep(step, input, play); });
     const scoreserver::HandStatistics stats = hand.Result();
     std::printf("%-40s %-6s seed %-12llu score %7d %6.1f s  peak %7.0f p99 %7.0f fastest %6.3f first %5.3f takes %4u"
                 " moves %5u quick %5.3f  p10 %6.3f median %6.3f%s\n",
@@ -99,15 +100,11 @@ int Play(int argc, char** argv)
             ScriptedPlayer player(skill);
             player.Reset();
             const auto frames = static_cast<std::uint32_t>(minutes * 60.0 * 60.0);
-            GameManager& game = GameManager::Instance();
-            game.SetPlayerName("Scripted");
-            game.StartHeadlessGame(level, 7000u + static_cast<std::uint64_t>(seed), true);
-            for (std::uint32_t frame = 0; frame < frames && game.GetState() == GameManager::Play; ++frame)
+            HeadlessGame game(GameManager::Instance().GetRulesMedia(), level, 7000u + static_cast<std::uint64_t>(seed));
+            for (std::uint32_t frame = 0; frame < frames && !game.IsOver(); ++frame)
                 player.PlayHeadlessFrame(game);
             // A game still going when the time is up is measured as it stands.
-            std::shared_ptr<const Replay> replay =
-                game.GetState() == GameManager::Play ? game.CutRecording() : game.GetLastReplay();
-            game.EndHeadlessGame();
+            std::shared_ptr<const Replay> replay = game.Finish("Scripted");
             if (!replay)
             {
                 ++failures;
@@ -139,7 +136,7 @@ int main(int argc, char** argv)
     const fs::path media = MediaLocator::ExecutableFolder().parent_path() / "media";
     vorn::MediaRoot::Set(media.string());
     ::setenv("ALSOFT_DRIVERS", "null", 1);
-    if (!ReplayVerifier::PrepareHeadless(std::cerr))
+    if (!GameManager::PrepareHeadless(std::cerr))
         return 2;
     if (std::string(argv[1]) == "--play")
         return Play(argc, argv);

@@ -15,8 +15,8 @@ Seek::Seek(float x, float y, float arrivalRadius, float arrivalDivisor)
 
 void Seek::Compute(const Entity& entity, sf::Vector2f& direction)
 {
-    if (m_targetDrawable)
-        m_target = m_targetDrawable->getPosition();
+    if (m_targetFigure)
+        m_target = m_targetFigure->getPosition();
 
     const sf::Vector2f anchorPoint = entity.GetAnchorPoint();
     sf::Vector2f offset(m_target.x - anchorPoint.x, m_target.y - anchorPoint.y);
@@ -36,7 +36,7 @@ void Seek::CopyFrom(const Behavior& other)
     const Seek* seek = dynamic_cast<const Seek*>(&other);
     if (!seek)
         return;
-    m_targetDrawable = seek->m_targetDrawable;
+    m_targetFigure = seek->m_targetFigure;
     m_target = seek->m_target;
     m_arrivalRadius = seek->m_arrivalRadius;
     m_arrivalDivisor = seek->m_arrivalDivisor;

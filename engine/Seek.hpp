@@ -3,7 +3,7 @@
 
 #include "engine/Behavior.hpp"
 
-#include <SFML/Graphics/Transformable.hpp>
+#include "engine/Figure.hpp"
 
 namespace vorn
 {
@@ -19,20 +19,20 @@ public:
 
     /// The unit vector from the anchor point to the target, (0, 0) on the target.
     void Compute(const Entity& entity, sf::Vector2f& direction) override;
-    /// Copies target drawable, target, radius and divisor.
+    /// Copies target figure, target, radius and divisor.
     void CopyFrom(const Behavior& other) override;
     std::string GetName() const override { return "SeekBehavior"; }
 
-    /// Follows the drawable's position from now on; not owned, must outlive the behaviour.
+    /// Follows the figure's position from now on; not owned, must outlive the behaviour.
     /// nullptr goes back to the fixed target point.
-    void SetTargetDrawable(const sf::Transformable* target) { m_targetDrawable = target; }
+    void SetTargetFigure(const Figure* target) { m_targetFigure = target; }
     void SetTarget(float x, float y) { m_target = sf::Vector2f(x, y); }
     const sf::Vector2f& GetTarget() const { return m_target; }
     float GetArrivalRadius() const { return m_arrivalRadius; }
     float GetArrivalDivisor() const { return m_arrivalDivisor; }
 
 private:
-    const sf::Transformable* m_targetDrawable = nullptr;
+    const Figure* m_targetFigure = nullptr;
     sf::Vector2f m_target;
     float m_arrivalRadius;
     float m_arrivalDivisor;

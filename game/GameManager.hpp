@@ -130,7 +130,8 @@ public:
     /// Turns textures and sounds off and reads what play reads of the media (GetRulesMedia), for
     /// games without a window. False, with one line on err, when a creature animation is missing.
     static bool PrepareHeadless(std::ostream& err);
-    /// Starts a game at once, without loading screen, menus or sounds (after PrepareHeadless). Recorded only when `record` (the
+    /// Starts a game at once, without loading screen, menus or sounds (after PrepareHeadless).
+    /// Recorded only when `record` (the
     /// replay is then GetLastReplay() once the game is over).
     void StartHeadlessGame(int level, std::uint64_t seed, bool record = false);
     /// StartHeadlessGame with the replay's level and seed, whose steps then take their input from

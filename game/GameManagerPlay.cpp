@@ -32,16 +32,6 @@ constexpr std::uint64_t SceneryStream = 0x5ce9e7ull;
 
 } // namespace
 
-bool ReadTimingTables(const std::string& folder, vorn::AnimationTiming& timing, std::string&)
-{
-    vorn::DataManager* data = vorn::DataManager::Instance();
-    const std::string name = vorn::Animation::NameFromFolder(folder);
-    if (!data->HasAnimation(name) && !data->LoadAnimation(folder))
-        return false;
-    timing = data->GetAnimation(name)->GetTiming();
-    return true;
-}
-
 bool GameManager::PrepareHeadless(std::ostream& err)
 {
     vorn::Image::SetTexturesAllowed(false);
@@ -53,6 +43,7 @@ bool GameManager::PrepareHeadless(std::ostream& err)
         err << error << std::endl;
         return false;
     }
+    // The field's view shows the countdown with its pictures.
     Map::LoadCountdown();
     return true;
 }

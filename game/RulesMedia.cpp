@@ -1,5 +1,6 @@
 #include "game/RulesMedia.hpp"
 
+#include "engine/AnimationTimingFile.hpp"
 #include "game/LoadingAnimationTable.hpp"
 
 #include <utility>
@@ -113,4 +114,10 @@ std::uint64_t RulesMedia::Fingerprint() const
         }
     }
     return hash.Value() == 0 ? 1 : hash.Value();
+}
+
+bool ReadTimingTables(const std::string& folder, vorn::AnimationTiming& timing, std::string& error)
+{
+    timing = vorn::ReadAnimationTiming(folder, error);
+    return error.empty() && timing.IsLoaded();
 }

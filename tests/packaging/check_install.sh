@@ -32,6 +32,14 @@ for file in games/greatgulp games/greatgulp-verifier bin/greatgulp-server \
   [ -e "$prefix/$file" ] && pass "$file" || fail "$file is not installed"
 done
 
+# Every animation folder keeps its frame table beside its infoAnim: play reads the frames from it.
+media=$prefix/share/games/greatgulp/media
+animations=$(find "$media" -name infoAnim | wc -l)
+without=$(find "$media" -name infoAnim -execdir test ! -f infoFrames \; -printf '%h\n')
+[ "$animations" -gt 0 ] && [ "$animations" -eq "$(find "$build/media" -name infoAnim | wc -l)" ] && [ -z "$without" ] \
+  && pass "$animations animation folders, each with its frame table" \
+  || fail "animation folders installed: $animations; without a frame table: ${without:-none}"
+
 # The icons are what their folders say, and the font is the system's, not a copy.
 for size in 48 128 256; do
   got=$(identify -format '%wx%h' "$prefix/share/icons/hicolor/${size}x${size}/apps/greatgulp.png")

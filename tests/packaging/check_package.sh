@@ -38,6 +38,10 @@ for path in ./usr/games/greatgulp ./usr/games/greatgulp-verifier ./usr/share/gam
 done
 grep -Eq '/usr/share/applications/[^ ]+\.desktop$' <<<"$contents" && grep -Eq '/usr/share/metainfo/[^ ]+\.metainfo\.xml$' <<<"$contents" \
   && pass "greatgulp holds its desktop entry and metadata" || fail "greatgulp lacks its desktop entry or metadata"
+animations=$(grep -c '/media/.*/infoAnim$' <<<"$contents" || true)
+tables=$(grep -c '/media/.*/infoFrames$' <<<"$contents" || true)
+[ "$animations" -gt 0 ] && [ "$animations" -eq "$tables" ] && pass "greatgulp holds $tables frame tables, one per animation" \
+  || fail "greatgulp holds $animations animation folders but $tables frame tables"
 grep -q '\.ttf$' <<<"$contents" && fail "greatgulp ships a font file" || pass "greatgulp ships no font"
 grep -q 'greatgulp-server' <<<"$contents" && fail "greatgulp holds server files" || pass "greatgulp holds no server file"
 contents=$(dpkg-deb -c "$server")

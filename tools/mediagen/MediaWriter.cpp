@@ -1,5 +1,7 @@
 #include "tools/mediagen/MediaWriter.hpp"
 
+#include "engine/FrameTable.hpp"
+
 #include <SFML/Audio/OutputSoundFile.hpp>
 
 #include <algorithm>
@@ -99,19 +101,33 @@ bool MediaWriter::Animation(const std::string& folder, const std::vector<Frame>&
     info += "FILES: " + std::to_string(frames.size()) + "\n";
     info += "LOOPS: " + std::to_string(loops) + "\n";
     std::vector<const Canvas*> pictures;
+    // The game's rules read each frame's size and drawn pixels from this table, not from the
+    // pictures. The frames have their own alpha (no transparent colour), and a PNG keeps the pixels
+    // exactly: the mask of the pixels written is the mask of the picture read back.
+    vorn::FrameTable table;
     bool ok = true;
     for (std::size_t i = 0; i < frames.size(); ++i)
     {
         char name[32];
         std::snprintf(name, sizeof name, "frame_%02zu.png", i);
         info += std::string(name) + " -1 -1 -1 " + std::to_string(frames[i].milliseconds) + "\n";
-        ok = frames[i].picture.ToImage().saveToFile(m_root + "/" + folder + "/" + name) && ok;
+        const sf::Image image = frames[i].picture.ToImage();
+        ok = image.saveToFile(m_root + "/" + folder + "/" + name) && ok;
+        ok = table.Add({name, vorn::TransparentColour{},
+                        vorn::OpacityMask(image.getSize().x, image.getSize().y, image.getPixelsPtr())})
+             && ok;
         pictures.push_back(&frames[i].picture);
     }
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << info;
     out.close();
     ok = ok && static_cast<bool>(out);
+    const std::vector<std::uint8_t> tableBytes = table.Encode();
+    std::ofstream tableOut(m_root + "/" + folder + "/" + vorn::FrameTable::FileName,
+                           std::ios::binary | std::ios::trunc);
+    tableOut.write(reinterpret_cast<const char*>(tableBytes.data()), static_cast<std::streamsize>(tableBytes.size()));
+    tableOut.close();
+    ok = ok && static_cast<bool>(tableOut);
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!ok)

@@ -33,7 +33,8 @@ public:
     bool Picture(const std::string& path, const Canvas& picture);
     /// A JPEG: the picture is flattened onto opaque colour first.
     bool Jpeg(const std::string& path, const Canvas& picture);
-    /// An animation folder: numbered PNG frames plus its infoAnim file.
+    /// An animation folder: numbered PNG frames, its infoAnim file and the frame table ("infoFrames")
+    /// that gives the game's rules the frames' sizes and drawn pixels without decoding them.
     bool Animation(const std::string& folder, const std::vector<Frame>& frames, int loops);
     /// Mono 16-bit audio, format from the extension (".wav" or ".ogg").
     bool Sound(const std::string& path, const std::vector<float>& samples, unsigned sampleRate);

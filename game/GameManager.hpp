@@ -276,6 +276,8 @@ public:
     /// Why the last game ended ("A blue warrior was fed to the green eater"); empty when the game
     /// was ended otherwise.
     const GameOverCause& GetGameOverCause() const { return m_cause; }
+    /// Says why the game on the field ends, as its last step would (the game-over screen's tests).
+    void SetGameOverCause(const GameOverCause& cause) { m_cause = cause; }
     /// On the game-over screen, when the final score misses the local top ten of its level:
     /// "10th place at Hard needs N" (N the score to beat plus one); otherwise empty.
     std::string PlaceNeededText() const;

@@ -41,7 +41,7 @@ void Draw(const sf::Drawable& drawable)
 
 /// Draws a figure with the picture of its animation's current frame, placed as the figure says.
 /// The pictures are the registry's animation of the timing's name.
-void DrawFigure(sf::RenderTarget& target, const vorn::Figure& figure)
+void DrawFigure(sf::RenderTarget& target, const vorn::Figure& figure, const sf::Color* tint)
 {
     // A steering figure (a creature) is drawn whatever `visible` says, as it always was.
     if (!figure.visible && dynamic_cast<const vorn::Entity*>(&figure) == nullptr)
@@ -67,6 +67,8 @@ void DrawFigure(sf::RenderTarget& target, const vorn::Figure& figure)
     picture.setOrigin(figure.getOrigin());
     picture.setScale(figure.getScale());
     picture.setRotation(figure.getRotation());
+    if (tint != nullptr)
+        picture.setColor(*tint);
     target.draw(picture);
 }
 } // namespace
@@ -179,12 +181,17 @@ void Map::DrawFigures(const std::vector<const vorn::Figure*>& onTop) const
     const auto isOnTop = [&onTop](const vorn::Figure* figure)
     { return std::find(onTop.begin(), onTop.end(), figure) != onTop.end(); };
     // What the player holds stays in sight over every eater until it is dropped.
+    const auto draw = [this, window](const vorn::Figure* figure)
+    {
+        const auto tint = m_tints.find(figure);
+        DrawFigure(*window, *figure, tint != m_tints.end() ? &tint->second : nullptr);
+    };
     for (const vorn::Figure* figure : m_scene)
         if (!isOnTop(figure))
-            DrawFigure(*window, *figure);
+            draw(figure);
     for (const vorn::Figure* figure : m_scene)
         if (isOnTop(figure))
-            DrawFigure(*window, *figure);
+            draw(figure);
 }
 
 void Map::DrawEmblems(const std::vector<int>& colours)
@@ -228,6 +235,7 @@ void Map::DrawBlackFilter()
 
 void Map::ReleaseDrawables()
 {
+    m_tints.clear();
     m_background.reset();
     m_blackFilter.reset();
     m_counter.reset();

@@ -1,10 +1,12 @@
 #ifndef GREATGULP_MAP_HPP
 #define GREATGULP_MAP_HPP
 
+#include <SFML/Graphics/Color.hpp>
 #include <SFML/Graphics/Rect.hpp>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vorn
@@ -54,6 +56,9 @@ public:
     /// Draws the game-over filter over the whole field, if there is one.
     void DrawBlackFilter();
 
+    /// Draws the figure's pictures tinted with `colour` from now on (tests tell figures apart by it).
+    void Tint(const vorn::Figure* figure, sf::Color colour) { m_tints[figure] = colour; }
+
     /// Deletes the background, filter and counter (the game-over exit).
     void ReleaseDrawables();
 
@@ -78,6 +83,7 @@ private:
     void Arrange(const std::vector<const vorn::Figure*>& figures);
 
     std::vector<const vorn::Figure*> m_scene;
+    std::unordered_map<const vorn::Figure*, sf::Color> m_tints;
 };
 
 #endif

@@ -21,19 +21,18 @@ protected:
     void TearDown() override { testsupport::ResetEngine(); }
 
     /// An animation of frameCount frames of 100 ms each.
-    const vorn::Animation& MakeAnimation(int frameCount, int loops)
+    const vorn::AnimationTiming& MakeAnimation(int frameCount, int loops)
     {
         const std::string folder = temp.Child("anim" + std::to_string(animations.size()));
         testsupport::MakeAnimationFolder(folder, std::vector<FrameRecipe>(frameCount), loops);
         animations.push_back(std::make_unique<vorn::Animation>(folder));
-        return *animations.back();
+        return animations.back()->GetTiming();
     }
 
     /// Advances with a frame delta of ms milliseconds, returns the frame shown afterwards.
     static int Step(vorn::AnimationPlayer& player, float ms)
     {
-        vorn::SFMLManager::Instance()->SetFrameDelta(ms / 1000.f);
-        player.Advance();
+        player.Advance(ms / 1000.f);
         return player.frameIndex;
     }
 
@@ -204,7 +203,7 @@ TEST_F(AnimationPlayerTest, RestartGoesBackButDoesNotRefillTheLoops)
 TEST_F(AnimationPlayerTest, AnAnimationThatIsNotLoadedNeverPlays)
 {
     const vorn::Animation missing(temp.Child("nothing-here"));
-    vorn::AnimationPlayer player(&missing);
+    vorn::AnimationPlayer player(&missing.GetTiming());
     EXPECT_EQ(player.loopsLeft, 0);
     EXPECT_FALSE(player.playing);
     player.playing = true;
@@ -215,7 +214,7 @@ TEST_F(AnimationPlayerTest, AMissingAnimationPlayedOnceStillFinishes)
 {
     // A dying creature whose animation failed to load must still reach its end.
     const vorn::Animation empty;
-    vorn::AnimationPlayer player(&empty);
+    vorn::AnimationPlayer player(&empty.GetTiming());
     player.playing = true;
     player.loopsLeft = 1;
     Step(player, 16.f);
@@ -229,7 +228,7 @@ TEST_F(AnimationPlayerTest, AHugeFrameCountWithFewFramesDoesNotRunAway)
     testsupport::MakeAnimationFolder(folder, std::vector<FrameRecipe>(1), 1);
     testsupport::WriteFile(folder + "/infoAnim", "FILES: 2147483647\nLOOPS: 1\nf0.png 0 0 0 10\n");
     const vorn::Animation animation(folder);
-    vorn::AnimationPlayer player(&animation);
+    vorn::AnimationPlayer player(&animation.GetTiming());
     player.reverse = true;
     player.Restart();
     EXPECT_EQ(player.frameIndex, 2147483646);

@@ -1,4 +1,4 @@
-// What a sprite covers is what its current frame draws: the opaque pixels of that frame (alpha 128
+// What a figure covers is what its current frame draws: the opaque pixels of that frame (alpha 128
 // and more, the animation's transparent colour taken out), placed by position, origin and scale,
 // read from the mask made when the animation was loaded, with or without textures.
 
@@ -6,7 +6,7 @@
 
 #include "engine/Animation.hpp"
 #include "engine/Image.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/Figure.hpp"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +45,14 @@ protected:
         WriteFile(folder + "/infoAnim", "FILES: 2\nLOOPS: -1\nf0.png -1 -1 -1 100\nf1.png 255 0 255 100\n");
         animation = std::make_unique<vorn::Animation>(folder);
         ASSERT_EQ(animation->GetLoadedFrameCount(), 2);
-        sprite = std::make_unique<vorn::Sprite>(animation.get());
+        sprite = std::make_unique<vorn::Figure>(&animation->GetTiming());
         sprite->setPosition(100.f, 50.f);
     }
     void TearDown() override { vorn::Image::SetTexturesAllowed(true); }
 
     TempFolder temp;
     std::unique_ptr<vorn::Animation> animation;
-    std::unique_ptr<vorn::Sprite> sprite;
+    std::unique_ptr<vorn::Figure> sprite;
 };
 
 struct PointCase
@@ -101,12 +101,12 @@ TEST_F(CoversPointTest, OriginAndScalePlaceTheFrameAsTheyDrawIt)
     EXPECT_FALSE(sprite->CoversPoint({100.f, 50.f}));
 }
 
-TEST(CoversPointWithoutFrames, APlainPictureOrNoAnimationCoversNothing)
+TEST(CoversPointWithoutFrames, NoAnimationOrAnEmptyOneCoversNothing)
 {
-    vorn::Sprite empty;
+    vorn::Figure empty;
     EXPECT_FALSE(empty.CoversPoint({0.f, 0.f}));
-    vorn::Animation none;
-    vorn::Sprite unloaded(&none);
+    vorn::AnimationTiming none;
+    vorn::Figure unloaded(&none);
     EXPECT_FALSE(unloaded.CoversPoint({0.f, 0.f}));
 }
 

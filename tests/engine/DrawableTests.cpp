@@ -4,6 +4,7 @@
 #include "engine/Background.hpp"
 #include "engine/DataManager.hpp"
 #include "engine/Entity.hpp"
+#include "engine/Random.hpp"
 #include "engine/Image.hpp"
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
@@ -101,14 +102,6 @@ TEST_F(DrawableTest, AnInvisibleSpriteDrawsNothingButStillAdvances)
     EXPECT_EQ(sprite.GetPlayer()->frameIndex, 1);
 }
 
-TEST_F(DrawableTest, AnInvisibleEntityIsDrawnAnyway)
-{
-    vorn::Entity entity{vorn::Sprite(&ThreeColours(-1))};
-    entity.advanceOnDraw = true;
-    entity.visible = false;
-    EXPECT_EQ(DrawAndRead(entity), sf::Color::Green);
-}
-
 TEST_F(DrawableTest, SetAnimationForcesPlayingEvenForASingleFrame)
 {
     const std::string folder = temp.Child("single");
@@ -145,12 +138,13 @@ TEST_F(DrawableTest, ACopiedSpriteHasItsOwnPlayer)
     EXPECT_EQ(source.GetPlayer()->frameIndex, 0);
 }
 
-TEST_F(DrawableTest, ToEntityKeepsTheSpriteAndItsPlayback)
+TEST_F(DrawableTest, AnEntityKeepsTheFigureItIsMadeOfAndItsPlayback)
 {
-    auto* sprite = new vorn::Sprite(&ThreeColours(-1));
-    sprite->Update();
-    sprite->anchor = sf::Vector2f(2.f, 4.f);
-    std::unique_ptr<vorn::Entity> entity(vorn::Entity::ToEntity(sprite));
+    vorn::Figure figure(&ThreeColours(-1).GetTiming());
+    figure.Step(0.15f);
+    figure.anchor = sf::Vector2f(2.f, 4.f);
+    vorn::Random random;
+    auto entity = std::make_unique<vorn::Entity>(figure, random);
     EXPECT_EQ(entity->anchor, sf::Vector2f(2.f, 4.f));
     EXPECT_EQ(entity->GetPlayer()->frameIndex, 1);
     EXPECT_EQ(entity->steering, sf::Vector2f(0.f, 0.f));
@@ -202,13 +196,6 @@ TEST_F(DrawableTest, DrawingAConstDrawableAdvancesItWithoutWritingTheObject)
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Green);
     EXPECT_EQ(DrawAndRead(sprite), sf::Color::Blue);
     EXPECT_EQ(BytesOf(sprite), spriteBytes);
-
-    vorn::Entity menuEntity{vorn::Sprite(&ThreeColours(-1))};
-    menuEntity.advanceOnDraw = true;
-    const vorn::Entity& entity = menuEntity;
-    const std::vector<unsigned char> entityBytes = BytesOf(entity);
-    EXPECT_EQ(DrawAndRead(entity), sf::Color::Green);
-    EXPECT_EQ(BytesOf(entity), entityBytes);
 
     testsupport::WritePng(temp.Child("plain.png"), 40, 40, sf::Color::Cyan);
     vorn::Image picture;

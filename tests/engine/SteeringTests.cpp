@@ -25,14 +25,17 @@ protected:
     void SetUp() override { vorn::SFMLManager::Instance()->FreezeClock(12.75f); }
     void TearDown() override { testsupport::ResetEngine(); }
 
-    /// An entity whose anchor point stands at (x, y).
-    static vorn::Entity At(float x, float y)
+    /// An entity whose anchor point stands at (x, y), drawing its chances from `random`.
+    vorn::Entity At(float x, float y) { return At(x, y, random); }
+    static vorn::Entity At(float x, float y, vorn::Random& chances)
     {
-        vorn::Sprite sprite;
-        sprite.setPosition(x - 2.f, y - 8.f);
-        sprite.anchor = sf::Vector2f(2.f, 8.f);
-        return vorn::Entity(sprite);
+        vorn::Figure figure;
+        figure.setPosition(x - 2.f, y - 8.f);
+        figure.anchor = sf::Vector2f(2.f, 8.f);
+        return vorn::Entity(figure, chances);
     }
+
+    vorn::Random random;
 };
 
 struct SeekCase
@@ -61,13 +64,13 @@ INSTANTIATE_TEST_SUITE_P(Anchors, SeekTest,
                                            SeekCase{400.f, 0.f, 0.f, 1.f},
                                            SeekCase{100.f, 0.f, 0.70710678f, 0.70710678f}));
 
-TEST_F(SteeringTest, SeekFollowsItsTargetDrawable)
+TEST_F(SteeringTest, SeekFollowsItsTargetFigure)
 {
     vorn::Entity entity = At(0.f, 0.f);
-    sf::Transformable target;
+    vorn::Figure target;
     target.setPosition(0.f, -50.f);
     vorn::Seek seek(400.f, 300.f, 1.f, 5.f);
-    seek.SetTargetDrawable(&target);
+    seek.SetTargetFigure(&target);
     sf::Vector2f direction;
     seek.Compute(entity, direction);
     ExpectVector(direction, 0.f, -1.f);
@@ -78,19 +81,19 @@ TEST_F(SteeringTest, TheEntityAddsItsPreviousDirectionAndNormalises)
 {
     vorn::Entity entity = At(100.f, 300.f);
     entity.AddBehavior(new vorn::Seek(400.f, 300.f, 1.f, 5.f), 1.f);
-    entity.Update();
+    entity.StepSteering(0.f, true);
     ExpectVector(entity.steering, 1.f, 0.f);
 
     vorn::Entity opposed = At(100.f, 300.f);
     opposed.steering = sf::Vector2f(-1.f, 0.f);
     opposed.AddBehavior(new vorn::Seek(400.f, 300.f, 1.f, 5.f), 1.f);
-    opposed.Update();
+    opposed.StepSteering(0.f, true);
     ExpectVector(opposed.steering, 0.f, 0.f);
 
     vorn::Entity weighed = At(400.f, 0.f);
     weighed.steering = sf::Vector2f(1.f, 0.f);
     weighed.AddBehavior(new vorn::Seek(400.f, 300.f, 1.f, 5.f), 3.f); // (1, 0) + 3 (0, 1)
-    weighed.Update();
+    weighed.StepSteering(0.f, true);
     ExpectVector(weighed.steering, 1.f / std::sqrt(10.f), 3.f / std::sqrt(10.f));
 }
 
@@ -110,7 +113,7 @@ TEST_F(SteeringTest, EveryBehaviourStartsFromThePreviousDirection)
     auto* doubler = new Doubler;
     doubler->SetFunction([](const vorn::Entity&, sf::Vector2f& v) { v *= 2.f; });
     entity.AddBehavior(doubler, 1.f);
-    entity.Update();
+    entity.StepSteering(0.f, true);
     // (0, 1) + 1 (0, 0) + 1 (0, 2), not (0, 1) + (0, 0) + 2 (0, 1) of an accumulated input.
     ExpectVector(entity.steering, 0.f, 1.f);
 }
@@ -119,13 +122,13 @@ TEST_F(SteeringTest, WithoutBehavioursTheDirectionIsLeftAlone)
 {
     vorn::Entity entity = At(0.f, 0.f);
     entity.steering = sf::Vector2f(3.f, 4.f);
-    entity.Update();
+    entity.StepSteering(0.f, true);
     EXPECT_EQ(entity.steering, sf::Vector2f(3.f, 4.f));
 
     entity.AddBehavior(new vorn::Seek(0.f, 0.f, 1.f, 5.f), 1.f);
     entity.ClearBehaviors();
     entity.steering = sf::Vector2f(0.6f, 0.8f);
-    entity.Update();
+    entity.StepSteering(0.f, true);
     ExpectVector(entity.steering, 0.6f, 0.8f);
     ASSERT_NE(entity.GetBehaviors(), nullptr);
     EXPECT_TRUE(entity.GetBehaviors()->empty());
@@ -136,7 +139,7 @@ TEST_F(SteeringTest, SetBehaviorUpdatesTheFirstOfItsNameAndKeepsItsState)
     vorn::Entity entity = At(0.f, 0.f);
     auto* wander = new vorn::Wander(2.5f, 10.f);
     entity.SetBehavior(wander, 1.f);
-    entity.Update();
+    entity.StepSteering(0.f, true);
     const sf::Vector2f stateBefore = wander->GetWanderTarget();
     const sf::Vector2f headingBefore = wander->GetPreviousDirection();
 
@@ -191,34 +194,37 @@ TEST_F(SteeringTest, SetBehaviorWithALaterSameNamedMemberOfTheListKeepsIt)
     EXPECT_FLOAT_EQ(list[0].first, 0.5f);
     EXPECT_EQ(first->GetTarget(), sf::Vector2f(0.f, 2.f));
     EXPECT_EQ(second->GetTarget(), sf::Vector2f(0.f, 2.f));
-    entity.Update(); // both seeks point down: (0, 0.5 + 1) normalised
+    entity.StepSteering(0.f, true); // both seeks point down: (0, 0.5 + 1) normalised
     ExpectVector(entity.steering, 0.f, 1.f);
 }
 
-TEST_F(SteeringTest, WanderDrawsFromPlaysGeneratorAndNeverFromTheClock)
+TEST_F(SteeringTest, WanderDrawsFromItsGamesGeneratorAndNeverFromTheClock)
 {
     // Two wanders from the same seed go the same way, however far apart the clock says they are;
     // each takes exactly two draws and reseeds nothing.
-    vorn::Entity a = At(10.f, 10.f);
-    vorn::Entity b = At(500.f, 200.f);
+    vorn::Random first;
+    vorn::Random second;
+    first.Seed(99);
+    second.Seed(99);
+    vorn::Entity a = At(10.f, 10.f, first);
+    vorn::Entity b = At(500.f, 200.f, second);
     vorn::Wander wanderA(2.5f, 10.f);
     vorn::Wander wanderB(2.5f, 10.f);
     sf::Vector2f directionA;
     sf::Vector2f directionB;
-    vorn::Random::Seed(99);
     wanderA.Compute(a, directionA);
-    const int afterA = vorn::Random::Next();
+    const int afterA = first.Next();
     vorn::SFMLManager::Instance()->FreezeClock(5000.5f);
-    vorn::Random::Seed(99);
     wanderB.Compute(b, directionB);
     EXPECT_EQ(directionA, directionB);
-    EXPECT_EQ(vorn::Random::Next(), afterA);
+    EXPECT_EQ(second.Next(), afterA);
     EXPECT_NEAR(std::hypot(directionA.x, directionA.y), 1.f, 1e-5f);
 
-    vorn::Random::Seed(99);
-    vorn::Random::Next();
-    vorn::Random::Next();
-    EXPECT_EQ(vorn::Random::Next(), afterA);
+    vorn::Random third;
+    third.Seed(99);
+    third.Next();
+    third.Next();
+    EXPECT_EQ(third.Next(), afterA);
 }
 
 TEST(Pcg32, GivesTheReferenceSequence)
@@ -233,9 +239,10 @@ TEST(Pcg32, GivesTheReferenceSequence)
 TEST_F(SteeringTest, WanderFollowsTheCircleAheadOfItsPreviousDirection)
 {
     // Recompute one step by hand from the seed 12.
-    vorn::Random::Seed(12);
-    const float rx = -2.5f + static_cast<float>(vorn::Random::Next()) * 5.f / 32767.f;
-    const float ry = -2.5f + static_cast<float>(vorn::Random::Next()) * 5.f / 32767.f;
+    vorn::Random byHand;
+    byHand.Seed(12);
+    const float rx = -2.5f + static_cast<float>(byHand.Next()) * 5.f / 32767.f;
+    const float ry = -2.5f + static_cast<float>(byHand.Next()) * 5.f / 32767.f;
     sf::Vector2f jitter(rx, ry);
     jitter /= std::hypot(rx, ry);
     jitter *= 2.5f;
@@ -244,10 +251,10 @@ TEST_F(SteeringTest, WanderFollowsTheCircleAheadOfItsPreviousDirection)
     target *= 10.f;
     const sf::Vector2f expected = target / std::hypot(target.x, target.y);
 
+    random.Seed(12);
     vorn::Entity entity = At(0.f, 0.f);
     vorn::Wander wander(2.5f, 10.f);
     sf::Vector2f direction;
-    vorn::Random::Seed(12);
     wander.Compute(entity, direction);
     ExpectVector(direction, expected.x, expected.y);
     ExpectVector(wander.GetWanderTarget(), target.x, target.y);

@@ -4,6 +4,7 @@
 #include "PlayHarness.hpp"
 
 #include "engine/Sprite.hpp"
+#include "engine/Figure.hpp"
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"

@@ -5,6 +5,7 @@
 
 #include "engine/DataManager.hpp"
 #include "engine/Sprite.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
 #include "game/LoadingAnimationTable.hpp"
@@ -34,12 +35,12 @@ int FramesUntilPlayIsEntered(GameManager& game, int level)
 
 TEST(AnimationNameTest, BuildsTheRegistryNamesOfTheCreatureAnimations)
 {
-    EXPECT_EQ("guerrier_bleucoursedroite", GameManager::AnimationName(1, 2, 1, 2));
-    EXPECT_EQ("gros_orangemangegauche", GameManager::AnimationName(2, 1, 4, 1));
-    EXPECT_EQ("aga_vertattrape", GameManager::AnimationName(3, 4, 2, 0));
-    EXPECT_EQ("gros_violetmortdroite", GameManager::AnimationName(2, 3, 5, 2));
-    EXPECT_EQ("guerrier_attaque", GameManager::AnimationName(1, 9, 3, 7));
-    EXPECT_EQ("", GameManager::AnimationName(0, 0, 0, 0));
+    EXPECT_EQ("guerrier_bleucoursedroite", AnimationName(1, 2, 1, 2));
+    EXPECT_EQ("gros_orangemangegauche", AnimationName(2, 1, 4, 1));
+    EXPECT_EQ("aga_vertattrape", AnimationName(3, 4, 2, 0));
+    EXPECT_EQ("gros_violetmortdroite", AnimationName(2, 3, 5, 2));
+    EXPECT_EQ("guerrier_attaque", AnimationName(1, 9, 3, 7));
+    EXPECT_EQ("", AnimationName(0, 0, 0, 0));
 }
 
 TEST_F(GameFlowTest, FirstLoadingLoadsOneAnimationPerFrameAndLaterOnesGoStraightToPlay)

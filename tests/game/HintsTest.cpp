@@ -5,6 +5,7 @@
 
 #include "engine/Entity.hpp"
 #include "engine/Random.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
@@ -37,7 +38,7 @@ protected:
     const FirstGameHints& hints() const { return game.GetHints(); }
 
     /// The hint showing is `hint`, about the picture of `subject`, and its plate leaves it clear.
-    void ExpectShowingBeside(FirstGameHints::Hint hint, const vorn::Sprite* subject)
+    void ExpectShowingBeside(FirstGameHints::Hint hint, const vorn::Figure* subject)
     {
         ASSERT_EQ(hint, hints().Showing()) << FirstGameHints::Text(hint);
         EXPECT_EQ(subject->getPosition(), sf::Vector2f(hints().GetSubjectArea().left, hints().GetSubjectArea().top));
@@ -135,7 +136,7 @@ TEST_F(HintsTest, AHintGoesAfterSevenSecondsAndTheHintsStopAfterTheFirstGames)
 
 namespace
 {
-sf::FloatRect PictureOf(const vorn::Sprite& sprite)
+sf::FloatRect PictureOf(const vorn::Figure& sprite)
 {
     const sf::Vector2f size = ImageSize(sprite);
     return sf::FloatRect(sprite.getPosition(),
@@ -242,16 +243,15 @@ TEST_F(HintsTest, HintsDrawNoRandomNumber)
     CLittle* warrior = game.GetPlay()->SpawnLittle(left->GetColour(), 400.f, 300.f);
     game.GetPlay()->SpawnAga(right->GetColour(), 300.f, 200.f, 1.f, 0.f);
     warrior->BecomeAngry();
-    vorn::Random::Seed(4321);
-    const int expected = vorn::Random::Next();
+    vorn::Random& random = game.GetPlay()->GetRandom();
+    const std::uint64_t before = random.State();
 
     FirstGameHints watching;
     watching.StartGame(true);
-    vorn::Random::Seed(4321);
     for (int frame = 0; frame < 3; ++frame)
         watching.Update(game, static_cast<float>(frame));
     EXPECT_EQ(FirstGameHints::Anger, watching.Showing());
-    EXPECT_EQ(expected, vorn::Random::Next());
+    EXPECT_EQ(before, random.State());
 }
 
 } // namespace

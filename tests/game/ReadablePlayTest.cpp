@@ -7,6 +7,7 @@
 #include "engine/Entity.hpp"
 #include "engine/EventManager.hpp"
 #include "engine/SFMLManager.hpp"
+#include "game/Map.hpp"
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
@@ -88,9 +89,9 @@ TEST_F(ReadablePlayTest, HeldWarriorAndItsRiderAreDrawnOverTheEater)
 
     // Tinted so that each can be told from the other in the window: the fixture's pictures of one
     // frame share a colour.
-    left->GetFigure().setColor(sf::Color(0, 255, 0));
-    held->GetEntity()->setColor(sf::Color(0, 0, 255));
-    rider->GetEntity()->setColor(sf::Color(0, 0, 255));
+    Map::Instance()->Tint(&left->GetFigure(), sf::Color(0, 255, 0));
+    Map::Instance()->Tint(held->GetEntity(), sf::Color(0, 0, 255));
+    Map::Instance()->Tint(rider->GetEntity(), sf::Color(0, 0, 255));
 
     // Over the eater's body, the warriors' feet are higher on screen than the eater's: the depth
     // order alone would draw them first, under it.

@@ -5,7 +5,7 @@
 
 #include "engine/Animation.hpp"
 #include "game/LoadingAnimationTable.hpp"
-#include "game/RulesFingerprint.hpp"
+#include "game/RulesMedia.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 
@@ -19,19 +19,14 @@ namespace
 /// Every creature animation read afresh from the media tree.
 std::uint64_t FingerprintOfTheMediaOnDisk()
 {
-    std::map<std::string, std::unique_ptr<vorn::Animation>> read;
+    RulesMedia media;
     for (const char* folder : LoadingAnimationTable)
     {
-        auto animation = std::make_unique<vorn::Animation>(folder);
-        EXPECT_TRUE(animation->IsLoaded()) << folder;
-        read[animation->GetName()] = std::move(animation);
+        const vorn::Animation animation(folder);
+        EXPECT_TRUE(animation.IsLoaded()) << folder;
+        media.Add(animation.GetTiming());
     }
-    return RulesFingerprint(
-        [&read](const std::string& name)
-        {
-            const auto found = read.find(name);
-            return found == read.end() ? nullptr : found->second.get();
-        });
+    return media.Fingerprint();
 }
 
 /// Sets one pixel of a frame file.
@@ -53,6 +48,14 @@ TEST(RulesFingerprintTest, FollowsWhichPixelsACreatureFrameDraws)
     EXPECT_NE(FingerprintOfTheMediaOnDisk(), shipped) << "one pixel no longer drawn";
     Repaint(frame, sf::Color(0, 0, 0, 255));
     EXPECT_EQ(FingerprintOfTheMediaOnDisk(), shipped) << "another colour, drawn all the same";
+}
+
+TEST(RulesFingerprintTest, TheFrameTablesGiveWhatTheDecodedPicturesGive)
+{
+    RulesMedia tables;
+    std::string error;
+    ASSERT_TRUE(tables.Load(ReadTimingTables, error)) << error;
+    EXPECT_EQ(tables.Fingerprint(), FingerprintOfTheMediaOnDisk());
 }
 
 } // namespace

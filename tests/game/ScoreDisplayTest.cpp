@@ -7,6 +7,8 @@
 #include "engine/SFMLManager.hpp"
 #include "engine/Sprite.hpp"
 #include "engine/Text.hpp"
+#include "engine/Figure.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
 #include "game/Map.hpp"
@@ -39,7 +41,7 @@ protected:
     void SetScore(int score)
     {
         const int colour = game.GetPlay()->GetLastEatenColour() == Colour::Orange ? Colour::Blue : Colour::Orange;
-        game.GetPlay()->AwardEaten(colour, score - game.GetScore());
+        game.GetPlay()->AwardEaten(colour, score - game.GetScore(), sf::Vector2f(400.f, 300.f));
         ASSERT_EQ(score, game.GetScore());
     }
 
@@ -126,7 +128,7 @@ TEST_F(ScoreDisplayTest, SpritesAreDrawnBackToFrontAndTheScoreDisplayOverThem)
     for (int frame = 0; frame < 3; ++frame)
     {
         Frame();
-        const std::vector<vorn::Sprite*>& scene = Map::Instance()->GetScene();
+        const std::vector<const vorn::Figure*>& scene = Map::Instance()->GetScene();
         for (std::size_t i = 1; i < scene.size(); ++i)
             EXPECT_LE(scene[i - 1]->GetAnchorPoint().y, scene[i]->GetAnchorPoint().y) << "frame " << frame;
     }

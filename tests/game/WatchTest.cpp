@@ -7,7 +7,6 @@
 #include "engine/EventManager.hpp"
 #include "game/ReplayStore.hpp"
 #include "game/ReplayVerifier.hpp"
-#include "game/RulesFingerprint.hpp"
 #include "gui/Gui_Manager.hpp"
 #include "gui/PlayerFiles.hpp"
 
@@ -123,12 +122,12 @@ TEST_F(WatchTest, WatchingLeavesTheCountOfGamesAlone)
 TEST_F(WatchTest, TheMenuReadsTheMediaAsTheGamesRecordThem)
 {
     ASSERT_EQ(GameManager::MainMenu, game.GetState());
-    const std::uint64_t onTheMenu = RulesFingerprint();
+    const std::uint64_t onTheMenu = GameManager::Instance().GetRulesMedia().Fingerprint();
     testing::internal::CaptureStdout();
     const auto recorded = RecordedGame();
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(onTheMenu, recorded->rulesFingerprint);
-    EXPECT_EQ("", ReplayVerifier::Refusal(*recorded));
+    EXPECT_EQ("", ReplayVerifier::Refusal(GameManager::Instance().GetRulesMedia(), *recorded));
     EXPECT_EQ(std::string::npos, said.find("Error while loading animation")) << said;
 }
 

@@ -15,10 +15,11 @@
 
 #include "app/MediaLocator.hpp"
 #include "engine/MediaRoot.hpp"
-#include "game/GameManager.hpp"
+#include "game/PlayState.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
 #include "server/HandEnvelope.hpp"
+#include "server/rules/GameRulesVerifier.hpp"
 #include "server/rules/HandMeasure.hpp"
 
 #include <algorithm>
@@ -50,7 +51,7 @@ bool Measure(const std::string& label, const Replay& replay, bool check = false)
     scoreserver::HandMeasure hand;
     hand.Begin();
     const VerifyReport report = ReplayVerifier::Verify(
-        GameManager::Instance().GetRulesMedia(), replay,
+        scoreserver::GameRulesVerifier::Media(), replay,
         [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play) { hand.AfterStep(step, input, play); });
     const scoreserver::HandStatistics stats = hand.Result();
     std::printf("%-40s %-6s seed %-12llu score %7d %6.1f s  peak %7.0f p99 %7.0f fastest %6.3f first %5.3f takes %4u"
@@ -100,7 +101,7 @@ int Play(int argc, char** argv)
             ScriptedPlayer player(skill);
             player.Reset();
             const auto frames = static_cast<std::uint32_t>(minutes * 60.0 * 60.0);
-            HeadlessGame game(GameManager::Instance().GetRulesMedia(), level, 7000u + static_cast<std::uint64_t>(seed));
+            HeadlessGame game(scoreserver::GameRulesVerifier::Media(), level, 7000u + static_cast<std::uint64_t>(seed));
             for (std::uint32_t frame = 0; frame < frames && !game.IsOver(); ++frame)
                 player.PlayHeadlessFrame(game);
             // A game still going when the time is up is measured as it stands.
@@ -134,10 +135,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const fs::path media = MediaLocator::ExecutableFolder().parent_path() / "media";
-    vorn::MediaRoot::Set(media.string());
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-    if (!GameManager::PrepareHeadless(std::cerr))
+    std::string error;
+    if (!scoreserver::GameRulesVerifier::Prepare(media.string(), error))
+    {
+        std::cerr << error << std::endl;
         return 2;
+    }
     if (std::string(argv[1]) == "--play")
         return Play(argc, argv);
     const bool check = std::string(argv[1]) == "--check";

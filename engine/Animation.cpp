@@ -1,5 +1,7 @@
 #include "engine/Animation.hpp"
 
+#include "engine/AnimationTimingFile.hpp"
+
 #include "engine/FilePath.hpp"
 #include "engine/InfoAnimParser.hpp"
 #include "engine/MediaRoot.hpp"
@@ -55,10 +57,7 @@ Animation::Animation(const std::string& folder)
 
 std::string Animation::NameFromFolder(const std::string& folder)
 {
-    const std::size_t separator = folder.find_last_of("/\\");
-    if (separator == std::string::npos)
-        return folder;
-    return folder.substr(separator + 1);
+    return AnimationNameFromFolder(folder);
 }
 
 void Animation::Read(const std::string& folder)
@@ -80,6 +79,7 @@ void Animation::Read(const std::string& folder)
     if (!ReadSignificantLine(file.get(), line))
         return;
     ParseCount(line, "FILES:", frameCount);
+    m_timing.SetHeader(frameCount, loopCount, false);
     if (!ReadSignificantLine(file.get(), line))
         return;
     ParseCount(line, "LOOPS:", loopCount);

@@ -40,11 +40,11 @@ int AnimationTiming::GetFrameHeight(int i) const
     return frame ? frame->height : 0;
 }
 
-void AnimationTiming::SetHeader(int frameCount, int loopCount)
+void AnimationTiming::SetHeader(int frameCount, int loopCount, bool loaded)
 {
     m_frameCount = frameCount;
     m_loopCount = loopCount;
-    m_loaded = true;
+    m_loaded = loaded;
 }
 
 void AnimationTiming::AddFrame(FrameTiming frame)

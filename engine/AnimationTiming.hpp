@@ -52,8 +52,9 @@ public:
     int GetFrameWidth(int i) const;
     int GetFrameHeight(int i) const;
 
-    /// The index file's two header lines were read: the animation counts as loaded.
-    void SetHeader(int frameCount, int loopCount);
+    /// The index file's header: both lines read (the animation counts as loaded), or only the frame
+    /// count's (`loaded` false: the file ended before the loop count).
+    void SetHeader(int frameCount, int loopCount, bool loaded = true);
     /// Appends the next frame.
     void AddFrame(FrameTiming frame);
 

@@ -209,6 +209,7 @@ AnimationTiming ReadAnimationTiming(const std::string& folder, std::string& erro
     if (!ReadSignificantLine(file.get(), line))
         return timing;
     ParseCount(line, "FILES:", frameCount);
+    timing.SetHeader(frameCount, loopCount, false);
     if (!ReadSignificantLine(file.get(), line))
         return timing;
     ParseCount(line, "LOOPS:", loopCount);

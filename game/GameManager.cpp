@@ -350,6 +350,8 @@ void GameManager::ExitGameOver()
 
 void GameManager::ClearCreatures()
 {
+    // The view forgets the figures first: they go with their game.
+    Map::Instance()->ClearScene();
     m_play.reset();
 }
 

@@ -233,6 +233,12 @@ void Map::DrawBlackFilter()
         ::Draw(*m_blackFilter);
 }
 
+void Map::ClearScene()
+{
+    m_scene.clear();
+    m_tints.clear();
+}
+
 void Map::ReleaseDrawables()
 {
     m_tints.clear();

@@ -56,6 +56,8 @@ public:
     /// Draws the game-over filter over the whole field, if there is one.
     void DrawBlackFilter();
 
+    /// Forgets the figures of the last Draw (their game is gone).
+    void ClearScene();
     /// Draws the figure's pictures tinted with `colour` from now on (tests tell figures apart by it).
     void Tint(const vorn::Figure* figure, sf::Color colour) { m_tints[figure] = colour; }
 

@@ -10,13 +10,6 @@ namespace
 /// The countdown's folder ("3 2 1 gulp"), which times the start of every game.
 constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
 
-/// The text after the last '/' or '\' of a folder path: the animation's name.
-std::string NameOf(const std::string& folder)
-{
-    const std::size_t separator = folder.find_last_of("/\\");
-    return separator == std::string::npos ? folder : folder.substr(separator + 1);
-}
-
 /// 64-bit FNV-1a, fed value by value in little-endian order so that every machine agrees.
 class Fnv1a64
 {
@@ -89,7 +82,7 @@ std::uint64_t RulesMedia::Fingerprint() const
     Fnv1a64 hash;
     for (const char* folder : LoadingAnimationTable)
     {
-        const std::string name = NameOf(folder);
+        const std::string name = vorn::AnimationNameFromFolder(folder);
         hash.Add(name);
         if (!Has(name))
         {

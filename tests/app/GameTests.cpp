@@ -193,15 +193,16 @@ TEST_F(GameTest, ShutdownTakesTheEngineDown)
 
 TEST_F(GameTest, ShutdownLetsGoOfTheFieldBeforeTheResources)
 {
-    // A game in progress: the scene's drawables and a big eater's sprite show registry images.
+    // A game in progress: the scene's drawables and the big eaters show registry images.
     Game::Instance();
+    GameManager::Instance().StartHeadlessGame(2, 7);
     Map::Instance()->Load("../media/background/canyon_1.png");
-    GameManager::Instance().GetPlay()->AddBigEater(1, 100.f, 300.f);
+    Map::Instance()->Draw(GameManager::Instance().GetPlay()->Figures(), {});
     ASSERT_NE(Map::Instance()->GetBackground(), nullptr);
-    ASSERT_EQ(Map::Instance()->GetScene().size(), 1u);
+    ASSERT_EQ(Map::Instance()->GetScene().size(), 2u);
 
     Game::Destroy();
-    EXPECT_TRUE(GameManager::Instance().GetPlay()->GetBigEaters().empty());
+    EXPECT_EQ(GameManager::Instance().GetPlay(), nullptr);
     EXPECT_TRUE(Map::Instance()->GetScene().empty());
     EXPECT_EQ(Map::Instance()->GetBackground(), nullptr);
     EXPECT_EQ(Map::Instance()->GetCounter(), nullptr);

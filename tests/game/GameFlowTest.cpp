@@ -5,6 +5,8 @@
 
 #include "engine/DataManager.hpp"
 #include "engine/Sprite.hpp"
+#include "physics/CPhysics_Datas_Mgr.hpp"
+#include "physics/PhysicsCodes.hpp"
 #include "game/CreatureHelpers.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
@@ -208,9 +210,7 @@ TEST_F(GameFlowTest, ClearingTheCreaturesMidGameLeavesNothingBehind)
     ASSERT_NE(nullptr, game.GetPlay()->GetGrabbed());
 
     game.ClearCreatures();
-    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
-    EXPECT_TRUE(game.GetPlay()->GetAgas().empty());
-    EXPECT_TRUE(game.GetPlay()->GetBigEaters().empty());
-    EXPECT_EQ(nullptr, game.GetPlay()->GetGrabbed());
+    EXPECT_EQ(nullptr, game.GetPlay());
     EXPECT_TRUE(Map::Instance()->GetScene().empty());
+    EXPECT_EQ(nullptr, CPhysics_Datas_Mgr::Instance().GetGroup(CATEGORY_CREATURE)) << "no body left in the physics";
 }

@@ -98,8 +98,7 @@ TEST_F(PauseMenuTest, LeavingFromThePauseScoresNothingAndKeepsNoReplay)
     EXPECT_EQ(GameManager::MainMenu, game.GetPreviousState());
     EXPECT_EQ(Gui_Manager::MainMenuScreen, Gui_Manager::Instance().GetCurrentScreen());
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
-    EXPECT_TRUE(game.GetPlay()->GetBigEaters().empty());
+    EXPECT_EQ(nullptr, game.GetPlay()) << "the field is gone with its game";
     EXPECT_EQ(0, game.GetScore());
     EXPECT_EQ(tableBefore, game.GetHighscores().ToBytes());
     EXPECT_EQ(0u, KeptReplays());

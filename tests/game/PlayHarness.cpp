@@ -1,3 +1,4 @@
+#include "engine/FrameTable.hpp"
 #include "PlayHarness.hpp"
 
 #include "engine/DataManager.hpp"
@@ -34,11 +35,12 @@ bool g_clockHeld = false;
 std::vector<sf::Event> g_pending;
 
 /// One animation folder of `frames` plain pictures of w x h, each shown for 100 ms, with the four
-/// corners of `corner` x `corner` pixels see-through.
+/// corners of `corner` x `corner` pixels see-through, and the frame table the rules read beside it.
 void WriteAnimation(const fs::path& folder, int frames, unsigned int w, unsigned int h, int loops,
                     unsigned int corner = 0)
 {
     fs::create_directories(folder);
+    vorn::FrameTable table;
     std::ofstream info(folder / "infoAnim");
     info << "# SYNTAX:\n# the filename of the image\n# the RGB values for transparency\n"
          << "# the time that the image will be displayed\n"
@@ -55,7 +57,11 @@ void WriteAnimation(const fs::path& folder, int frames, unsigned int w, unsigned
         const std::string file = "frame" + std::to_string(i) + ".png";
         picture.saveToFile((folder / file).string());
         info << file << " -1 -1 -1 100\n";
+        table.Add({file, vorn::TransparentColour{}, vorn::OpacityMask(w, h, picture.getPixelsPtr())});
     }
+    const std::vector<std::uint8_t> bytes = table.Encode();
+    std::ofstream(folder / vorn::FrameTable::FileName, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 void WritePicture(const fs::path& file, unsigned int w, unsigned int h)

@@ -87,7 +87,7 @@ TEST_F(WatchTest, EscLeavesAWatchedGameAtOnce)
     EXPECT_EQ(GameManager::MainMenu, game.GetPreviousState());
     EXPECT_FALSE(game.IsWatching());
     EXPECT_FALSE(game.IsPaused());
-    EXPECT_TRUE(game.GetPlay()->GetLittles().empty());
+    EXPECT_EQ(nullptr, game.GetPlay());
     EXPECT_EQ(Gui_Manager::LocalScoresScreen, Gui_Manager::Instance().GetCurrentScreen());
 }
 

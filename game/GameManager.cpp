@@ -17,6 +17,7 @@
 #include "gui/PlayerFiles.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "gui/DrawnText.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -171,7 +172,7 @@ void GameManager::EnterMainMenu()
 {
     StartMusic("menu");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::MainMenuScreen);
-    m_level = 2;
+    m_level = wire::kFirstLevel;
     m_menuIdle = 0.f;
     // Back from a replay watched from the scores: the table again.
     if (m_watchReturnScreen == Gui_Manager::LocalScoresScreen)
@@ -378,14 +379,13 @@ void GameManager::DeleteCountdown()
 std::string GameManager::AnimationName(int kind, int colour, int action, int facing)
 {
     static const char* const kinds[] = {"", "guerrier_", "gros_", "aga_"};
-    static const char* const colours[] = {"", "orange", "bleu", "violet", "vert"};
     static const char* const actions[] = {"", "course", "attrape", "attaque", "mange", "mort"};
     static const char* const facings[] = {"", "gauche", "droite"};
     std::string name;
     if (kind >= 1 && kind <= 3)
         name += kinds[kind];
-    if (colour >= 1 && colour <= 4)
-        name += colours[colour];
+    if (const ColourInfo* row = FindColour(colour))
+        name += row->assetWord;
     if (action >= 1 && action <= 5)
         name += actions[action];
     if (facing >= 1 && facing <= 2)
@@ -423,7 +423,7 @@ int GameManager::AwardEaten(int colour, int multiplier, const sf::Vector2f& wher
     sf::Vector2f mouth = where;
     if (const CBig* eater = NearestBigEater(where.x, where.y))
         mouth = eater->GetPosition();
-    m_feedback.Swallowed(points, mouth, colour, m_comboCount, 4 * m_level);
+    m_feedback.Swallowed(points, mouth, colour, m_comboCount, wire::LevelOf(m_level).comboCap);
     return points;
 }
 
@@ -445,8 +445,8 @@ std::string GameManager::PlaceNeededText() const
     auto tenth = entries.begin();
     std::advance(tenth, pageSize - 1);
     const std::string place = pageSize == 10 ? "10th" : std::to_string(pageSize) + "th";
-    static const char* const levels[] = {"Easy", "Medium", "Hard"};
-    const std::string level = m_level >= 2 && m_level <= 4 ? std::string(" at ") + levels[m_level - 2] : "";
+    const wire::LevelInfo* played = wire::FindLevel(m_level);
+    const std::string level = played != nullptr ? std::string(" at ") + played->title : "";
     return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
 
@@ -455,8 +455,8 @@ int GameManager::AwardEaten(int colour, int multiplier)
     if (colour == m_lastEatenColour)
     {
         m_comboCount += 1;
-        if (m_comboCount > 4 * m_level)
-            m_comboCount = 4 * m_level;
+        if (m_comboCount > wire::LevelOf(m_level).comboCap)
+            m_comboCount = wire::LevelOf(m_level).comboCap;
     }
     else
     {
@@ -469,7 +469,7 @@ int GameManager::AwardEaten(int colour, int multiplier)
 
 int GameManager::TimeBonus() const
 {
-    const double k = m_level == 3 ? 100.0 : (m_level == 4 ? 500.0 : 10.0);
+    const double k = wire::LevelOf(m_level).timeBonusFactor;
     return static_cast<int>(std::floor(static_cast<double>(m_elapsedTime) / 60.0 * k));
 }
 

@@ -3,6 +3,8 @@
 
 #include "game/FirstGameHints.hpp"
 #include "game/GameOverCause.hpp"
+#include "game/LoadingAnimationTable.hpp"
+#include "net/protocol/PlayLevels.hpp"
 #include "game/PauseMenu.hpp"
 #include "game/PlayFeedback.hpp"
 #include "game/PlayInput.hpp"
@@ -55,7 +57,7 @@ public:
     };
 
     /// Number of creature animation folders that the loading state loads, one per frame.
-    static constexpr int LoadingAnimationCount = 50;
+    static constexpr int LoadingAnimationCount = ::LoadingAnimationCount;
 
     static GameManager& Instance();
 
@@ -433,7 +435,7 @@ private:
     std::vector<std::unique_ptr<CAga>> m_agas;
     int m_score = 0;
     float m_elapsedTime = 0.f;
-    int m_level = 2;
+    int m_level = wire::kFirstLevel;
     int m_spawnStrength = 0;
     int m_lastEatenColour = 0;
     int m_comboCount = 0;

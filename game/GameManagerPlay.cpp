@@ -19,6 +19,7 @@
 #include "game/PlayCodes.hpp"
 #include "game/PlayLog.hpp"
 #include "game/PressTarget.hpp"
+#include "net/protocol/PlayLevels.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 
@@ -111,7 +112,7 @@ void GameManager::PlaySetup()
     m_feedback.Reset();
     m_cause = GameOverCause();
     m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
-    m_spawnStrength = 2 * m_level;
+    m_spawnStrength = wire::LevelOf(m_level).spawnStart;
 
     // The picture is chosen by a generator of its own (seeded from the game's seed, so a replay
     // shows the same field): a picture more or less must not change a single draw of play.
@@ -126,14 +127,15 @@ void GameManager::PlaySetup()
 
 void GameManager::LayOutBigEaters()
 {
-    std::vector<int> colours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
-    if (m_level == 4)
+    std::vector<int> colours(std::begin(EaterColourOrder), std::end(EaterColourOrder));
+    const int eaters = wire::LevelOf(m_level).bigEaters;
+    if (eaters == 4)
     {
         for (const sf::Vector2f& corner : Corners)
             AddBigEater(PickColour(colours, true), corner.x, corner.y);
-        m_activeColours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
+        m_activeColours.assign(std::begin(EaterColourOrder), std::end(EaterColourOrder));
     }
-    else if (m_level == 3)
+    else if (eaters == 3)
     {
         const int emptyCorner = RandomBelow(4);
         for (int i = 0; i < 4; ++i)
@@ -153,7 +155,7 @@ void GameManager::LayOutBigEaters()
             AddBigEater(colour, x, 300.f);
             m_activeColours.push_back(colour);
         }
-        m_level = 2;
+        m_level = wire::LevelOf(m_level).number;
     }
 }
 
@@ -394,7 +396,7 @@ void GameManager::SpawnCreatures()
             const sf::Vector2f at = EdgePoint();
             SpawnLittle(colour, at.x, at.y);
         }
-        m_spawnStrength += m_level;
+        m_spawnStrength += wire::LevelOf(m_level).spawnGrowth;
         m_lastWaveTime = now;
         m_lastLittleTime = now;
     }
@@ -482,7 +484,7 @@ void GameManager::DropHeld()
             warrior->ServeStack();
         }
         else if (base != nullptr && !CLittle::InSameStack(base, warrior)
-                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= 2 * m_level)
+                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= wire::LevelOf(m_level).stackLimit)
         {
             base->PutOnTop(warrior);
         }

@@ -1,6 +1,8 @@
 #include "game/Replay.hpp"
 
 #include "engine/FilePath.hpp"
+#include "game/ColourTable.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -415,9 +417,10 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
         error = "damaged (stray bytes)";
         return false;
     }
-    if (level < 2 || level > 4 || nameLength > MaxNameBytes || read.result.steps == 0 || read.result.steps > MaxSteps
+    if (!wire::IsPlayLevel(static_cast<std::int32_t>(level)) || nameLength > MaxNameBytes || read.result.steps == 0 || read.result.steps > MaxSteps
         || interval != CheckpointSteps || checkpointCount != read.result.steps / CheckpointSteps || cause > 4
-        || creatureColour > 4 || eaterColour > 4 || changeCount > inputBytes)
+        || (creatureColour != 0 && !IsColour(static_cast<int>(creatureColour)))
+        || (eaterColour != 0 && !IsColour(static_cast<int>(eaterColour))) || changeCount > inputBytes)
     {
         error = "damaged (impossible values)";
         return false;

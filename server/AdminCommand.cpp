@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "net/protocol/PlayLevels.hpp"
 #include "server/DailyGame.hpp"
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
@@ -78,8 +79,10 @@ std::string TableName(int level)
 {
     if (IsDailyTable(level))
         return "daily " + FormatDay(DayOfTable(level));
-    const char* const names[] = {"bare", "?", "easy", "medium", "hard"};
-    return level >= 0 && level <= 4 ? names[level] : "?";
+    if (level == 0)
+        return "bare";
+    const wire::LevelInfo* known = wire::FindLevel(level);
+    return known != nullptr ? known->name : "?";
 }
 
 bool IsNumber(const std::string& text)

@@ -1,5 +1,6 @@
 #include "tools/mediagen/MenuWidgets.hpp"
 
+#include "net/protocol/PlayLevels.hpp"
 #include "tools/mediagen/EaterArt.hpp"
 #include "tools/mediagen/Palette.hpp"
 
@@ -192,7 +193,7 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
     Canvas c(170, 340);
     const char* titles[3] = {"EASY", "MEDIUM", "HARD"};
     const Color colours[3] = {Hex(0x49B83A), Hex(0xE07A12), Hex(0xD63A3A)};
-    const int index = level - 2;
+    const int index = wire::LevelIndex(level);
     const Color colour = colours[index];
     const Shape card = RoundBox({85.f, 100.f}, 72.f, 82.f, 16.f);
     const Vec2 badge{85.f + badgeDx, 270.f};
@@ -223,8 +224,7 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
             p.Outlined(Offset(Star(at, 5, 10.f, 4.5f), 0.5f), Solid(Hex(0xD9CCB0)), 1.8f, Hex(0xA89878));
     }
     // As many little eaters as the level has.
-    const int colourOrder[4] = {Orange, Blue, Green, Violet};
-    const int eaters = level;
+    const int eaters = wire::LevelOf(level).bigEaters;
     for (int i = 0; i < eaters; ++i)
     {
         // Two or three in a row; four in two staggered rows.
@@ -239,7 +239,7 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
                    .Then(Affine::Translation(at.x, at.y)));
         EaterPose pose;
         pose.open = 0.6f;
-        DrawEater(p, colourOrder[i], pose);
+        DrawEater(p, EaterColourOrder[i], pose);
         p.Pop();
         // Each game draws its eaters' colours: every one carries a question mark.
         const Vec2 mark = at + Vec2{eaters == 4 ? 14.f : 16.f, -14.f};

@@ -39,12 +39,9 @@ int LevelOf(const std::string& word)
         return DailyTableNumber(day);
     if (word == "bare")
         return 0;
-    if (word == "easy")
-        return 2;
-    if (word == "medium")
-        return 3;
-    if (word == "hard")
-        return 4;
+    for (const wire::LevelInfo& level : wire::kLevels)
+        if (word == level.name)
+            return level.number;
     return -1;
 }
 

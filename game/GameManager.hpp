@@ -5,6 +5,7 @@
 #include "game/GameOverCause.hpp"
 #include "game/LoadingAnimationTable.hpp"
 #include "net/protocol/PlayLevels.hpp"
+#include "net/protocol/ReplayFormat.hpp"
 #include "game/PauseMenu.hpp"
 #include "game/PlayFeedback.hpp"
 #include "game/PlayInput.hpp"
@@ -118,7 +119,7 @@ public:
     // same game on any machine running the same build, whatever the display's frame rate.
 
     /// The length of a step of play, in seconds.
-    static constexpr float PlayStep = 1.f / 120.f;
+    static constexpr float PlayStep = 1.f / wire::replay::kStepsPerSecond;
     /// A frame runs at most this many steps (a stall of the machine does not spiral): 0.1 s.
     static constexpr int MaxStepsPerFrame = 12;
     /// The steering of the creatures is worked out every this many steps: 60 times a second of

@@ -50,9 +50,9 @@ void ReadAll(const BasicPacket& packet)
         }
     }
     if (const auto daily = ReadDailyStartAnswer(packet))
-        Check(daily->status == GAME_STATUS_OK ? daily->token.size() == GAME_TOKEN_SIZE
-                                                    && wire::IsPlayLevel(daily->level) && daily->secondsLeft >= 0
-                                              : daily->token.empty());
+        Check(daily->status == GAME_STATUS_OK
+                  ? daily->token.size() == GAME_TOKEN_SIZE && wire::IsPlayLevel(daily->level) && daily->secondsLeft >= 0
+                  : daily->token.empty());
     if (const auto page = ReadDailyPageAnswer(packet))
     {
         Check(page->count >= 0);

@@ -484,7 +484,8 @@ void GameManager::DropHeld()
             warrior->ServeStack();
         }
         else if (base != nullptr && !CLittle::InSameStack(base, warrior)
-                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= wire::LevelOf(m_level).stackLimit)
+                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize()
+                        <= wire::LevelOf(m_level).stackLimit)
         {
             base->PutOnTop(warrior);
         }

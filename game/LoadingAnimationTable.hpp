@@ -21,7 +21,8 @@ constexpr CreatureAnimation CreatureAnimations[] = {
     {AnimKind::Big, AnimAction::Eat, Facing::Left},        {AnimKind::Big, AnimAction::Die, Facing::Left},
     {AnimKind::Big, AnimAction::Eat, Facing::Right},       {AnimKind::Big, AnimAction::Die, Facing::Right},
 };
-constexpr int CreatureAnimationsPerColour = static_cast<int>(sizeof(CreatureAnimations) / sizeof(CreatureAnimations[0]));
+constexpr int CreatureAnimationsPerColour =
+    static_cast<int>(sizeof(CreatureAnimations) / sizeof(CreatureAnimations[0]));
 /// The anger mark's two animations, the same for every colour.
 constexpr int AngerAnimationCount = 2;
 /// Every colour's animations and the anger mark's.

@@ -331,7 +331,8 @@ std::string Replay::Encode() const
 
 bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error)
 {
-    if (bytes.size() < format::kMagicSize || bytes.compare(0, format::kMagicSize, format::kMagic, format::kMagicSize) != 0)
+    if (bytes.size() < format::kMagicSize
+        || bytes.compare(0, format::kMagicSize, format::kMagic, format::kMagicSize) != 0)
     {
         error = "not a replay file";
         return false;
@@ -418,8 +419,9 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
         error = "damaged (stray bytes)";
         return false;
     }
-    if (!wire::IsPlayLevel(static_cast<std::int32_t>(level)) || nameLength > MaxNameBytes || read.result.steps == 0 || read.result.steps > MaxSteps
-        || interval != CheckpointSteps || checkpointCount != read.result.steps / CheckpointSteps || cause > 4
+    if (!wire::IsPlayLevel(static_cast<std::int32_t>(level)) || nameLength > MaxNameBytes || read.result.steps == 0
+        || read.result.steps > MaxSteps || interval != CheckpointSteps
+        || checkpointCount != read.result.steps / CheckpointSteps || cause > 4
         || (creatureColour != 0 && !IsColour(static_cast<int>(creatureColour)))
         || (eaterColour != 0 && !IsColour(static_cast<int>(eaterColour))) || changeCount > inputBytes)
     {

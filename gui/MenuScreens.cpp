@@ -398,7 +398,9 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     const sf::FloatRect bounds = text.getLocalBounds();
     // The level tabs are all as wide; every caption sits on the line of the font, not on the
     // ink of its letters, so that "Easy" stands as high as "Hard".
-    const float width = MenuId::LevelOfWorldTab(button.id) != 0 ? TabWidth : MenuId::IsLocalTab(button.id) ? LocalTabWidth : bounds.width + 12.0f;
+    const float width = MenuId::LevelOfWorldTab(button.id) != 0 ? TabWidth
+                        : MenuId::IsLocalTab(button.id)         ? LocalTabWidth
+                                                                : bounds.width + 12.0f;
     sf::RectangleShape plate(sf::Vector2f(width, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);

@@ -485,7 +485,7 @@ void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::i
         return;
     game.answered = true;
     game.deadline.cancel();
-    const std::size_t table = game.ticket.daily                   ? DailySlot
+    const std::size_t table = game.ticket.daily                ? DailySlot
                               : IsGameLevel(game.ticket.level) ? LevelSlot(game.ticket.level)
                                                                : NoLevelSlot;
     ++m_verdicts[table][static_cast<std::size_t>(verdict)];

@@ -24,9 +24,8 @@ TEST(PlayLevels, TheThreeLevelsOfTheGameWithWhatTheyChange)
         double k;
         int spawnStart, spawnGrowth;
     };
-    const Row rows[] = {{2, "easy", 2, 4, 8, 10.0, 4, 2},
-                        {3, "medium", 3, 6, 12, 100.0, 6, 3},
-                        {4, "hard", 4, 8, 16, 500.0, 8, 4}};
+    const Row rows[] = {
+        {2, "easy", 2, 4, 8, 10.0, 4, 2}, {3, "medium", 3, 6, 12, 100.0, 6, 3}, {4, "hard", 4, 8, 16, 500.0, 8, 4}};
     ASSERT_EQ(3, wire::kLevelCount);
     for (const Row& row : rows)
     {

@@ -4,6 +4,7 @@
 #include "tools/mediagen/EaterArt.hpp"
 #include "tools/mediagen/Palette.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mediagen
@@ -191,9 +192,12 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
     // Picture 170 by 340, its centre (85, 170) at the button's position; the click disc is at
     // (85 + badgeDx, 270).
     Canvas c(170, 340);
-    const char* titles[3] = {"EASY", "MEDIUM", "HARD"};
-    const Color colours[3] = {Hex(0x49B83A), Hex(0xE07A12), Hex(0xD63A3A)};
-    const int index = wire::LevelIndex(level);
+    // Each level's card in its own title and colour, in the order of the level table.
+    const char* const titles[] = {"EASY", "MEDIUM", "HARD"};
+    const Color colours[] = {Hex(0x49B83A), Hex(0xE07A12), Hex(0xD63A3A)};
+    static_assert(sizeof(titles) / sizeof(titles[0]) == wire::kLevelCount, "a title for every level");
+    static_assert(sizeof(colours) / sizeof(colours[0]) == wire::kLevelCount, "a colour for every level");
+    const int index = std::max(0, wire::LevelIndex(level));
     const Color colour = colours[index];
     const Shape card = RoundBox({85.f, 100.f}, 72.f, 82.f, 16.f);
     const Vec2 badge{85.f + badgeDx, 270.f};

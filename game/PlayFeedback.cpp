@@ -3,8 +3,7 @@
 #include "engine/DataManager.hpp"
 #include "engine/Image.hpp"
 #include "engine/SFMLManager.hpp"
-#include "game/GameManager.hpp"
-#include "game/PlayCodes.hpp"
+#include "game/ColourTable.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>

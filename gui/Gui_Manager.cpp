@@ -481,15 +481,6 @@ void Gui_Manager::PerformScreenAction(int id)
         m_screens.ShowOptions();
         m_options.Reset(LeftButtonState());
         break;
-    case MenuId::Easy:
-    case MenuId::Medium:
-    case MenuId::Hard:
-        game.SetLevel(MenuId::LevelOfPlayButton(id));
-        game.GetSettings().lastLevel = MenuId::LevelOfPlayButton(id);
-        game.GetSettings().Save();
-        m_screens.ClearScreen();
-        game.SetState(GameManager::Loading);
-        break;
     case MenuId::Back:
         BackToMainMenu();
         break;
@@ -503,6 +494,15 @@ void Gui_Manager::PerformScreenAction(int id)
             m_screens.ClearScreen();
         break;
     default:
+        // The buttons of the levels: easy, medium and hard, or play again.
+        if (const int level = MenuId::LevelOfPlayButton(id))
+        {
+            game.SetLevel(level);
+            game.GetSettings().lastLevel = level;
+            game.GetSettings().Save();
+            m_screens.ClearScreen();
+            game.SetState(GameManager::Loading);
+        }
         if (IsWatchButton(id) && m_currentScreen != OnlineScoresScreen)
             WatchEntry(static_cast<std::size_t>(id - MenuId::WatchEntry));
         if (MenuId::IsLocalTab(id) && m_currentScreen == LocalScoresScreen)

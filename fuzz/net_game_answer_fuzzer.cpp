@@ -4,6 +4,7 @@
 // level, whatever its id says.
 #include "net/BasicPacket.hpp"
 #include "net/GameMessages.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +36,9 @@ void ReadAll(const BasicPacket& packet)
         const std::string message = VerdictMessage(*verdict);
         Check(!message.empty() && message.size() <= 120);
     }
-    for (int level = 2; level <= 4; ++level)
+    for (const wire::LevelInfo& known : wire::kLevels)
     {
+        const int level = known.number;
         if (const auto count = ReadLevelCountAnswer(packet, level))
             Check(*count >= 0);
         if (const auto page = ReadLevelPageAnswer(packet, level))
@@ -48,9 +50,9 @@ void ReadAll(const BasicPacket& packet)
         }
     }
     if (const auto daily = ReadDailyStartAnswer(packet))
-        Check(daily->status == GAME_STATUS_OK ? daily->token.size() == GAME_TOKEN_SIZE && daily->level >= 2
-                                                    && daily->level <= 4 && daily->secondsLeft >= 0
-                                              : daily->token.empty());
+        Check(daily->status == GAME_STATUS_OK
+                  ? daily->token.size() == GAME_TOKEN_SIZE && wire::IsPlayLevel(daily->level) && daily->secondsLeft >= 0
+                  : daily->token.empty());
     if (const auto page = ReadDailyPageAnswer(packet))
     {
         Check(page->count >= 0);

@@ -2,6 +2,7 @@
 
 #include "engine/AnimationTiming.hpp"
 #include "engine/Figure.hpp"
+#include "game/ColourTable.hpp"
 #include "game/PlayCodes.hpp"
 #include "physics/CColor_Sensor.hpp"
 #include "physics/CDynamic_Object.hpp"
@@ -13,14 +14,13 @@
 std::string AnimationName(int kind, int colour, int action, int facing)
 {
     static const char* const kinds[] = {"", "guerrier_", "gros_", "aga_"};
-    static const char* const colours[] = {"", "orange", "bleu", "violet", "vert"};
     static const char* const actions[] = {"", "course", "attrape", "attaque", "mange", "mort"};
     static const char* const facings[] = {"", "gauche", "droite"};
     std::string name;
     if (kind >= 1 && kind <= 3)
         name += kinds[kind];
-    if (colour >= 1 && colour <= 4)
-        name += colours[colour];
+    if (const ColourInfo* row = FindColour(colour))
+        name += row->assetWord;
     if (action >= 1 && action <= 5)
         name += actions[action];
     if (facing >= 1 && facing <= 2)

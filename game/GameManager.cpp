@@ -17,6 +17,7 @@
 #include "gui/PlayerFiles.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "gui/DrawnText.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <SFML/Audio/Sound.hpp>
 #include <SFML/Graphics/RectangleShape.hpp>
@@ -171,7 +172,7 @@ void GameManager::EnterMainMenu()
 {
     StartMusic("menu");
     Gui_Manager::Instance().ShowScreen(Gui_Manager::MainMenuScreen);
-    m_level = 2;
+    m_level = wire::kFirstLevel;
     m_menuIdle = 0.f;
     // Back from a replay watched from the scores: the table again.
     if (m_watchReturnScreen == Gui_Manager::LocalScoresScreen)
@@ -372,8 +373,8 @@ std::string GameManager::PlaceNeededText() const
     auto tenth = entries.begin();
     std::advance(tenth, pageSize - 1);
     const std::string place = pageSize == 10 ? "10th" : std::to_string(pageSize) + "th";
-    static const char* const levels[] = {"Easy", "Medium", "Hard"};
-    const std::string level = m_level >= 2 && m_level <= 4 ? std::string(" at ") + levels[m_level - 2] : "";
+    const wire::LevelInfo* played = wire::FindLevel(m_level);
+    const std::string level = played != nullptr ? std::string(" at ") + played->title : "";
     return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
 

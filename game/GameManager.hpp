@@ -2,6 +2,7 @@
 #define GREATGULP_GAMEMANAGER_HPP
 
 #include "game/FirstGameHints.hpp"
+#include "game/LoadingAnimationTable.hpp"
 #include "game/GameOverCause.hpp"
 #include "game/PauseMenu.hpp"
 #include "game/PlayFeedback.hpp"
@@ -14,6 +15,7 @@
 #include "game/StillPicture.hpp"
 #include "game/SettingsFile.hpp"
 #include "gui/HighscoreTable.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -56,7 +58,7 @@ public:
     };
 
     /// Number of creature animation folders that the loading state loads, one per frame.
-    static constexpr int LoadingAnimationCount = 50;
+    static constexpr int LoadingAnimationCount = ::LoadingAnimationCount;
 
     static GameManager& Instance();
 
@@ -363,7 +365,7 @@ private:
 
     RulesMedia m_media;
     std::unique_ptr<PlayState> m_play;
-    int m_level = 2;
+    int m_level = wire::kFirstLevel;
     std::unique_ptr<vorn::Text> m_scoreText;
     std::unique_ptr<vorn::Text> m_timeLine;
     std::unique_ptr<vorn::Text> m_scoreLine;

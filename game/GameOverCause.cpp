@@ -1,31 +1,21 @@
 #include "game/GameOverCause.hpp"
 
-#include "game/PlayCodes.hpp"
+#include "game/ColourTable.hpp"
 
 namespace
 {
-/// "A" or "An" before a colour word.
+/// "A " or "An " before a colour word.
 std::string Article(int colour)
 {
-    return colour == Colour::Orange ? "An " : "A ";
+    const ColourInfo* row = FindColour(colour);
+    return std::string(row != nullptr ? row->article : "A") + " ";
 }
 } // namespace
 
 std::string ColourWord(int colour)
 {
-    switch (colour)
-    {
-    case Colour::Orange:
-        return "orange";
-    case Colour::Blue:
-        return "blue";
-    case Colour::Violet:
-        return "violet";
-    case Colour::Green:
-        return "green";
-    default:
-        return "";
-    }
+    const ColourInfo* row = FindColour(colour);
+    return row != nullptr ? row->name : "";
 }
 
 GameOverCause GameOverCause::FedToWrongEater(bool aga, int creatureColour, int eaterColour)

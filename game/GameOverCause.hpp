@@ -50,7 +50,7 @@ struct GameOverCause
     int otherEaterColour = 0;
 };
 
-/// The English name of a colour code: "orange", "blue", "violet", "green" ("" for none).
+/// The English name of a colour code (the colour table's name: "orange", "blue", ...; "" for none).
 std::string ColourWord(int colour);
 
 #endif

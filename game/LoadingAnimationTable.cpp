@@ -1,7 +1,8 @@
 #include "game/LoadingAnimationTable.hpp"
 
-// Index order matters: it decides which steps draw on the progress row.
-const char* const LoadingAnimationTable[50] = {
+// Index order matters: it decides which steps draw on the progress row, and the rules' fingerprint
+// hashes the animations in this order.
+constexpr const char* LoadingAnimationTable[LoadingAnimationCount] = {
     "../media/Sprite/guerrier/guerrier_bleu/guerrier_bleucoursedroite",
     "../media/Sprite/guerrier/guerrier_bleu/guerrier_bleucoursegauche",
     "../media/Sprite/guerrier/guerrier_bleu/guerrier_bleuattaquedroite",
@@ -53,3 +54,15 @@ const char* const LoadingAnimationTable[50] = {
     "../media/Sprite/gros/violet/gros_violetmangedroite",
     "../media/Sprite/aga/violet/aga_violetcoursegauche",
 };
+
+namespace
+{
+constexpr bool EveryEntryFilled()
+{
+    for (const char* folder : LoadingAnimationTable)
+        if (folder == nullptr)
+            return false;
+    return true;
+}
+static_assert(EveryEntryFilled(), "LoadingAnimationTable: a folder for every colour's animations and the anger mark's");
+} // namespace

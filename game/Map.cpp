@@ -9,7 +9,7 @@
 #include "engine/Image.hpp"
 #include "engine/PlainSprite.hpp"
 #include "engine/Sprite.hpp"
-#include "game/PlayCodes.hpp"
+#include "game/ColourTable.hpp"
 #include "game/PlayFeedback.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
@@ -25,9 +25,8 @@ namespace
 constexpr const char* BlackFilterFile = "../media/Sprite/gui/gameover/filtre_noir.png";
 constexpr const char* CounterFile = "../media/Sprite/gui/ingame/Compteur.png";
 constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
-/// The emblem badges of the four colours: "../media/Sprite/gui/ingame/embleme_<colour>.png".
+/// The emblem badges of the colours: "../media/Sprite/gui/ingame/embleme_<colour>.png".
 constexpr const char* EmblemFolder = "../media/Sprite/gui/ingame/";
-constexpr int ColourCodes[4] = {Colour::Orange, Colour::Blue, Colour::Violet, Colour::Green};
 /// Emblems on the plate: their size, and the x of their left edges on the plate's two ends.
 constexpr float PlateEmblemSize = 28.f;
 constexpr float PlateLeftEnds[2] = {297.f, 326.f};
@@ -129,9 +128,9 @@ void Map::LoadPictures(const std::string& backgroundFile)
         std::cout << "Error while loading black filter!" << std::endl;
     if (!data->HasImage("compteurScoreIngame") && !data->LoadImage("compteurScoreIngame", CounterFile))
         std::cout << "Error while loading compteur!" << std::endl;
-    for (const int colour : ColourCodes)
+    for (const ColourInfo& colour : ColourTable)
     {
-        const std::string name = EmblemImageName(colour);
+        const std::string name = colour.emblem;
         if (!data->HasImage(name) && !data->LoadImage(name, EmblemFolder + name + ".png"))
             std::cout << "Error while loading emblem " << name << "!" << std::endl;
     }

@@ -1,22 +1,12 @@
 #ifndef GREATGULP_PLAYCODES_HPP
 #define GREATGULP_PLAYCODES_HPP
 
-// The small integer codes that the play rules, the creatures and the asset names share.
+// The small integer codes that the play rules, the creatures and the asset names share. The colour
+// codes (Colour::Orange ...) are those of the colour table.
 
-/// Colour codes of creatures and big eaters (also the codes stored in the colour sensors).
-namespace Colour
-{
-enum : int
-{
-    None = 0,
-    Orange = 1,
-    Blue = 2,
-    Violet = 3,
-    Green = 4
-};
-} // namespace Colour
+#include "game/ColourTable.hpp"
 
-/// First argument of GameManager::AnimationName: which creature the animation shows.
+/// First argument of AnimationName (game/CreatureHelpers.hpp): which creature the animation shows.
 namespace AnimKind
 {
 enum : int
@@ -27,7 +17,7 @@ enum : int
 };
 } // namespace AnimKind
 
-/// Third argument of GameManager::AnimationName, also the `action` field of the creatures.
+/// Third argument of AnimationName (game/CreatureHelpers.hpp), also the `action` field of the creatures.
 namespace AnimAction
 {
 enum : int

@@ -5,8 +5,7 @@
 #include "engine/DataManager.hpp"
 #include "engine/Image.hpp"
 #include "engine/SFMLManager.hpp"
-#include "game/GameManager.hpp"
-#include "game/PlayCodes.hpp"
+#include "game/ColourTable.hpp"
 
 #include <SFML/Graphics/Sprite.hpp>
 #include <SFML/Graphics/Text.hpp>
@@ -68,25 +67,14 @@ sf::FloatRect PlateAround(const sf::Text& text, float padding)
 
 sf::Color ColourTint(int colour)
 {
-    switch (colour)
-    {
-    case Colour::Orange:
-        return sf::Color(255, 178, 92);
-    case Colour::Blue:
-        return sf::Color(120, 184, 255);
-    case Colour::Violet:
-        return sf::Color(214, 160, 255);
-    case Colour::Green:
-        return sf::Color(150, 230, 120);
-    default:
-        return sf::Color::White;
-    }
+    const ColourInfo* row = FindColour(colour);
+    return row != nullptr ? sf::Color(row->tint.r, row->tint.g, row->tint.b) : sf::Color::White;
 }
 
 std::string EmblemImageName(int colour)
 {
-    const std::string name = AnimationName(0, colour, 0, 0);
-    return name.empty() ? name : "embleme_" + name;
+    const ColourInfo* row = FindColour(colour);
+    return row != nullptr ? row->emblem : "";
 }
 
 void DrawEmblem(int colour, const sf::Vector2f& at, float size)

@@ -9,10 +9,12 @@
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
+#include "game/ColourTable.hpp"
 #include "game/FieldBounds.hpp"
 #include "game/PlayCodes.hpp"
 #include "game/PressTarget.hpp"
 #include "game/RulesMedia.hpp"
+#include "net/protocol/PlayLevels.hpp"
 #include "physics/CPhysics_Datas_Mgr.hpp"
 #include "physics/PhysicsCodes.hpp"
 
@@ -45,7 +47,7 @@ PlayState::PlayState(const RulesMedia& media, int level, std::uint64_t seed)
 
     m_agaInterval = static_cast<float>(RandomBelow(9) + 8);
     m_agaWaveInterval = static_cast<float>(RandomBelow(21) + 40);
-    m_spawnStrength = 2 * m_level;
+    m_spawnStrength = wire::LevelOf(m_level).spawnStart;
 }
 
 PlayState::~PlayState()
@@ -82,14 +84,15 @@ sf::Vector2f PlayState::EdgePoint()
 
 void PlayState::LayOutBigEaters()
 {
-    std::vector<int> colours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
-    if (m_level == 4)
+    std::vector<int> colours(std::begin(EaterColourOrder), std::end(EaterColourOrder));
+    const int eaters = wire::LevelOf(m_level).bigEaters;
+    if (eaters == 4)
     {
         for (const sf::Vector2f& corner : Corners)
             AddBigEater(PickColour(colours, true), corner.x, corner.y);
-        m_activeColours = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
+        m_activeColours.assign(std::begin(EaterColourOrder), std::end(EaterColourOrder));
     }
-    else if (m_level == 3)
+    else if (eaters == 3)
     {
         const int emptyCorner = RandomBelow(4);
         for (int i = 0; i < 4; ++i)
@@ -109,7 +112,7 @@ void PlayState::LayOutBigEaters()
             AddBigEater(colour, x, 300.f);
             m_activeColours.push_back(colour);
         }
-        m_level = 2;
+        m_level = wire::LevelOf(m_level).number;
     }
 }
 
@@ -147,8 +150,9 @@ int PlayState::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
     if (colour == m_lastEatenColour)
     {
         m_comboCount += 1;
-        if (m_comboCount > 4 * m_level)
-            m_comboCount = 4 * m_level;
+        const int cap = wire::LevelOf(m_level).comboCap;
+        if (m_comboCount > cap)
+            m_comboCount = cap;
     }
     else
     {
@@ -164,7 +168,7 @@ int PlayState::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
     swallowed.colour = colour;
     swallowed.points = points;
     swallowed.combo = m_comboCount;
-    swallowed.comboCap = 4 * m_level;
+    swallowed.comboCap = wire::LevelOf(m_level).comboCap;
     swallowed.where = where;
     if (const CBig* eater = NearestBigEater(where.x, where.y))
         swallowed.where = eater->GetPosition();
@@ -193,7 +197,7 @@ void PlayState::Report(const PlayEvent& event)
 
 int PlayState::TimeBonus() const
 {
-    const double k = m_level == 3 ? 100.0 : (m_level == 4 ? 500.0 : 10.0);
+    const double k = wire::LevelOf(m_level).timeBonusFactor;
     return static_cast<int>(std::floor(static_cast<double>(m_elapsedTime) / 60.0 * k));
 }
 
@@ -264,7 +268,8 @@ void PlayState::DropHeld()
             warrior->ServeStack();
         }
         else if (base != nullptr && !CLittle::InSameStack(base, warrior)
-                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize() <= 2 * m_level)
+                 && base->BottomOfStack()->StackSize() + warrior->BottomOfStack()->StackSize()
+                        <= wire::LevelOf(m_level).stackLimit)
         {
             base->PutOnTop(warrior);
             PlayEvent stacked;

@@ -6,6 +6,7 @@
 #include "game/PlayEvent.hpp"
 #include "game/PlayInput.hpp"
 #include "game/Replay.hpp"
+#include "net/protocol/ReplayFormat.hpp"
 
 #include <SFML/System/Vector2.hpp>
 
@@ -39,7 +40,7 @@ class PlayState
 {
 public:
     /// The length of a step of play, in seconds.
-    static constexpr float StepSeconds = 1.f / 120.f;
+    static constexpr float StepSeconds = 1.f / wire::replay::kStepsPerSecond;
     /// The steering of the creatures is worked out every this many steps: 60 times a second of
     /// play, the rate the walking was tuned at.
     static constexpr std::uint32_t SteeringEverySteps = 2;

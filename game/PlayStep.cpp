@@ -12,10 +12,11 @@
 #include "game/PlayCodes.hpp"
 #include "game/PlayLog.hpp"
 #include "game/PressTarget.hpp"
+#include "net/protocol/Fnv1a64.hpp"
+#include "net/protocol/PlayLevels.hpp"
 #include "physics/CPhysics_Mgr.hpp"
 #include "physics/PhysicsCodes.hpp"
 
-#include <cstring>
 
 namespace
 {
@@ -24,22 +25,16 @@ constexpr float WavePeriod = 30.f;
 /// Where the countdown is centred: the middle of the field.
 const sf::Vector2f FieldCentre(400.f, 300.f);
 
-/// FNV-1a over the bytes of plain values, in the order the game's checkpoints have always hashed
-/// them (little-endian on every machine the game runs on).
+/// The state fed to the shared little-endian FNV-1a value by value, in the order the game's
+/// checkpoints have always hashed them.
 class StateHasher
 {
 public:
-    template <typename T>
-    void Add(const T& value)
-    {
-        unsigned char bytes[sizeof(T)];
-        std::memcpy(bytes, &value, sizeof(T));
-        for (const unsigned char byte : bytes)
-        {
-            m_hash ^= byte;
-            m_hash *= 1099511628211ULL;
-        }
-    }
+    void Add(std::uint32_t value) { m_hash.U32(value); }
+    void Add(int value) { m_hash.I32(value); }
+    void Add(float value) { m_hash.F32(value); }
+    void Add(bool value) { m_hash.Bool(value); }
+    void Add(std::uint64_t value) { m_hash.U64(value); }
     void Add(const sf::Vector2f& v)
     {
         Add(v.x);
@@ -67,10 +62,10 @@ public:
         Add(player != nullptr ? player->loopsLeft : 0);
         Add(player != nullptr ? player->elapsed : 0.f);
     }
-    std::uint64_t Result() const { return m_hash; }
+    std::uint64_t Result() const { return m_hash.Value(); }
 
 private:
-    std::uint64_t m_hash = 14695981039346656037ULL;
+    wire::Fnv1a64 m_hash;
 };
 
 /// Takes out the creatures `finished` says are done, keeping the order of the others.
@@ -265,7 +260,7 @@ void PlayState::SpawnCreatures()
             const sf::Vector2f at = EdgePoint();
             SpawnLittle(colour, at.x, at.y);
         }
-        m_spawnStrength += m_level;
+        m_spawnStrength += wire::LevelOf(m_level).spawnGrowth;
         m_lastWaveTime = now;
         m_lastLittleTime = now;
     }

@@ -1,6 +1,9 @@
 #include "game/Replay.hpp"
 
 #include "engine/FilePath.hpp"
+#include "game/ColourTable.hpp"
+#include "net/protocol/PlayLevels.hpp"
+#include "net/protocol/ReplayFormat.hpp"
 
 #include <fstream>
 #include <iterator>
@@ -8,7 +11,7 @@
 
 namespace
 {
-const char Magic[4] = {'G', 'G', 'R', 'P'};
+namespace format = wire::replay;
 /// A replay file is never larger than this (ten hours of frantic input stay far below it).
 constexpr std::size_t MaxFileBytes = std::size_t{16} * 1024u * 1024u;
 
@@ -295,7 +298,7 @@ bool ReplayResult::operator==(const ReplayResult& other) const
 std::string Replay::Encode() const
 {
     Writer out;
-    for (const char c : Magic)
+    for (const char c : format::kMagic)
         out.U8(static_cast<unsigned char>(c));
     out.U16(FormatVersion);
     out.U16(static_cast<unsigned>(rulesVersion));
@@ -328,7 +331,8 @@ std::string Replay::Encode() const
 
 bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error)
 {
-    if (bytes.size() < sizeof(Magic) || bytes.compare(0, sizeof(Magic), Magic, sizeof(Magic)) != 0)
+    if (bytes.size() < format::kMagicSize
+        || bytes.compare(0, format::kMagicSize, format::kMagic, format::kMagicSize) != 0)
     {
         error = "not a replay file";
         return false;
@@ -340,32 +344,32 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
     }
     Reader header(bytes, bytes.size());
     std::uint32_t skipped = 0;
-    std::uint32_t format = 0;
+    std::uint32_t version = 0;
     header.U32(skipped);
-    if (!header.U16(format))
+    if (!header.U16(version))
     {
         error = "truncated";
         return false;
     }
-    if (format < FirstFormatVersion || format > FormatVersion)
+    if (!format::IsKnownFormat(version))
     {
-        error = "replay format " + std::to_string(format) + ", this game reads formats "
+        error = "replay format " + std::to_string(version) + ", this game reads formats "
                 + std::to_string(FirstFormatVersion) + " to " + std::to_string(FormatVersion);
         return false;
     }
-    if (bytes.size() < 4 + 2 + 4)
+    if (bytes.size() < format::kMagicSize + format::kFormatVersionBytes + format::kChecksumBytes)
     {
         error = "truncated";
         return false;
     }
-    const std::size_t bodyEnd = bytes.size() - 4;
+    const std::size_t bodyEnd = bytes.size() - format::kChecksumBytes;
     Reader tail(bytes, bytes.size());
     for (std::size_t i = 0; i < bodyEnd; ++i)
         tail.U8(skipped);
     std::uint32_t checksum = 0;
     tail.U32(checksum);
     Reader in(bytes, bodyEnd);
-    for (int i = 0; i < 6; ++i)
+    for (std::size_t i = 0; i < format::kFormatVersionOffset + format::kFormatVersionBytes; ++i)
         in.U8(skipped);
 
     Replay read;
@@ -380,7 +384,7 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
     std::uint32_t interval = 0;
     std::uint32_t checkpointCount = 0;
     // The first format had no fingerprint of the media: such a replay says nothing of them.
-    bool whole = in.U16(rules) && (format == FirstFormatVersion || in.U64(read.rulesFingerprint)) && in.U8(level)
+    bool whole = in.U16(rules) && (!format::HasFingerprint(version) || in.U64(read.rulesFingerprint)) && in.U8(level)
                  && in.U64(read.seed) && in.U8(nameLength) && in.Bytes(nameLength, read.player)
                  && in.U32(read.result.steps) && in.U32(score) && in.U32(finalScore) && in.U8(cause)
                  && in.U8(creatureColour) && in.U8(eaterColour) && in.U64(read.result.finalHash) && in.U32(interval)
@@ -415,9 +419,11 @@ bool Replay::Decode(const std::string& bytes, Replay& replay, std::string& error
         error = "damaged (stray bytes)";
         return false;
     }
-    if (level < 2 || level > 4 || nameLength > MaxNameBytes || read.result.steps == 0 || read.result.steps > MaxSteps
-        || interval != CheckpointSteps || checkpointCount != read.result.steps / CheckpointSteps || cause > 4
-        || creatureColour > 4 || eaterColour > 4 || changeCount > inputBytes)
+    if (!wire::IsPlayLevel(static_cast<std::int32_t>(level)) || nameLength > MaxNameBytes || read.result.steps == 0
+        || read.result.steps > MaxSteps || interval != CheckpointSteps
+        || checkpointCount != read.result.steps / CheckpointSteps || cause > 4
+        || (creatureColour != 0 && !IsColour(static_cast<int>(creatureColour)))
+        || (eaterColour != 0 && !IsColour(static_cast<int>(eaterColour))) || changeCount > inputBytes)
     {
         error = "damaged (impossible values)";
         return false;

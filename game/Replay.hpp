@@ -2,6 +2,7 @@
 #define GREATGULP_REPLAY_HPP
 
 #include "game/PlayInput.hpp"
+#include "net/protocol/ReplayFormat.hpp"
 
 #include <cstdint>
 #include <string>
@@ -30,9 +31,11 @@ struct ReplayResult
 /// media the rules read, level, seed, the player's name, the input of every step (stored as the
 /// steps where it changes), a state hash every CheckpointSteps steps, and the result.
 ///
-/// File layout (little-endian): "GGRP", format version u16, rules version u16, rules fingerprint
-/// u64 (RulesMedia::Fingerprint; format 1 files have none and read as 0), level u8, seed u64,
-/// name (u8 length, UTF-8 bytes), steps u32, score i32, final score i32, cause u8, creature colour
+/// File layout (little-endian; the header up to the final score is that of
+/// net/protocol/ReplayFormat.hpp, which the score server reads too): "GGRP", format version u16,
+/// rules version u16, rules fingerprint u64 (RulesMedia::Fingerprint; format 1 files have none and read as
+/// 0), level u8, seed u64, name (u8 length, UTF-8 bytes), steps u32, score i32, final score i32,
+/// cause u8, creature colour
 /// u8, eater colour u8, final hash u64, checkpoint interval u32, checkpoint count u32 and the
 /// hashes (u64 each), input change count u32, input byte count u32 and the bytes, then an FNV-1a
 /// 32-bit checksum of everything before it. An input change is a header byte (bits 0-3 the step
@@ -42,14 +45,14 @@ struct ReplayResult
 struct Replay
 {
     /// The format written; files of every format from FirstFormatVersion on are read.
-    static constexpr std::uint16_t FormatVersion = 2;
-    static constexpr std::uint16_t FirstFormatVersion = 1;
+    static constexpr std::uint16_t FormatVersion = wire::replay::kFormatVersion;
+    static constexpr std::uint16_t FirstFormatVersion = wire::replay::kFirstFormatVersion;
     /// A state hash every 2 seconds of play.
     static constexpr std::uint32_t CheckpointSteps = 240;
     /// Longer names are cut to this many bytes when recorded.
     static constexpr std::size_t MaxNameBytes = 64;
     /// No game is longer than ten hours of play.
-    static constexpr std::uint32_t MaxSteps = 120u * 3600u * 10u;
+    static constexpr std::uint32_t MaxSteps = wire::replay::kStepsPerSecond * 3600u * 10u;
 
     /// The input of the steps from `step` on, until the next change.
     struct Change

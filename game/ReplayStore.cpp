@@ -3,6 +3,7 @@
 #include "engine/FilePath.hpp"
 #include "gui/HighscoreTable.hpp"
 #include "gui/PlayerFiles.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -134,13 +135,13 @@ void ReplayStore::Prune(const HighscoreTable& highscores) const
     // replay: (final score, name) each once.
     std::multimap<int, std::string> wanted;
     const std::vector<int>& levels = highscores.GetLevels();
-    int placesOfLevel[5] = {};
+    int placesOfLevel[wire::kLevelCount] = {};
     std::size_t index = 0;
     for (const auto& entry : highscores.GetEntries())
     {
         const int level = index < levels.size() ? levels[index] : HighscoreTable::UnknownLevel;
         const bool inTopTen = index < 10;
-        const bool inLevelsTopTen = level >= 2 && level <= 4 && placesOfLevel[level]++ < 10;
+        const bool inLevelsTopTen = wire::IsPlayLevel(level) && placesOfLevel[wire::LevelIndex(level)]++ < 10;
         if (inTopTen || inLevelsTopTen)
             wanted.emplace(entry.first, entry.second);
         ++index;

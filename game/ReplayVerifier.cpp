@@ -4,6 +4,7 @@
 #include "game/PlayState.hpp"
 #include "game/RulesMedia.hpp"
 #include "game/RulesVersion.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <cstdio>
 #include <ostream>
@@ -24,15 +25,7 @@ std::string PlayTime(std::uint32_t steps)
 
 std::string LevelName(int level)
 {
-    switch (level)
-    {
-    case 3:
-        return "medium";
-    case 4:
-        return "hard";
-    default:
-        return "easy";
-    }
+    return wire::LevelOf(level).name;
 }
 
 std::string VerifyReport::Line() const

@@ -2,6 +2,7 @@
 
 #include "engine/FilePath.hpp"
 #include "gui/PlayerFiles.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -23,10 +24,6 @@ bool IsKeptName(const std::string& name)
     return !name.empty() && name.size() <= 20
            && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) != 0; });
 }
-
-/// The words of the levels a game can be played at (2 easy, 3 medium, 4 hard), as the file says them.
-const char* const LevelWords[] = {"easy", "medium", "hard"};
-constexpr int FirstLevel = 2;
 
 /// A volume as the file says it: 0 to 100, read to the nearest step (a file edited by hand may say
 /// 75); false for anything else.
@@ -135,13 +132,15 @@ bool SettingsFile::LoadFromBytes(const std::string& bytes)
         }
         else if (key == "level")
         {
-            const auto word = std::find(std::begin(LevelWords), std::end(LevelWords), value);
-            if (word == std::end(LevelWords))
+            // The file says a level by its name ("easy").
+            const auto level = std::find_if(std::begin(wire::kLevels), std::end(wire::kLevels),
+                                            [&value](const wire::LevelInfo& known) { return value == known.name; });
+            if (level == std::end(wire::kLevels))
             {
                 *this = SettingsFile(m_path);
                 return false;
             }
-            read.lastLevel = FirstLevel + static_cast<int>(word - std::begin(LevelWords));
+            read.lastLevel = level->number;
         }
         else if (key == "music" || key == "effects")
         {
@@ -164,8 +163,8 @@ std::string SettingsFile::ToBytes() const
     // Only what differs from the default, as older games wrote it.
     if (fullscreen)
         bytes += "fullscreen 1\n";
-    if (lastLevel >= FirstLevel && lastLevel < FirstLevel + static_cast<int>(std::size(LevelWords)))
-        bytes += std::string("level ") + LevelWords[lastLevel - FirstLevel] + "\n";
+    if (const wire::LevelInfo* level = wire::FindLevel(lastLevel))
+        bytes += std::string("level ") + level->name + "\n";
     // Older games skip these keys, and play everything at 100 as they always did.
     if (NearestVolume(musicVolume) != MaxVolume)
         bytes += "music " + std::to_string(NearestVolume(musicVolume)) + "\n";

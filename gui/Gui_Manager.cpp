@@ -101,12 +101,7 @@ constexpr unsigned NoticeSize = 18;
 
 bool IsLevelTab(int id)
 {
-    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
-}
-
-bool IsLocalTab(int id)
-{
-    return id >= MenuId::LocalLevel && id < MenuId::LocalLevel + 4;
+    return MenuId::LevelOfWorldTab(id) != 0;
 }
 
 bool IsWatchButton(int id)
@@ -486,15 +481,6 @@ void Gui_Manager::PerformScreenAction(int id)
         m_screens.ShowOptions();
         m_options.Reset(LeftButtonState());
         break;
-    case MenuId::Easy:
-    case MenuId::Medium:
-    case MenuId::Hard:
-        game.SetLevel(id - 66);
-        game.GetSettings().lastLevel = id - 66;
-        game.GetSettings().Save();
-        m_screens.ClearScreen();
-        game.SetState(GameManager::Loading);
-        break;
     case MenuId::Back:
         BackToMainMenu();
         break;
@@ -508,12 +494,21 @@ void Gui_Manager::PerformScreenAction(int id)
             m_screens.ClearScreen();
         break;
     default:
+        // The buttons of the levels: easy, medium and hard, or play again.
+        if (const int level = MenuId::LevelOfPlayButton(id))
+        {
+            game.SetLevel(level);
+            game.GetSettings().lastLevel = level;
+            game.GetSettings().Save();
+            m_screens.ClearScreen();
+            game.SetState(GameManager::Loading);
+        }
         if (IsWatchButton(id) && m_currentScreen != OnlineScoresScreen)
             WatchEntry(static_cast<std::size_t>(id - MenuId::WatchEntry));
-        if (IsLocalTab(id) && m_currentScreen == LocalScoresScreen)
+        if (MenuId::IsLocalTab(id) && m_currentScreen == LocalScoresScreen)
         {
-            const int tab = id - MenuId::LocalLevel;
-            game.GetHighscores().ShowLevel(tab == 0 ? HighscoreTable::UnknownLevel : tab + 1);
+            const int level = MenuId::LevelOfLocalTab(id);
+            game.GetHighscores().ShowLevel(level == 0 ? HighscoreTable::UnknownLevel : level);
             ShowLocalTable();
         }
         // Submit, paging and internet scores act through the score server only.
@@ -576,8 +571,8 @@ void Gui_Manager::PerformNetworkAction(int id)
     if (!UsesScoreServer(id))
     {
         // A game about to start asks for its seed while it loads.
-        if (id == MenuId::Easy || id == MenuId::Medium || id == MenuId::Hard)
-            m_online.AskForStart(id - 66);
+        if (MenuId::LevelOfPlayButton(id) != 0)
+            m_online.AskForStart(MenuId::LevelOfPlayButton(id));
         m_online.Disconnect();
         if (table.HoldsOnlinePage())
             table.Load();
@@ -616,7 +611,7 @@ void Gui_Manager::PerformNetworkAction(int id)
         }
         else if (IsLevelTab(id))
         {
-            const int level = id - MenuId::WorldLevel + 2;
+            const int level = MenuId::LevelOfWorldTab(id);
             if (level == m_online.ShownLevel() && !m_online.ShownDaysBack())
                 return;
             started = m_online.OpenTable(level);

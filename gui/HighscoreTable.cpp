@@ -6,6 +6,7 @@
 #include "engine/Text.hpp"
 #include "gui/TextFit.hpp"
 #include "gui/DrawnText.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -148,8 +149,10 @@ bool WriteAll(int fd, const std::string& bytes)
 
 bool IsGameLevel(int level)
 {
-    return level >= 2 && level <= 4;
+    return wire::IsPlayLevel(level);
 }
+// The levels record writes each level as one digit.
+static_assert(wire::kLastLevel <= 9 && HighscoreTable::UnknownLevel < wire::kFirstLevel, "a digit a level");
 
 std::string FileBytes(const HighscoreTable::Entries& entries, const std::vector<int>& levels)
 {
@@ -215,8 +218,8 @@ const sf::Color CaptionColour(230, 230, 255);
 
 const char* LevelName(int level)
 {
-    static const char* const names[] = {"Easy", "Medium", "Hard"};
-    return IsGameLevel(level) ? names[level - 2] : "";
+    const wire::LevelInfo* known = wire::FindLevel(level);
+    return known != nullptr ? known->title : "";
 }
 
 } // namespace

@@ -46,19 +46,10 @@ void DrawCentred(sf::RenderWindow& window, vorn::Sprite& sprite, float x, float 
 constexpr float TabWidth = 84.0f;
 constexpr float LocalTabWidth = 72.0f;
 
-bool IsWorldTab(int id)
-{
-    return id >= MenuId::WorldLevel && id < MenuId::WorldLevel + 3;
-}
-
-bool IsLocalTab(int id)
-{
-    return id >= MenuId::LocalLevel && id < MenuId::LocalLevel + 4;
-}
-
 bool IsLevelTab(int id)
 {
-    return IsWorldTab(id) || IsLocalTab(id) || id == MenuId::DailyToday || id == MenuId::DailyYesterday;
+    return MenuId::LevelOfWorldTab(id) != 0 || MenuId::IsLocalTab(id) || id == MenuId::DailyToday
+           || id == MenuId::DailyYesterday;
 }
 
 // The name box: its text keeps this far from the image's sides; the caret is this wide.
@@ -407,7 +398,9 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
     const sf::FloatRect bounds = text.getLocalBounds();
     // The level tabs are all as wide; every caption sits on the line of the font, not on the
     // ink of its letters, so that "Easy" stands as high as "Hard".
-    const float width = IsWorldTab(button.id) ? TabWidth : IsLocalTab(button.id) ? LocalTabWidth : bounds.width + 12.0f;
+    const float width = MenuId::LevelOfWorldTab(button.id) != 0 ? TabWidth
+                        : MenuId::IsLocalTab(button.id)         ? LocalTabWidth
+                                                                : bounds.width + 12.0f;
     sf::RectangleShape plate(sf::Vector2f(width, static_cast<float>(text.getCharacterSize()) + 8.0f));
     plate.setOrigin(plate.getSize() * 0.5f);
     plate.setPosition(button.x, button.y);
@@ -424,7 +417,7 @@ void MenuScreens::DrawCaption(const Gui_Button& button)
 
 unsigned int MenuScreens::CaptionSize(const Gui_Button& button)
 {
-    if (IsLocalTab(button.id))
+    if (MenuId::IsLocalTab(button.id))
         return 16u;
     if (button.id == MenuId::DailyYesterday)
         return 14u; // the longest word of the tabs, in a tab as wide as the others
@@ -450,13 +443,13 @@ void MenuScreens::AddLevelTabs(int shownLevel, int dailyDaysBack)
 {
     // On the caption's line, over the left panel (the caption of a world page stands over the
     // right one): the column headings below stay clear.
-    const char* const names[] = {"Easy", "Medium", "Hard"};
-    for (int level = 2; level <= 4; ++level)
+    for (const wire::LevelInfo& level : wire::kLevels)
     {
-        const float x = 104.0f + static_cast<float>(level - 2) * (TabWidth + 8.0f);
-        Gui_Button* tab = AddButton(MenuId::WorldLevel + level - 2, 24, "", "", x, 100, 0, 0, false);
-        tab->caption = names[level - 2];
-        tab->selected = dailyDaysBack < 0 && level == shownLevel;
+        const int index = wire::LevelIndex(level.number);
+        const float x = 104.0f + static_cast<float>(index) * (TabWidth + 8.0f);
+        Gui_Button* tab = AddButton(MenuId::WorldLevelTab(level.number), 24, "", "", x, 100, 0, 0, false);
+        tab->caption = level.title;
+        tab->selected = dailyDaysBack < 0 && level.number == shownLevel;
     }
     // The daily game's tables on a row above the levels', left of the title.
     const char* const days[] = {"Daily", "Yesterday"};
@@ -473,13 +466,13 @@ void MenuScreens::AddLevelTabs(int shownLevel, int dailyDaysBack)
 void MenuScreens::AddLocalTabs(int shownLevel)
 {
     // Where the world table's tabs stand, four narrower ones across the left panel (42 to 342).
-    const char* const names[] = {"All", "Easy", "Medium", "Hard"};
-    for (int tabIndex = 0; tabIndex < 4; ++tabIndex)
+    for (int tabIndex = 0; tabIndex <= wire::kLevelCount; ++tabIndex)
     {
         const float x = 78.0f + static_cast<float>(tabIndex) * (LocalTabWidth + 4.0f);
         Gui_Button* tab = AddButton(MenuId::LocalLevel + tabIndex, 22, "", "", x, 100, 0, 0, false);
-        tab->caption = names[tabIndex];
-        tab->selected = tabIndex == 0 ? shownLevel < 2 : shownLevel == tabIndex + 1;
+        const int level = MenuId::LevelOfLocalTab(tab->id);
+        tab->caption = level == 0 ? "All" : wire::LevelOf(level).title;
+        tab->selected = level == 0 ? !wire::IsPlayLevel(shownLevel) : shownLevel == level;
     }
 }
 
@@ -604,7 +597,7 @@ void MenuScreens::ShowGameOver(bool startedOnline)
     SetBackground("bgGameoverMenu");
     GameManager& game = GameManager::Instance();
     // Play again at the level just played: 68, 69 or 70.
-    AddButton(MenuId::Highscores + game.GetLevel(), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
+    AddButton(MenuId::PlayLevelButton(game.GetLevel()), 40, "soloMainMenuNormal", "soloMainMenuHover", 740, 25, 0, 0,
               false);
     AddButton(MenuId::Back, 40, "backCreditsMenu", "backCreditsMenuHover", 740, 75, 0, 0, false);
     // Under play again and back, the wider pill ending where they end.

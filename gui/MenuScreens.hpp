@@ -3,6 +3,7 @@
 
 #include "gui/Gui_Button.hpp"
 #include "gui/Gui_EditBox.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <memory>
 #include <string>
@@ -39,9 +40,9 @@ constexpr int WatchAgain = 78;
 constexpr int Options = 79;
 /// The watch buttons of the local table's rows: WatchEntry + row (0 to 9).
 constexpr int WatchEntry = 80;
-/// The level tabs of the world table: WorldLevel + level - 2 (easy, medium, hard).
+/// The level tabs of the world table: WorldLevelTab(level) (easy, medium, hard).
 constexpr int WorldLevel = 90;
-/// The tabs of the local table: LocalLevel for the table of all levels, LocalLevel + level - 1 for
+/// The tabs of the local table: LocalLevel for the table of all levels, LocalLevelTab(level) for
 /// easy, medium and hard.
 constexpr int LocalLevel = 94;
 /// The tabs of the daily game's tables: today's and yesterday's.
@@ -49,6 +50,46 @@ constexpr int DailyToday = 98;
 constexpr int DailyYesterday = 99;
 /// The daily game, on the main menu.
 constexpr int Daily = 100;
+
+/// The button that starts a game at `level` (the difficulty screen's, and play again): Easy for the
+/// easiest level, then one id a level.
+constexpr int PlayLevelButton(int level)
+{
+    return Easy + wire::LevelIndex(level);
+}
+/// The level a button of PlayLevelButton starts; 0 for any other id.
+constexpr int LevelOfPlayButton(int id)
+{
+    return id >= Easy && id < Easy + wire::kLevelCount ? wire::kLevels[id - Easy].number : 0;
+}
+/// The world table's tab of a level, and the level of such a tab (0 for any other id).
+constexpr int WorldLevelTab(int level)
+{
+    return WorldLevel + wire::LevelIndex(level);
+}
+constexpr int LevelOfWorldTab(int id)
+{
+    return id >= WorldLevel && id < WorldLevel + wire::kLevelCount ? wire::kLevels[id - WorldLevel].number : 0;
+}
+/// The local table's tab of a level (LocalLevel itself shows all levels), and the level of such a
+/// tab (0 for the table of all levels or any other id).
+constexpr int LocalLevelTab(int level)
+{
+    return LocalLevel + 1 + wire::LevelIndex(level);
+}
+constexpr bool IsLocalTab(int id)
+{
+    return id >= LocalLevel && id <= LocalLevel + wire::kLevelCount;
+}
+constexpr int LevelOfLocalTab(int id)
+{
+    return id > LocalLevel && id <= LocalLevel + wire::kLevelCount ? wire::kLevels[id - LocalLevel - 1].number : 0;
+}
+
+// A level more needs ids of its own: these ranges must not run into the ids that follow them.
+static_assert(Easy + wire::kLevelCount <= Back, "a play button for every level");
+static_assert(WorldLevel + wire::kLevelCount <= LocalLevel, "a world table tab for every level");
+static_assert(LocalLevel + 1 + wire::kLevelCount <= DailyToday, "a local table tab for every level");
 } // namespace MenuId
 
 /// What the current menu screen shows: a full-window background, image buttons, edit boxes and

@@ -1,6 +1,7 @@
 #include "net/GameMessages.hpp"
 
 #include "net/ScoreMessages.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -132,7 +133,7 @@ std::optional<DailyStart> ReadDailyStartAnswer(const BasicPacket& answer)
     start.day = ReadLittleEndian(bytes + 4);
     start.level = ReadLittleEndian(bytes + 8);
     start.secondsLeft = std::max<sf::Int32>(0, ReadLittleEndian(bytes + 12));
-    if (start.level < 2 || start.level > 4)
+    if (!wire::IsPlayLevel(start.level))
         return std::nullopt;
     start.seed = ReadUint64(bytes + 16);
     start.token.assign(bytes + 24, bytes + size);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "net/protocol/PlayLevels.hpp"
 #include "server/DailyGame.hpp"
 #include "server/Log.hpp"
 #include "server/Protocol.hpp"
@@ -38,12 +39,9 @@ int LevelOf(const std::string& word)
         return DailyTableNumber(day);
     if (word == "bare")
         return 0;
-    if (word == "easy")
-        return 2;
-    if (word == "medium")
-        return 3;
-    if (word == "hard")
-        return 4;
+    for (const wire::LevelInfo& level : wire::kLevels)
+        if (word == level.name)
+            return level.number;
     return -1;
 }
 
@@ -78,8 +76,10 @@ std::string TableName(int level)
 {
     if (IsDailyTable(level))
         return "daily " + FormatDay(DayOfTable(level));
-    const char* const names[] = {"bare", "?", "easy", "medium", "hard"};
-    return level >= 0 && level <= 4 ? names[level] : "?";
+    if (level == 0)
+        return "bare";
+    const wire::LevelInfo* known = wire::FindLevel(level);
+    return known != nullptr ? known->name : "?";
 }
 
 bool IsNumber(const std::string& text)

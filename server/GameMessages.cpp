@@ -1,5 +1,7 @@
 #include "server/GameMessages.hpp"
 
+#include "net/protocol/PlayLevels.hpp"
+
 namespace scoreserver
 {
 namespace
@@ -77,7 +79,7 @@ const char* VerdictReason(Verdict verdict)
 
 bool IsGameLevel(std::int32_t level)
 {
-    return level >= 2 && level <= 4;
+    return wire::IsPlayLevel(level);
 }
 
 bool IsGameMessage(std::int32_t id)

@@ -21,12 +21,12 @@ const ScoreTable kNoGames;
 
 bool LevelTables::IsKept(std::int32_t level)
 {
-    return level == 0 || (level >= 2 && level <= 4) || IsDailyTable(level);
+    return level == 0 || wire::IsPlayLevel(level) || IsDailyTable(level);
 }
 
 std::size_t LevelTables::Index(std::int32_t level)
 {
-    return level == 0 ? 0 : static_cast<std::size_t>(level - 1);
+    return level == 0 ? 0 : static_cast<std::size_t>(wire::LevelIndex(level) + 1);
 }
 
 bool LevelTables::KeepsDay(std::int32_t day) const

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "net/protocol/PlayLevels.hpp"
 #include "server/DailyTable.hpp"
 #include "server/ScoreTable.hpp"
 
@@ -23,7 +24,7 @@ class LevelTables
 public:
     using ReplayBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
-    /// The levels tables are kept for: 0, then the game's 2, 3 and 4, then the days.
+    /// The levels tables are kept for: 0, then the game's levels (2, 3 and 4), then the days.
     static bool IsKept(std::int32_t level);
 
     /// The table of `level`; IsKept(level) must hold, and for the table that may be changed, `level`
@@ -79,8 +80,9 @@ private:
     Replays* ReplaysOf(std::int32_t level);
     const Replays* ReplaysOf(std::int32_t level) const;
 
-    std::array<ScoreTable, 4> m_tables;
-    std::array<Replays, 4> m_replays;
+    /// The bare table first, then one per level.
+    std::array<ScoreTable, 1 + wire::kLevelCount> m_tables;
+    std::array<Replays, 1 + wire::kLevelCount> m_replays;
     std::map<std::int32_t, Day> m_days;
     std::int32_t m_dailyDays = 0;
     std::int32_t m_today = 0;

@@ -7,21 +7,23 @@ namespace scoreserver
 
 bool ReplayHeader::Read(const std::vector<std::uint8_t>& bytes, ReplayHeader& header)
 {
+    namespace format = wire::replay;
     FieldReader reader(bytes);
-    if (reader.Chars(4) != "GGRP")
+    if (reader.Chars(format::kMagicSize) != std::string(format::kMagic, format::kMagicSize))
         return false;
-    header.formatVersion = static_cast<std::uint16_t>(reader.Field(2));
-    header.rulesVersion = static_cast<std::int32_t>(reader.Field(2));
+    header.formatVersion = static_cast<std::uint16_t>(reader.Field(format::kFormatVersionBytes));
+    header.rulesVersion = static_cast<std::int32_t>(reader.Field(format::kRulesVersionBytes));
     // Later fields move with the format: one this server does not know is read no further.
     if (!header.KnownFormat())
         return reader.Ok();
-    header.rulesFingerprint = header.formatVersion >= 2 ? reader.Field(8) : 0;
-    header.level = static_cast<std::int32_t>(reader.Field(1));
-    header.seed = reader.Field(8);
-    header.name = reader.Chars(static_cast<std::size_t>(reader.Field(1)));
-    header.steps = static_cast<std::uint32_t>(reader.Field(4));
-    reader.Field(4); // the score without the time bonus
-    header.finalScore = static_cast<std::int32_t>(reader.Field(4));
+    header.rulesFingerprint =
+        format::HasFingerprint(header.formatVersion) ? reader.Field(format::kFingerprintBytes) : 0;
+    header.level = static_cast<std::int32_t>(reader.Field(format::kLevelBytes));
+    header.seed = reader.Field(format::kSeedBytes);
+    header.name = reader.Chars(static_cast<std::size_t>(reader.Field(format::kNameLengthBytes)));
+    header.steps = static_cast<std::uint32_t>(reader.Field(format::kStepsBytes));
+    reader.Field(format::kScoreBytes); // the score without the time bonus
+    header.finalScore = static_cast<std::int32_t>(reader.Field(format::kFinalScoreBytes));
     return reader.Ok();
 }
 

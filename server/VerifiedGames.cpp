@@ -32,12 +32,23 @@ const char* ReasonFor(Verdict verdict, const std::string& name)
     return verdict == Verdict::BadName && IsValidName(name) ? "this name is not allowed here" : nullptr;
 }
 
-/// The statistics line's name of a level's table; 1 stands for the daily games, 0 for games refused
-/// before their level was known.
-const char* TableName(std::size_t level)
+/// Where the statistics count the verdicts of a table: 0 for games refused before their level was
+/// known, 1 for the daily games, 2 on for the levels.
+constexpr std::size_t NoLevelSlot = 0;
+constexpr std::size_t DailySlot = 1;
+std::size_t LevelSlot(std::int32_t level)
 {
-    const char* const names[] = {"no level", "daily", "easy", "medium", "hard"};
-    return level < sizeof names / sizeof names[0] ? names[level] : "?";
+    return 2 + static_cast<std::size_t>(wire::LevelIndex(level));
+}
+
+/// The statistics line's name of a slot.
+const char* TableName(std::size_t slot)
+{
+    if (slot == NoLevelSlot)
+        return "no level";
+    if (slot == DailySlot)
+        return "daily";
+    return slot - 2 < static_cast<std::size_t>(wire::kLevelCount) ? wire::kLevels[slot - 2].name : "?";
 }
 
 } // namespace
@@ -474,8 +485,9 @@ void VerifiedGames::Reply(Game& game, Verdict verdict, std::int32_t rank, std::i
         return;
     game.answered = true;
     game.deadline.cancel();
-    const std::size_t table =
-        game.ticket.daily ? 1 : static_cast<std::size_t>(IsGameLevel(game.ticket.level) ? game.ticket.level : 0);
+    const std::size_t table = game.ticket.daily                ? DailySlot
+                              : IsGameLevel(game.ticket.level) ? LevelSlot(game.ticket.level)
+                                                               : NoLevelSlot;
     ++m_verdicts[table][static_cast<std::size_t>(verdict)];
     game.answer(EncodeVerdict(rank, verdict, score, reason));
 }
@@ -508,7 +520,13 @@ std::string VerifiedGames::TakeStatistics()
 {
     std::string line;
     std::uint64_t busy = 0;
-    for (const std::size_t level : {2, 3, 4, 1, 0})
+    // The levels' first, then the daily games', then those of no level.
+    std::vector<std::size_t> slots;
+    for (const wire::LevelInfo& level : wire::kLevels)
+        slots.push_back(LevelSlot(level.number));
+    slots.push_back(DailySlot);
+    slots.push_back(NoLevelSlot);
+    for (const std::size_t level : slots)
     {
         const VerdictCounts& counts = m_verdicts[level];
         busy += counts[static_cast<std::size_t>(Verdict::Busy)];
@@ -524,7 +542,7 @@ std::string VerifiedGames::TakeStatistics()
         }
         const std::uint64_t ranked = counts[static_cast<std::size_t>(Verdict::Ranked)];
         const std::uint64_t held = counts[static_cast<std::size_t>(Verdict::Held)];
-        if (level == 0 && refused == 0)
+        if (level == NoLevelSlot && refused == 0)
             continue;
         line += std::string(line.empty() ? "" : ", ") + TableName(level) + " " + std::to_string(ranked) + " ranked, "
                 + std::to_string(held) + " held for review, " + std::to_string(refused) + " refused";

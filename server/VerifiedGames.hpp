@@ -12,6 +12,7 @@
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 
+#include "net/protocol/PlayLevels.hpp"
 #include "server/AddressLimits.hpp"
 #include "server/GameMessages.hpp"
 #include "server/GameToken.hpp"
@@ -175,10 +176,10 @@ private:
     };
     std::unordered_map<std::string, TokenState> m_noncesInFlight;
     std::size_t m_inFlight = 0;
-    /// The verdicts answered since the statistics were last taken, by table: a level's (2 to 4),
-    /// the daily games' (1), or none known yet (0).
+    /// The verdicts answered since the statistics were last taken, by table: none known yet (0),
+    /// the daily games' (1), then each level's (2 for the easiest, in the order of wire::kLevels).
     using VerdictCounts = std::array<std::uint64_t, 16>;
-    std::array<VerdictCounts, 5> m_verdicts{};
+    std::array<VerdictCounts, 2 + wire::kLevelCount> m_verdicts{};
 };
 
 } // namespace scoreserver

@@ -7,7 +7,9 @@
 //
 // A frame: its body's length (4 bytes, big-endian), then the body: the message id (int32), then the
 // payload. Every int32 of a body is little-endian. Names are ASCII letters and digits, at most 20
-// bytes. Levels are the game's own numbers: 2 easy, 3 medium, 4 hard.
+// bytes. Levels are the game's own numbers (PlayLevels.hpp): 2 easy, 3 medium, 4 hard.
+
+#include "net/protocol/PlayLevels.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,7 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 /// The level of the daily game of `day`: easy, medium and hard by turns.
 constexpr std::int32_t DailyLevel(std::int32_t day)
 {
-    return 2 + (day % 3 + 3) % 3;
+    return kLevels[(day % kLevelCount + kLevelCount) % kLevelCount].number;
 }
 
 /// The server cannot take this client now; payload: the seconds to wait. Out of the way of the

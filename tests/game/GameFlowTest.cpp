@@ -13,6 +13,7 @@
 #include "game/LoadingAnimationTable.hpp"
 #include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
+#include "net/protocol/PlayLevels.hpp"
 
 #include <SFML/Audio/Music.hpp>
 
@@ -67,16 +68,18 @@ TEST_F(GameFlowTest, EachLevelLaysOutItsBigEatersWithDifferentColours)
     const sf::Vector2f corners[4] = {{100.f, 125.f}, {700.f, 125.f}, {100.f, 475.f}, {700.f, 475.f}};
     for (unsigned int seed : {1u, 2u, 3u, 4u, 5u})
     {
-        for (int level : {2, 3, 4})
+        // As many eaters as the level table says, each of its own colour.
+        for (const wire::LevelInfo& info : wire::kLevels)
         {
+            const int level = info.number;
             StartGame(level, seed);
             const auto& eaters = game.GetPlay()->GetBigEaters();
             std::set<int> colours;
             for (const auto& eater : eaters)
                 colours.insert(eater->GetColour());
-            ASSERT_EQ(static_cast<std::size_t>(level), eaters.size()) << "level " << level;
+            ASSERT_EQ(static_cast<std::size_t>(info.bigEaters), eaters.size()) << "level " << level;
             EXPECT_EQ(eaters.size(), colours.size());
-            if (level == 2)
+            if (info.bigEaters == 2)
             {
                 EXPECT_EQ(sf::Vector2f(100.f, 300.f), eaters[0]->position);
                 EXPECT_EQ(sf::Vector2f(700.f, 300.f), eaters[1]->position);
@@ -87,14 +90,14 @@ TEST_F(GameFlowTest, EachLevelLaysOutItsBigEatersWithDifferentColours)
                 for (const sf::Vector2f& corner : corners)
                     used += std::any_of(eaters.begin(), eaters.end(),
                                         [&](const auto& eater) { return eater->position == corner; });
-                EXPECT_EQ(level, used);
+                EXPECT_EQ(info.bigEaters, used);
             }
-            if (level == 4)
+            if (info.bigEaters == 4)
                 EXPECT_EQ((std::vector<int>{1, 2, 4, 3}), game.GetPlay()->GetActiveColours());
             else
                 for (std::size_t i = 0; i < eaters.size(); ++i)
                     EXPECT_EQ(eaters[i]->GetColour(), game.GetPlay()->GetActiveColours()[i]);
-            EXPECT_EQ(2 * level, game.GetPlay()->GetSpawnStrength());
+            EXPECT_EQ(info.spawnStart, game.GetPlay()->GetSpawnStrength());
             BackToMainMenu();
         }
     }

@@ -1,10 +1,13 @@
-// What the difficulty changes besides the eaters and the spawning: the combo cap (4 x level) and
-// the stack limit (2 x level), played at every level.
+// What the difficulty changes besides the eaters and the spawning: the combo cap and the stack
+// limit of the level table, played at every level of it.
 
 #include "PlayHarness.hpp"
 
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
+#include "net/protocol/PlayLevels.hpp"
+
+#include <vector>
 
 using namespace PlayHarness;
 
@@ -55,7 +58,7 @@ TEST_P(LevelLimitsTest, ARunOfOneColourStopsGrowingAtTheComboCap)
     EXPECT_EQ(GameManager::Play, game.GetState());
 }
 
-TEST_P(LevelLimitsTest, AStackHoldsAtMostTwiceTheLevel)
+TEST_P(LevelLimitsTest, AStackHoldsNoMoreThanTheStackLimit)
 {
     CLittle* base = game.GetPlay()->SpawnLittle(eater->GetColour(), 400.f, 200.f);
     std::vector<CLittle*> others;
@@ -74,7 +77,14 @@ TEST_P(LevelLimitsTest, AStackHoldsAtMostTwiceTheLevel)
     EXPECT_FALSE(extra->IsRiding());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelLimitsTest,
-                         ::testing::Values(LimitCase{2, 8, 4}, LimitCase{3, 12, 6}, LimitCase{4, 16, 8}));
+std::vector<LimitCase> EveryLevel()
+{
+    std::vector<LimitCase> cases;
+    for (const wire::LevelInfo& level : wire::kLevels)
+        cases.push_back({level.number, level.comboCap, level.stackLimit});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelLimitsTest, ::testing::ValuesIn(EveryLevel()));
 
 } // namespace

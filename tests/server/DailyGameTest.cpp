@@ -80,13 +80,18 @@ TEST(DailyGame, LevelsCycleEasyMediumHardFromDayToDay)
 {
     const std::int32_t first = Day("2027-01-03");
     std::set<std::int32_t> seen;
-    for (std::int32_t day = first; day < first + 3; ++day)
+    for (std::int32_t day = first; day < first + wire::kLevelCount; ++day)
     {
         seen.insert(wire::DailyLevel(day));
-        EXPECT_EQ(wire::DailyLevel(day + 3), wire::DailyLevel(day));
-        EXPECT_EQ(wire::DailyLevel(day + 1), wire::DailyLevel(day) == 4 ? 2 : wire::DailyLevel(day) + 1);
+        EXPECT_EQ(wire::DailyLevel(day + wire::kLevelCount), wire::DailyLevel(day));
+        const int next = (wire::LevelIndex(wire::DailyLevel(day)) + 1) % wire::kLevelCount;
+        EXPECT_EQ(wire::DailyLevel(day + 1), wire::kLevels[next].number);
     }
-    EXPECT_EQ(seen, (std::set<std::int32_t>{2, 3, 4}));
+    EXPECT_EQ(static_cast<std::size_t>(wire::kLevelCount), seen.size());
+    // The turns go on through the epoch: its first day is easy, the day before it hard.
+    EXPECT_EQ(wire::kFirstLevel, wire::DailyLevel(0));
+    EXPECT_EQ(wire::kLastLevel, wire::DailyLevel(-1));
+    EXPECT_EQ(wire::kFirstLevel, wire::DailyLevel(-wire::kLevelCount));
 }
 
 TEST(DailyGame, ServersOfAGroupMakeTheSameSeedEachDayAndAnotherKeyOthers)

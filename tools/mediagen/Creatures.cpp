@@ -186,9 +186,10 @@ Canvas AngerFrame(float scale, float degrees, bool pop)
 
 void WriteCreatures(MediaWriter& out)
 {
-    for (int colour : {Blue, Orange, Green, Violet})
+    for (const ColourInfo& row : ColourTable)
     {
-        const std::string name = LookOf(colour).name;
+        const int colour = row.code;
+        const std::string name = row.assetWord;
         const std::string warrior = "Sprite/guerrier/guerrier_" + name + "/guerrier_" + name;
         const std::vector<Frame> run = WarriorRun(colour);
         out.Animation(warrior + "coursedroite", run, -1);

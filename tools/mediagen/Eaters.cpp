@@ -94,9 +94,10 @@ std::vector<Frame> Dying(int colour)
 
 void WriteEaters(MediaWriter& out)
 {
-    for (int colour : {Orange, Blue, Violet, Green})
+    for (const ColourInfo& row : ColourTable)
     {
-        const std::string name = LookOf(colour).name;
+        const int colour = row.code;
+        const std::string name = row.assetWord;
         const std::string base = "Sprite/gros/" + name + "/gros_" + name;
         const std::vector<Frame> eat = Eating(colour);
         out.Animation(base + "mangedroite", eat, -1);

@@ -60,8 +60,8 @@ Canvas CountdownFrame(const std::string& text, Color colour, float size, TextRen
 void WriteInGame(MediaWriter& out, const Fonts& fonts)
 {
     out.Picture("Sprite/gui/ingame/Compteur.png", ScorePlate());
-    for (const int colour : {Orange, Blue, Violet, Green})
-        out.Picture("Sprite/gui/ingame/embleme_" + LookOf(colour).name + ".png", EmblemBadge(colour));
+    for (const ColourInfo& colour : ColourTable)
+        out.Picture("Sprite/gui/ingame/" + std::string(colour.emblem) + ".png", EmblemBadge(colour.code));
     out.Picture("Sprite/gui/gameover/filtre_noir.png", Canvas(800, 600, Color{0.f, 0.f, 0.f, 0.6f}));
 
     TextRenderer text;

@@ -1,8 +1,10 @@
 #include "tools/mediagen/MenuWidgets.hpp"
 
+#include "net/protocol/PlayLevels.hpp"
 #include "tools/mediagen/EaterArt.hpp"
 #include "tools/mediagen/Palette.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace mediagen
@@ -190,9 +192,12 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
     // Picture 170 by 340, its centre (85, 170) at the button's position; the click disc is at
     // (85 + badgeDx, 270).
     Canvas c(170, 340);
-    const char* titles[3] = {"EASY", "MEDIUM", "HARD"};
-    const Color colours[3] = {Hex(0x49B83A), Hex(0xE07A12), Hex(0xD63A3A)};
-    const int index = level - 2;
+    // Each level's card in its own title and colour, in the order of the level table.
+    const char* const titles[] = {"EASY", "MEDIUM", "HARD"};
+    const Color colours[] = {Hex(0x49B83A), Hex(0xE07A12), Hex(0xD63A3A)};
+    static_assert(sizeof(titles) / sizeof(titles[0]) == wire::kLevelCount, "a title for every level");
+    static_assert(sizeof(colours) / sizeof(colours[0]) == wire::kLevelCount, "a colour for every level");
+    const int index = std::max(0, wire::LevelIndex(level));
     const Color colour = colours[index];
     const Shape card = RoundBox({85.f, 100.f}, 72.f, 82.f, 16.f);
     const Vec2 badge{85.f + badgeDx, 270.f};
@@ -223,8 +228,7 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
             p.Outlined(Offset(Star(at, 5, 10.f, 4.5f), 0.5f), Solid(Hex(0xD9CCB0)), 1.8f, Hex(0xA89878));
     }
     // As many little eaters as the level has.
-    const int colourOrder[4] = {Orange, Blue, Green, Violet};
-    const int eaters = level;
+    const int eaters = wire::LevelOf(level).bigEaters;
     for (int i = 0; i < eaters; ++i)
     {
         // Two or three in a row; four in two staggered rows.
@@ -239,7 +243,7 @@ Canvas DifficultyCard(int level, float badgeDx, bool lit, TextRenderer& text, co
                    .Then(Affine::Translation(at.x, at.y)));
         EaterPose pose;
         pose.open = 0.6f;
-        DrawEater(p, colourOrder[i], pose);
+        DrawEater(p, EaterColourOrder[i], pose);
         p.Pop();
         // Each game draws its eaters' colours: every one carries a question mark.
         const Vec2 mark = at + Vec2{eaters == 4 ? 14.f : 16.f, -14.f};

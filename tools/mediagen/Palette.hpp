@@ -1,6 +1,7 @@
 #ifndef MEDIAGEN_PALETTE_HPP
 #define MEDIAGEN_PALETTE_HPP
 
+#include "game/ColourTable.hpp"
 #include "tools/mediagen/Color.hpp"
 #include "tools/mediagen/Shape.hpp"
 
@@ -9,14 +10,11 @@
 namespace mediagen
 {
 
-/// The creature colours by their game codes.
-enum CreatureColour
-{
-    Orange = 1,
-    Blue = 2,
-    Violet = 3,
-    Green = 4
-};
+/// The creature colours by their game codes (those of the game's colour table).
+using Colour::Blue;
+using Colour::Green;
+using Colour::Orange;
+using Colour::Violet;
 
 /// How one creature colour is painted. Every colour also has its own emblem (triangle, dot, star,
 /// cross), so that players who cannot tell the hues apart still match creature and eater.
@@ -25,9 +23,10 @@ struct Look
     Color body;
     Color belly;
     Color limb;
-    std::string name; ///< the colour's part of asset names: "orange", "bleu", "violet", "vert"
+    std::string name; ///< the colour's part of asset names (the colour table's asset word)
 };
 
+/// The look of a colour code; a code that is no colour is painted green.
 Look LookOf(int colour);
 /// The colour's emblem centred at a point; size is about its radius.
 Shape Emblem(int colour, Vec2 centre, float size);

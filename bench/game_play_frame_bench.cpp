@@ -43,7 +43,7 @@ void NewCrowdedGame(int warriors)
         RunFrame();
     for (int i = 0; i < warriors; ++i)
         game.GetPlay()->SpawnLittle(1 + i % 4, 200.f + static_cast<float>((i * 53) % 400),
-                         150.f + static_cast<float>((i * 37) % 300));
+                                    150.f + static_cast<float>((i * 37) % 300));
     for (int i = 0; i < warriors / 4; ++i)
         game.GetPlay()->SpawnAga(1 + i % 4, 200.f + static_cast<float>(i * 40 % 400), 0.f, 0.3f, 1.f);
 }
@@ -65,8 +65,8 @@ void BM_PlayFrame(benchmark::State& state)
         }
         RunFrame();
     }
-    state.counters["creatures"] =
-        static_cast<double>(GameManager::Instance().GetPlay()->GetLittles().size() + GameManager::Instance().GetPlay()->GetAgas().size());
+    state.counters["creatures"] = static_cast<double>(GameManager::Instance().GetPlay()->GetLittles().size()
+                                                      + GameManager::Instance().GetPlay()->GetAgas().size());
 }
 BENCHMARK(BM_PlayFrame)->Arg(10)->Arg(40)->Arg(100)->Unit(benchmark::kMicrosecond);
 
@@ -95,7 +95,8 @@ void BM_PresentedFrame(benchmark::State& state)
         }
         RunFrame();
         window->display();
-        onField += GameManager::Instance().GetPlay()->GetLittles().size() + GameManager::Instance().GetPlay()->GetAgas().size();
+        onField += GameManager::Instance().GetPlay()->GetLittles().size()
+                   + GameManager::Instance().GetPlay()->GetAgas().size();
     }
     state.counters["creatures"] = benchmark::Counter(static_cast<double>(onField), benchmark::Counter::kAvgIterations);
 }

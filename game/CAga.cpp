@@ -68,15 +68,13 @@ void CAga::UpdateCrossing(float dt)
     UpdateFacing();
     if (!m_held && m_action == AnimAction::Held)
     {
-        m_entity->SetAnimation(
-            m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
+        m_entity->SetAnimation(m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
         m_action = AnimAction::Run;
         m_facingChanged = false;
     }
     else if (m_facingChanged && m_action == AnimAction::Run)
     {
-        m_entity->SetAnimation(
-            m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
+        m_entity->SetAnimation(m_play.Timing(AnimationName(AnimKind::Aga, m_colour, AnimAction::Run, m_facing)));
         m_facingChanged = false;
     }
 

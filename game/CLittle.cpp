@@ -64,7 +64,8 @@ void CLittle::HandleEvent(CPhysic_Object* other, int code)
 {
     if (other != nullptr)
     {
-        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE && dynamic_cast<CLittle*>(other) != nullptr)
+        if (other->category == CATEGORY_CREATURE && category == CATEGORY_CREATURE
+            && dynamic_cast<CLittle*>(other) != nullptr)
             NoteContact(static_cast<CLittle*>(other));
         return;
     }

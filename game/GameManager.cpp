@@ -377,4 +377,3 @@ std::string GameManager::PlaceNeededText() const
     const std::string level = played != nullptr ? std::string(" at ") + played->title : "";
     return place + " place" + level + " needs " + std::to_string(tenth->first + 1);
 }
-

@@ -104,7 +104,8 @@ std::shared_ptr<const Replay> GameManager::DemoReplay()
     {
         auto replay = std::make_shared<Replay>();
         std::string error;
-        if (Replay::Load(vorn::FilePath::ToUtf8(file), *replay, error) && ReplayVerifier::Refusal(Instance().GetRulesMedia(), *replay).empty()
+        if (Replay::Load(vorn::FilePath::ToUtf8(file), *replay, error)
+            && ReplayVerifier::Refusal(Instance().GetRulesMedia(), *replay).empty()
             && (!best || replay->result.finalScore > best->result.finalScore))
             best = replay;
     }

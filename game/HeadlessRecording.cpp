@@ -25,8 +25,8 @@ std::shared_ptr<const Replay> HeadlessGame::Finish(const std::string& name)
 }
 
 std::shared_ptr<const Replay> RecordHeadlessGame(const RulesMedia& media, int level, std::uint64_t seed,
-                                                 const std::string& name,
-                                                 const std::function<void(HeadlessGame&)>& act, std::uint32_t maxActs)
+                                                 const std::string& name, const std::function<void(HeadlessGame&)>& act,
+                                                 std::uint32_t maxActs)
 {
     HeadlessGame game(media, level, seed);
     for (std::uint32_t i = 0; i < maxActs && !game.IsOver(); ++i)

@@ -34,7 +34,7 @@ private:
 /// a little of it at a time (a frame of a scripted hand, a step of an idle one), at most `maxActs`
 /// times, until the game is over. Returns the replay, or null when the game did not end.
 std::shared_ptr<const Replay> RecordHeadlessGame(const RulesMedia& media, int level, std::uint64_t seed,
-                                                 const std::string& name,
-                                                 const std::function<void(HeadlessGame&)>& act, std::uint32_t maxActs);
+                                                 const std::string& name, const std::function<void(HeadlessGame&)>& act,
+                                                 std::uint32_t maxActs);
 
 #endif

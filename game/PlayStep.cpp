@@ -17,7 +17,6 @@
 #include "physics/CPhysics_Mgr.hpp"
 #include "physics/PhysicsCodes.hpp"
 
-
 namespace
 {
 /// Seconds between two waves of warriors.

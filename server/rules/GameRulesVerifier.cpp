@@ -84,7 +84,8 @@ ReplayVerdict GameRulesVerifier::Verify(const std::vector<std::uint8_t>& bytes)
     HandMeasure hand;
     hand.Begin();
     const VerifyReport report =
-        ::ReplayVerifier::Verify(Media(), replay, [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play)
+        ::ReplayVerifier::Verify(Media(), replay,
+                                 [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play)
                                  { hand.AfterStep(step, input, play); });
     verdict.hand = hand.Result();
     verdict.score = report.played.finalScore;

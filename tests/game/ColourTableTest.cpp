@@ -62,8 +62,7 @@ TEST(ColourTable, CodesAreOneToTheCountAndWordsNamesAndEmblemsAreEachColoursOwn)
         EXPECT_FALSE(IsColour(none));
         EXPECT_EQ(nullptr, FindColour(none));
         EXPECT_EQ("", ColourWord(none));
-        EXPECT_EQ("guerrier_coursegauche",
-                  AnimationName(AnimKind::Little, none, AnimAction::Run, Facing::Left));
+        EXPECT_EQ("guerrier_coursegauche", AnimationName(AnimKind::Little, none, AnimAction::Run, Facing::Left));
     }
 }
 
@@ -81,8 +80,7 @@ TEST(ColourTable, TheLoadingTableLoadsEveryColoursAnimationsOnceFromItsOwnFolder
     for (const ColourInfo& colour : ColourTable)
         for (const CreatureAnimation& animation : CreatureAnimations)
         {
-            const std::string name =
-                AnimationName(animation.kind, colour.code, animation.action, animation.facing);
+            const std::string name = AnimationName(animation.kind, colour.code, animation.action, animation.facing);
             expected.insert(name);
             const auto found = loaded.find(name);
             ASSERT_NE(loaded.end(), found) << name << " is not loaded";

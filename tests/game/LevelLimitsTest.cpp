@@ -63,8 +63,8 @@ TEST_P(LevelLimitsTest, AStackHoldsNoMoreThanTheStackLimit)
     CLittle* base = game.GetPlay()->SpawnLittle(eater->GetColour(), 400.f, 200.f);
     std::vector<CLittle*> others;
     for (int i = 0; i < GetParam().stackLimit; ++i)
-        others.push_back(
-            game.GetPlay()->SpawnLittle(eater->GetColour(), 250.f + 100.f * static_cast<float>(i % 4), i < 4 ? 350.f : 450.f));
+        others.push_back(game.GetPlay()->SpawnLittle(eater->GetColour(), 250.f + 100.f * static_cast<float>(i % 4),
+                                                     i < 4 ? 350.f : 450.f));
     Frame();
     for (int i = 0; i + 1 < GetParam().stackLimit; ++i)
     {

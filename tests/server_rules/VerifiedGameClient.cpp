@@ -193,8 +193,9 @@ Bytes RecordShortGame(std::int32_t level, std::uint64_t seed, const std::string&
     skill.reactionFrames = hand.reactionFrames;
     ScriptedPlayer player(skill);
     player.Reset();
-    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(GameRulesVerifier::Media(),
-        level, seed, name, [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 300);
+    const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
+        GameRulesVerifier::Media(), level, seed, name,
+        [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 300);
     if (!replay)
         return {};
     playSeconds = replay->result.steps * static_cast<double>(PlayState::StepSeconds);

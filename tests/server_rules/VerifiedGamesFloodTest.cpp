@@ -152,9 +152,9 @@ protected:
         skill.pointerSpeed = 5000.f;
         ScriptedPlayer player{skill};
         player.Reset();
-        const std::shared_ptr<const Replay> replay = RecordHeadlessGame(GameRulesVerifier::Media(),
-            kFloodLevel, kFloodSeed, "Flooder", [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); },
-            60 * 1200);
+        const std::shared_ptr<const Replay> replay = RecordHeadlessGame(
+            GameRulesVerifier::Media(), kFloodLevel, kFloodSeed, "Flooder",
+            [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 1200);
         ASSERT_TRUE(replay);
         s_floodSeconds = replay->result.steps * static_cast<double>(PlayState::StepSeconds);
         const std::string bytes = replay->Encode();

@@ -50,9 +50,10 @@ bool Measure(const std::string& label, const Replay& replay, bool check = false)
 {
     scoreserver::HandMeasure hand;
     hand.Begin();
-    const VerifyReport report = ReplayVerifier::Verify(
-        scoreserver::GameRulesVerifier::Media(), replay,
-        [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play) { hand.AfterStep(step, input, play); });
+    const VerifyReport report =
+        ReplayVerifier::Verify(scoreserver::GameRulesVerifier::Media(), replay,
+                               [&hand](std::uint32_t step, const PlayInput& input, const PlayState& play)
+                               { hand.AfterStep(step, input, play); });
     const scoreserver::HandStatistics stats = hand.Result();
     std::printf("%-40s %-6s seed %-12llu score %7d %6.1f s  peak %7.0f p99 %7.0f fastest %6.3f first %5.3f takes %4u"
                 " moves %5u quick %5.3f  p10 %6.3f median %6.3f%s\n",

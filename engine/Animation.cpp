@@ -15,35 +15,11 @@ namespace vorn
 namespace
 {
 
-#ifdef _WIN32
-constexpr char DirectorySeparator = '\\';
-#else
-constexpr char DirectorySeparator = '/';
-#endif
-
 struct FileCloser
 {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-/// Reads lines until one that is not a comment or empty; false at the end of the file.
-bool ReadSignificantLine(std::FILE* file, std::string& line)
-{
-    while (InfoAnimParser::ReadLine(file, line))
-    {
-        if (!InfoAnimParser::IsIgnored(line))
-            return true;
-    }
-    return false;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& fileName)
-{
-    std::string path = folder + DirectorySeparator + fileName;
-    std::replace(path.begin(), path.end(), '/', DirectorySeparator);
-    return path;
-}
 
 } // namespace
 

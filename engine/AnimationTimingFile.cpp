@@ -16,12 +16,6 @@ namespace vorn
 namespace
 {
 
-#ifdef _WIN32
-constexpr char DirectorySeparator = '\\';
-#else
-constexpr char DirectorySeparator = '/';
-#endif
-
 /// No table of a media tree comes near this; a bigger file is not read into memory.
 constexpr long MaxTableSize = 64L * 1024L * 1024L;
 
@@ -30,25 +24,6 @@ struct FileCloser
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// The next three follow vorn::Animation's reading exactly: the two must give the same frames.
-
-bool ReadSignificantLine(std::FILE* file, std::string& line)
-{
-    while (InfoAnimParser::ReadLine(file, line))
-    {
-        if (!InfoAnimParser::IsIgnored(line))
-            return true;
-    }
-    return false;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& fileName)
-{
-    std::string path = folder + DirectorySeparator + fileName;
-    std::replace(path.begin(), path.end(), '/', DirectorySeparator);
-    return path;
-}
 
 /// The width and height from a PNG's first 24 bytes (signature, then the IHDR chunk's length,
 /// type, width and height, big-endian); false when the bytes are not that.

@@ -51,6 +51,22 @@ void Entity::SetBehavior(Behavior* behavior, float weight)
     AddBehavior(behavior, weight);
 }
 
+Behavior* Entity::TakeOverNamed(const Behavior& like, float weight)
+{
+    if (!m_behaviors)
+        return nullptr;
+    const std::string name = like.GetName();
+    for (auto& entry : *m_behaviors)
+    {
+        if (entry.second->GetName() != name)
+            continue;
+        entry.first = weight;
+        entry.second->CopyFrom(like);
+        return entry.second.get();
+    }
+    return nullptr;
+}
+
 void Entity::ClearBehaviors()
 {
     if (m_behaviors)

@@ -46,6 +46,17 @@ public:
     /// The generator of the game the entity belongs to.
     Random& GetRandom() const { return m_random; }
 
+    /// SetBehavior with a behaviour made on the stack: the first of its name takes over its
+    /// parameters and the weight (nothing is allocated), or a copy of it is appended. What play
+    /// does every step, where a new behaviour each time would cost an allocation and a free.
+    template <typename Kind>
+    void SetBehaviorLike(const Kind& like, float weight)
+    {
+        if (TakeOverNamed(like, weight) != nullptr)
+            return;
+        AddBehavior(new Kind(like), weight);
+    }
+
     /// Deletes every behaviour; steering keeps its value.
     void ClearBehaviors();
 
@@ -60,6 +71,9 @@ public:
 
 private:
     void ComputeSteering();
+    /// The first behaviour of like's name, given like's parameters and the weight; nullptr when
+    /// there is none of that name.
+    Behavior* TakeOverNamed(const Behavior& like, float weight);
 
     std::unique_ptr<BehaviorList> m_behaviors;
     Random& m_random;

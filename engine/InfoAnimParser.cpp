@@ -1,5 +1,7 @@
 #include "engine/InfoAnimParser.hpp"
 
+#include <algorithm>
+
 #include <climits>
 #include <cstring>
 
@@ -114,6 +116,28 @@ void ParseFrameLine(const std::string& line, FrameLine& frame)
         if (!ReadInteger(line, pos, *field))
             return;
     }
+}
+
+bool ReadSignificantLine(std::FILE* file, std::string& line)
+{
+    while (ReadLine(file, line))
+    {
+        if (!IsIgnored(line))
+            return true;
+    }
+    return false;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& fileName)
+{
+#ifdef _WIN32
+    constexpr char DirectorySeparator = '\\';
+#else
+    constexpr char DirectorySeparator = '/';
+#endif
+    std::string path = folder + DirectorySeparator + fileName;
+    std::replace(path.begin(), path.end(), '/', DirectorySeparator);
+    return path;
 }
 
 } // namespace InfoAnimParser

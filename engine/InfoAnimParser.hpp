@@ -49,6 +49,13 @@ bool ParseCount(const std::string& line, const char* keyword, int& value);
 /// of frame, parsing stops at the first missing or malformed field. Out-of-range numbers saturate.
 void ParseFrameLine(const std::string& line, FrameLine& frame);
 
+/// Reads lines until one that is not a comment or empty; false at the end of the file.
+bool ReadSignificantLine(std::FILE* file, std::string& line);
+
+/// An animation folder's file: folder, the directory separator, the name, with every '/' made the
+/// platform's separator.
+std::string JoinPath(const std::string& folder, const std::string& fileName);
+
 } // namespace InfoAnimParser
 
 } // namespace vorn

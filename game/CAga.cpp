@@ -109,14 +109,7 @@ void CAga::SetHeld(bool take)
         m_play.SetGrabbed(this);
         m_play.SetDragging(true);
         if (!m_held)
-        {
-            PlayEvent taken;
-            taken.kind = PlayEvent::Taken;
-            taken.creature = AnimKind::Aga;
-            taken.colour = m_colour;
-            taken.where = position;
-            m_play.Report(taken);
-        }
+            m_play.Report(PlayEvent::Of(PlayEvent::Taken, AnimKind::Aga, m_colour, position));
     }
     else
     {

@@ -55,13 +55,9 @@ void CBig::Update()
 void CBig::UpdateDeath()
 {
     vorn::AnimationPlayer* player = m_figure->GetPlayer();
-    PlayEvent event;
-    event.creature = AnimKind::Big;
-    event.colour = m_colour;
-    event.where = GetPosition();
+    PlayEvent event = PlayEvent::Of(PlayEvent::EaterDying, AnimKind::Big, m_colour, GetPosition());
     if (!m_dying)
     {
-        event.kind = PlayEvent::EaterDying;
         m_play.Report(event);
         m_figure->SetAnimation(m_play.Timing(AnimationName(AnimKind::Big, m_colour, AnimAction::Die, m_facing)));
         player = m_figure->GetPlayer();

@@ -182,8 +182,8 @@ bool CLittle::DecideMovement()
     if (!FieldBounds::IsInside(anchor))
     {
         const sf::Vector2f in = FieldBounds::WayIn(anchor);
-        m_entity->SetBehavior(new vorn::Seek(in.x, in.y, 1.f, 5.f), 1.f);
-        m_entity->SetBehavior(new vorn::Wander(15.f, 40.f), 0.f);
+        m_entity->SetBehaviorLike(vorn::Seek(in.x, in.y, 1.f, 5.f), 1.f);
+        m_entity->SetBehaviorLike(vorn::Wander(15.f, 40.f), 0.f);
         return false;
     }
     // Far from the middle the pull towards it takes over from wandering.
@@ -193,8 +193,8 @@ bool CLittle::DecideMovement()
     {
         float pull = (distance - CentreRadius) / CentreBlend;
         pull = pull < 0.f ? 0.f : (pull > 1.f ? 1.f : pull);
-        m_entity->SetBehavior(new vorn::Seek(centre.x, centre.y, 1.f, 5.f), pull);
-        m_entity->SetBehavior(new vorn::Wander(15.f, 40.f), 1.f - pull);
+        m_entity->SetBehaviorLike(vorn::Seek(centre.x, centre.y, 1.f, 5.f), pull);
+        m_entity->SetBehaviorLike(vorn::Wander(15.f, 40.f), 1.f - pull);
     }
     return false;
 }
@@ -263,14 +263,7 @@ void CLittle::SetHeld(bool take)
         m_play.SetGrabbed(this);
         m_play.SetDragging(true);
         if (!m_held)
-        {
-            PlayEvent taken;
-            taken.kind = PlayEvent::Taken;
-            taken.creature = AnimKind::Little;
-            taken.colour = m_colour;
-            taken.where = position;
-            m_play.Report(taken);
-        }
+            m_play.Report(PlayEvent::Of(PlayEvent::Taken, AnimKind::Little, m_colour, position));
     }
     else if (!m_angry)
     {
@@ -297,12 +290,7 @@ void CLittle::BecomeAngry()
     m_target = m_play.RandomBigEater();
     SeekBodyOf(m_target);
     m_angry = true;
-    PlayEvent angry;
-    angry.kind = PlayEvent::WarriorAngry;
-    angry.creature = AnimKind::Little;
-    angry.colour = m_colour;
-    angry.where = position;
-    m_play.Report(angry);
+    m_play.Report(PlayEvent::Of(PlayEvent::WarriorAngry, AnimKind::Little, m_colour, position));
 }
 
 void CLittle::SeekBodyOf(const CBig* eater)
@@ -310,7 +298,7 @@ void CLittle::SeekBodyOf(const CBig* eater)
     if (eater == nullptr)
         return;
     const sf::Vector2f body = eater->GetBodySensor().GetPosition();
-    m_entity->SetBehavior(new vorn::Seek(body.x, body.y, 1.f, 5.f), 1.f);
+    m_entity->SetBehaviorLike(vorn::Seek(body.x, body.y, 1.f, 5.f), 1.f);
 }
 
 void CLittle::ShowAnger()

@@ -33,6 +33,17 @@ struct PlayEvent
         GameOver
     };
 
+    /// An event of a creature: what happened, to which kind and colour, and where.
+    static PlayEvent Of(Kind kind, int creature, int colour, sf::Vector2f where)
+    {
+        PlayEvent event;
+        event.kind = kind;
+        event.creature = creature;
+        event.colour = colour;
+        event.where = where;
+        return event;
+    }
+
     Kind kind = Taken;
     /// AnimKind::Little, AnimKind::Aga or AnimKind::Big.
     int creature = 0;

@@ -162,14 +162,11 @@ int PlayState::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
     const int points = m_comboCount * multiplier;
     m_score += points;
 
-    PlayEvent swallowed;
-    swallowed.kind = PlayEvent::Swallowed;
-    swallowed.creature = multiplier == 1 ? AnimKind::Little : AnimKind::Aga;
-    swallowed.colour = colour;
+    PlayEvent swallowed =
+        PlayEvent::Of(PlayEvent::Swallowed, multiplier == 1 ? AnimKind::Little : AnimKind::Aga, colour, where);
     swallowed.points = points;
     swallowed.combo = m_comboCount;
     swallowed.comboCap = wire::LevelOf(m_level).comboCap;
-    swallowed.where = where;
     if (const CBig* eater = NearestBigEater(where.x, where.y))
         swallowed.where = eater->GetPosition();
     Report(swallowed);
@@ -272,12 +269,7 @@ void PlayState::DropHeld()
                         <= wire::LevelOf(m_level).stackLimit)
         {
             base->PutOnTop(warrior);
-            PlayEvent stacked;
-            stacked.kind = PlayEvent::Stacked;
-            stacked.creature = AnimKind::Little;
-            stacked.colour = warrior->GetColour();
-            stacked.where = warrior->position;
-            Report(stacked);
+            Report(PlayEvent::Of(PlayEvent::Stacked, AnimKind::Little, warrior->GetColour(), warrior->position));
         }
     }
     else if (auto* aga = dynamic_cast<CAga*>(held))

@@ -14,6 +14,8 @@
 #include "game/PressTarget.hpp"
 #include "net/protocol/Fnv1a64.hpp"
 #include "net/protocol/PlayLevels.hpp"
+
+#include <algorithm>
 #include "physics/CPhysics_Mgr.hpp"
 #include "physics/PhysicsCodes.hpp"
 
@@ -71,6 +73,10 @@ private:
 template <typename Creature, typename Predicate>
 std::vector<std::unique_ptr<Creature>> TakeOut(std::vector<std::unique_ptr<Creature>>& list, Predicate finished)
 {
+    // Most steps finish nobody: then nothing is moved or allocated.
+    if (std::none_of(list.begin(), list.end(),
+                     [&finished](const std::unique_ptr<Creature>& c) { return finished(*c); }))
+        return {};
     std::vector<std::unique_ptr<Creature>> kept;
     std::vector<std::unique_ptr<Creature>> taken;
     for (std::unique_ptr<Creature>& creature : list)

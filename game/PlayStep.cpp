@@ -308,9 +308,21 @@ void PlayState::StepFigures()
 
 void PlayState::StopAnimations()
 {
-    for (const vorn::Figure* figure : Figures())
-        if (vorn::AnimationPlayer* player = const_cast<vorn::Figure*>(figure)->GetPlayer())
+    const auto hold = [](vorn::Figure* figure)
+    {
+        if (vorn::AnimationPlayer* player = figure != nullptr ? figure->GetPlayer() : nullptr)
             player->playing = false;
+    };
+    for (const std::unique_ptr<CBig>& eater : m_bigEaters)
+        hold(&eater->GetFigure());
+    for (const std::unique_ptr<CLittle>& warrior : m_littles)
+    {
+        hold(warrior->GetEntity());
+        hold(warrior->GetAngerFigure());
+    }
+    for (const std::unique_ptr<CAga>& aga : m_agas)
+        hold(aga->GetEntity());
+    hold(m_countdown.get());
 }
 
 std::uint64_t PlayState::StateHash() const

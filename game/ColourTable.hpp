@@ -48,7 +48,7 @@ struct ColourInfo
 };
 
 /// Every colour, in the order of their codes (1, 2, ...): row i holds code i + 1.
-constexpr ColourInfo ColourTable[] = {
+inline constexpr ColourInfo ColourTable[] = {
     {Colour::Orange, "orange", "orange", "An", {255, 178, 92}, "embleme_orange"},
     {Colour::Blue, "bleu", "blue", "A", {120, 184, 255}, "embleme_bleu"},
     {Colour::Violet, "violet", "violet", "A", {214, 160, 255}, "embleme_violet"},
@@ -60,7 +60,7 @@ constexpr int ColourCount = static_cast<int>(sizeof(ColourTable) / sizeof(Colour
 /// The order in which a game's layout hands out the colours to its big eaters (orange, blue, green,
 /// violet): part of the rules, as the eaters' colours are drawn from this list. Every colour shows
 /// in it once.
-constexpr int EaterColourOrder[] = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
+inline constexpr int EaterColourOrder[] = {Colour::Orange, Colour::Blue, Colour::Green, Colour::Violet};
 
 /// True for the code of a colour of the table (not for Colour::None).
 constexpr bool IsColour(int code)

@@ -13,7 +13,7 @@ struct CreatureAnimation
 };
 
 /// The animations every colour has: the warrior's five, the Aga's three and the big eater's four.
-constexpr CreatureAnimation CreatureAnimations[] = {
+inline constexpr CreatureAnimation CreatureAnimations[] = {
     {AnimKind::Little, AnimAction::Run, Facing::Right},    {AnimKind::Little, AnimAction::Run, Facing::Left},
     {AnimKind::Little, AnimAction::Attack, Facing::Right}, {AnimKind::Little, AnimAction::Attack, Facing::Left},
     {AnimKind::Little, AnimAction::Held, Facing::None},    {AnimKind::Aga, AnimAction::Held, Facing::None},

@@ -4,7 +4,8 @@
 // The difficulty levels, each defined once: what the rules set up and score by them, and the number
 // that names them everywhere (in play, in the settings and highscore files, in replays and on the
 // wire). The game's rules, its menus, the score client and the score server all read this table.
-// Plain constexpr data with no library behind it.
+// Plain constexpr data with no library behind it. The tables are inline variables: one object in
+// the whole program, so that a pointer into one (FindLevel) means the same in every file.
 
 #include <cstdint>
 
@@ -33,7 +34,7 @@ struct LevelInfo
 };
 
 /// Every level, easiest first.
-constexpr LevelInfo kLevels[] = {
+inline constexpr LevelInfo kLevels[] = {
     {2, "easy", "Easy", 2, 4, 8, 10.0, 4, 2},
     {3, "medium", "Medium", 3, 6, 12, 100.0, 6, 3},
     {4, "hard", "Hard", 4, 8, 16, 500.0, 8, 4},

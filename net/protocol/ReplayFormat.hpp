@@ -19,7 +19,7 @@ namespace replay
 {
 
 /// The first bytes of every replay file.
-constexpr char kMagic[4] = {'G', 'G', 'R', 'P'};
+inline constexpr char kMagic[4] = {'G', 'G', 'R', 'P'};
 constexpr std::size_t kMagicSize = sizeof(kMagic);
 
 /// The format written; files of every format from kFirstFormatVersion on are read.

@@ -30,7 +30,11 @@ bool CPartner_Grid::Build(const float* x, const float* y, std::size_t count, flo
     std::int64_t minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     m_cellOfPartner.assign(count, -1);
-    std::vector<std::int64_t> cellX(count), cellY(count);
+    // Kept from build to build: a grid built every step allocates nothing once it has grown.
+    std::vector<std::int64_t>& cellX = m_cellX;
+    std::vector<std::int64_t>& cellY = m_cellY;
+    cellX.assign(count, 0);
+    cellY.assign(count, 0);
     for (std::size_t j = 0; j < count; ++j)
     {
         if (std::isnan(x[j]) || std::isnan(y[j]))
@@ -69,7 +73,8 @@ bool CPartner_Grid::Build(const float* x, const float* y, std::size_t count, flo
     for (std::size_t c = 0; c < cells; ++c)
         m_cellStart[c + 1] += m_cellStart[c];
     m_indices.resize(m_cellStart[cells]);
-    std::vector<std::uint32_t> fill(m_cellStart.begin(), m_cellStart.end() - 1);
+    std::vector<std::uint32_t>& fill = m_fill;
+    fill.assign(m_cellStart.begin(), m_cellStart.end() - 1);
     for (std::size_t j = 0; j < count; ++j) // ascending j keeps each cell sorted
     {
         if (m_cellOfPartner[j] >= 0)

@@ -33,6 +33,11 @@ private:
     std::vector<std::uint32_t> m_cellStart; // m_width * m_height + 1 offsets into m_indices
     std::vector<std::uint32_t> m_indices;   // partner indices, cell by cell, ascending within a cell
     std::vector<std::int64_t> m_cellOfPartner;
+    /// Each partner's cell while a grid is built.
+    std::vector<std::int64_t> m_cellX;
+    std::vector<std::int64_t> m_cellY;
+    /// Where each cell's next partner goes while a grid is built.
+    std::vector<std::uint32_t> m_fill;
 };
 
 #endif

@@ -96,6 +96,15 @@ struct PartnerSnapshot
 };
 } // namespace
 
+struct CPhysics_Datas_Mgr::WalkBuffers
+{
+    PartnerSnapshot partners;
+    CPartner_Grid grid;
+    std::vector<std::uint32_t> candidates;
+    std::vector<CPhysics_Group*> groups;
+    std::vector<std::pair<std::int32_t, std::int32_t>> processed;
+};
+
 CPhysics_Datas_Mgr& CPhysics_Datas_Mgr::Instance()
 {
     static CPhysics_Datas_Mgr instance;
@@ -108,6 +117,7 @@ bool CPhysics_Datas_Mgr::IsAlive()
 }
 
 CPhysics_Datas_Mgr::CPhysics_Datas_Mgr()
+    : m_buffers(std::make_unique<WalkBuffers>())
 {
     s_alive = true;
 }
@@ -237,12 +247,13 @@ void CPhysics_Datas_Mgr::Collide(CPhysics_Mgr& world, float dt)
     WalkScope walk(*this);
     // The categories as they are now; one created by a handler joins at the next step, and
     // one dropped by a handler stays alive (emptied) until the walk ends.
-    std::vector<CPhysics_Group*> groups;
-    groups.reserve(m_categories.size());
+    std::vector<CPhysics_Group*>& groups = m_buffers->groups;
+    groups.clear();
     for (const auto& entry : m_categories)
         groups.push_back(entry.second.get());
 
-    std::vector<std::pair<std::int32_t, std::int32_t>> processed;
+    std::vector<std::pair<std::int32_t, std::int32_t>>& processed = m_buffers->processed;
+    processed.clear();
     for (CPhysics_Group* first : groups)
     {
         for (CPhysics_Group* second : groups)
@@ -280,7 +291,7 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
     if (firstCount == 0 || secondCount == 0)
         return;
 
-    PartnerSnapshot partners;
+    PartnerSnapshot& partners = m_buffers->partners;
     partners.Take(second.GetMembers(), secondCount);
     const float* const partnerX = partners.x.data();
     const float* const partnerY = partners.y.data();
@@ -291,7 +302,7 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
     // now; a body whose radius or speed grows later in the walk is walked without the grid.
     float firstMaxRadius = 0.f;
     float firstMaxSpeed = 0.f;
-    CPartner_Grid grid;
+    CPartner_Grid& grid = m_buffers->grid;
     bool useGrid = m_broadPhaseEnabled && firstCount * secondCount >= GRID_MIN_PAIRS;
     if (useGrid)
     {
@@ -317,7 +328,7 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
         const float cellSize = longestReach * 1.001f + 0.01f;
         useGrid = grid.Build(partnerX, partnerY, secondCount, cellSize);
     }
-    std::vector<std::uint32_t> candidates;
+    std::vector<std::uint32_t>& candidates = m_buffers->candidates;
 
     for (std::size_t i = 0; i < firstCount; ++i)
     {
@@ -360,8 +371,8 @@ void CPhysics_Datas_Mgr::WalkPair(CPhysics_Mgr& world, CPhysics_Group& first, CP
 void CPhysics_Datas_Mgr::Integrate(float dt)
 {
     WalkScope walk(*this);
-    std::vector<CPhysics_Group*> groups;
-    groups.reserve(m_categories.size());
+    std::vector<CPhysics_Group*>& groups = m_buffers->groups;
+    groups.clear();
     for (const auto& entry : m_categories)
         groups.push_back(entry.second.get());
 

@@ -115,6 +115,11 @@ private:
     std::vector<CSensor_Object*> m_sensors;
     std::map<std::int32_t, std::unique_ptr<CPhysics_Group>> m_categories;
 
+    /// What a step's walks work in, kept from step to step so that stepping allocates nothing
+    /// once the field has grown (one walk at a time uses it).
+    struct WalkBuffers;
+    std::unique_ptr<WalkBuffers> m_buffers;
+
     /// Groups dropped by ClearCategories during a walk; freed when the walk ends.
     std::vector<std::unique_ptr<CPhysics_Group>> m_retiredGroups;
     int m_walkDepth = 0;

@@ -289,6 +289,9 @@ void PlayState::DropHeld()
     }
     m_dragging = false;
     m_grabbed = nullptr;
+    PlayEvent dropped;
+    dropped.kind = PlayEvent::Dropped;
+    Report(dropped);
     ReleaseAll();
 }
 

@@ -9,6 +9,7 @@
 #include "game/CAga.hpp"
 #include "game/CBig.hpp"
 #include "game/CLittle.hpp"
+#include "game/CreatureHelpers.hpp"
 #include "game/LoadingAnimationTable.hpp"
 #include "game/Map.hpp"
 #include "game/PlayHelpers.hpp"
@@ -359,6 +360,26 @@ void GameManager::ClearCreatures()
 int GameManager::FinalScore() const
 {
     return m_play ? m_play->FinalScore() : 0;
+}
+
+std::string GameManager::AnimationName(int kind, int colour, int action, int facing)
+{
+    return ::AnimationName(kind, colour, action, facing);
+}
+
+CBig* GameManager::NearestBigEater(float x, float y) const
+{
+    return m_play ? m_play->NearestBigEater(x, y) : nullptr;
+}
+
+CBig* GameManager::RandomBigEater()
+{
+    return m_play ? m_play->RandomBigEater() : nullptr;
+}
+
+int GameManager::AwardEaten(int colour, int multiplier, const sf::Vector2f& where)
+{
+    return m_play ? m_play->AwardEaten(colour, multiplier, where) : 0;
 }
 
 std::string GameManager::PlaceNeededText() const

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+class CBig;
+
 namespace sf
 {
 class Event;
@@ -92,6 +94,17 @@ public:
 
     /// The final score of the game (score plus time bonus), 0 without a game.
     int FinalScore() const;
+
+    // ---- What the play state and the creatures share (the game's PlayState holds them) --------
+
+    /// The registry name of a creature animation, e.g. (1, 2, 1, 2) -> "guerrier_bleucoursedroite".
+    static std::string AnimationName(int kind, int colour, int action, int facing);
+    /// The big eater of the game whose mouth centre is nearest to (x, y); none without one.
+    CBig* NearestBigEater(float x, float y) const;
+    /// A big eater of the game drawn at random (from the game's generator); none without one.
+    CBig* RandomBigEater();
+    /// Scores a swallowed creature in the game (see PlayState::AwardEaten); 0 without a game.
+    int AwardEaten(int colour, int multiplier, const sf::Vector2f& where);
 
     // ---- Play state ----------------------------------------------------------------------------
 

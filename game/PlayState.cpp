@@ -188,8 +188,7 @@ void PlayState::End(const GameOverCause& cause)
 
 void PlayState::Report(const PlayEvent& event)
 {
-    if (m_events != nullptr)
-        m_events->push_back(event);
+    (m_events != nullptr ? *m_events : m_betweenSteps).push_back(event);
 }
 
 int PlayState::TimeBonus() const

@@ -93,7 +93,8 @@ public:
     void SetDragging(bool dragging) { m_dragging = dragging; }
     /// Ends the game for `cause` (the first cause of a game is kept). The rest of the step runs.
     void End(const GameOverCause& cause);
-    /// Reports an event of a creature's.
+    /// Reports an event of a creature's. One reported between steps (a test, the flow scoring by
+    /// hand) comes out with the next step's events.
     void Report(const PlayEvent& event);
 
     // ---- The field ---------------------------------------------------------------------------
@@ -173,6 +174,8 @@ private:
     vorn::Random m_random;
     std::uint64_t m_seed = 0;
     PlayEvents* m_events = nullptr;
+    /// What was reported between two steps, for the next one to hand on.
+    PlayEvents m_betweenSteps;
 
     std::vector<std::unique_ptr<CBig>> m_bigEaters;
     std::vector<std::unique_ptr<CLittle>> m_littles;

@@ -91,6 +91,8 @@ void PlayState::Step(const PlayInput& input, PlayEvents& events)
     if (m_over)
         return;
     m_events = &events;
+    events.insert(events.end(), m_betweenSteps.begin(), m_betweenSteps.end());
+    m_betweenSteps.clear();
     m_pointer = sf::Vector2f(static_cast<float>(input.x), static_cast<float>(input.y));
 
     CPhysics_Mgr::Instance().Step(StepSeconds);

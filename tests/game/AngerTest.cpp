@@ -74,7 +74,7 @@ TEST_F(AngerTest, AttackingWarriorTakenInHandStopsAttackingAndIsRetargetedWhenRe
     EXPECT_TRUE(warrior->IsHeld());
     ReleaseLeft();
     Frame();
-    EXPECT_EQ(game.GetPlay()->NearestBigEater(650.f, 450.f), warrior->GetTarget());
+    EXPECT_EQ(game.NearestBigEater(650.f, 450.f), warrior->GetTarget());
     EXPECT_TRUE(warrior->IsAngry());
     EXPECT_TRUE(warrior->GetSensor().IsActive());
 }

@@ -41,7 +41,7 @@ protected:
     void SetScore(int score)
     {
         const int colour = game.GetPlay()->GetLastEatenColour() == Colour::Orange ? Colour::Blue : Colour::Orange;
-        game.GetPlay()->AwardEaten(colour, score - game.GetScore(), sf::Vector2f(400.f, 300.f));
+        game.AwardEaten(colour, score - game.GetScore(), sf::Vector2f(400.f, 300.f));
         ASSERT_EQ(score, game.GetScore());
     }
 

@@ -8,9 +8,9 @@
 #include "ScriptedPlayer.hpp"
 
 #include "engine/MediaRoot.hpp"
-#include "game/GameManager.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
+#include "game/RulesMedia.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -23,13 +23,23 @@ namespace
 {
 constexpr std::uint32_t StepsPerMinute = 60u * 120u;
 
+/// What play reads of the build's media tree: the rules alone, as the server's verifier plays.
+RulesMedia& Media()
+{
+    static RulesMedia media;
+    return media;
+}
+
 bool Prepared()
 {
     static const bool prepared = []
     {
-        ::setenv("ALSOFT_DRIVERS", "null", 1);
         vorn::MediaRoot::Set(GREATGULP_MEDIA_DIR);
-        return GameManager::PrepareHeadless(std::cerr);
+        std::string error;
+        if (Media().Load(ReadTimingTables, error))
+            return true;
+        std::cerr << error << std::endl;
+        return false;
     }();
     return prepared;
 }
@@ -43,7 +53,7 @@ const Replay& GameOf(int level, std::uint32_t minutes)
     auto found = games.find(key);
     if (found != games.end())
         return found->second;
-    HeadlessGame game(GameManager::Instance().GetRulesMedia(), level, 77u + static_cast<std::uint64_t>(level));
+    HeadlessGame game(Media(), level, 77u + static_cast<std::uint64_t>(level));
     ScriptedPlayer player(ScriptedPlayer::Skill{});
     player.Reset();
     std::uint32_t steps = 0;
@@ -65,7 +75,7 @@ void BM_VerifyFiveMinuteGame(benchmark::State& state)
     const double playSeconds = static_cast<double>(replay.result.steps) / 120.0;
     for (auto _ : state)
     {
-        const VerifyReport report = ReplayVerifier::Verify(GameManager::Instance().GetRulesMedia(), replay);
+        const VerifyReport report = ReplayVerifier::Verify(Media(), replay);
         benchmark::DoNotOptimize(report.played.finalHash);
     }
     state.counters["play_s"] = playSeconds;

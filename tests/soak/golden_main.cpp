@@ -10,9 +10,9 @@
 
 #include "app/MediaLocator.hpp"
 #include "engine/MediaRoot.hpp"
-#include "game/GameManager.hpp"
 #include "game/HeadlessRecording.hpp"
 #include "game/ReplayVerifier.hpp"
+#include "game/RulesMedia.hpp"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,13 +50,20 @@ std::vector<Plan> Plans()
             {"wrong-rider", GameOverCause::WrongRider, mixedStacks}};
 }
 
+/// What play reads of the build's media tree (the rules alone: no window, no sound).
+RulesMedia& Media()
+{
+    static RulesMedia media;
+    return media;
+}
+
 /// One game; the replay when it ended with the wanted cause within ten minutes.
 std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& plan)
 {
     ScriptedPlayer player(plan.skill);
     player.Reset();
     std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-        GameManager::Instance().GetRulesMedia(), level, seed, "Scripted",
+        Media(), level, seed, "Scripted",
         [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
     if (replay && replay->result.cause == plan.cause)
         return replay;
@@ -75,13 +82,12 @@ int main(int argc, char** argv)
     fs::create_directories(folder);
     const fs::path media = MediaLocator::ExecutableFolder().parent_path() / "media";
     vorn::MediaRoot::Set(media.string());
-#ifdef _WIN32
-    ::_putenv_s("ALSOFT_DRIVERS", "null");
-#else
-    ::setenv("ALSOFT_DRIVERS", "null", 1);
-#endif
-    if (!GameManager::PrepareHeadless(std::cerr))
+    std::string error;
+    if (!Media().Load(ReadTimingTables, error))
+    {
+        std::cerr << error << std::endl;
         return 2;
+    }
     int failures = 0;
     for (const int level : {2, 3, 4})
     {

@@ -63,8 +63,7 @@ std::shared_ptr<const Replay> Play(int level, std::uint64_t seed, const Plan& pl
     ScriptedPlayer player(plan.skill);
     player.Reset();
     std::shared_ptr<const Replay> replay = RecordHeadlessGame(
-        Media(), level, seed, "Scripted",
-        [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
+        Media(), level, seed, "Scripted", [&player](HeadlessGame& game) { player.PlayHeadlessFrame(game); }, 60 * 600);
     if (replay && replay->result.cause == plan.cause)
         return replay;
     return nullptr;

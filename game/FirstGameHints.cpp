@@ -84,7 +84,7 @@ sf::FloatRect Grown(const sf::FloatRect& area, float by)
 const CLittle* HeldWarrior(const GameManager& game)
 {
     const CDynamic_Object* held = Play(game).GetGrabbed();
-    return held != nullptr && held->GetTypeName() == "Little" ? static_cast<const CLittle*>(held) : nullptr;
+    return dynamic_cast<const CLittle*>(held);
 }
 } // namespace
 

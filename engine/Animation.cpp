@@ -1,27 +1,14 @@
 #include "engine/Animation.hpp"
 
 #include "engine/AnimationTimingFile.hpp"
-
 #include "engine/FilePath.hpp"
 #include "engine/InfoAnimParser.hpp"
 #include "engine/MediaRoot.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace vorn
 {
-
-namespace
-{
-
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-} // namespace
 
 Animation::Animation() = default;
 

@@ -19,12 +19,6 @@ namespace
 /// No table of a media tree comes near this; a bigger file is not read into memory.
 constexpr long MaxTableSize = 64L * 1024L * 1024L;
 
-struct FileCloser
-{
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
 /// The width and height from a PNG's first 24 bytes (signature, then the IHDR chunk's length,
 /// type, width and height, big-endian); false when the bytes are not that.
 bool ReadPngSize(std::FILE* file, unsigned long& width, unsigned long& height)

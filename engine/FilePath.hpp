@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace vorn
@@ -22,6 +23,13 @@ public:
     /// std::fopen of a file named in UTF-8 (_wfopen on Windows); null when it cannot be opened.
     static std::FILE* Open(const std::string& name, const char* mode);
 };
+
+/// Closes the file it holds when it goes.
+struct FileCloser
+{
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 } // namespace vorn
 

@@ -11,6 +11,7 @@
 #include "engine/Sprite.hpp"
 #include "game/ColourTable.hpp"
 #include "game/PlayFeedback.hpp"
+#include "game/RulesMedia.hpp"
 
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <SFML/Graphics/Sprite.hpp>
@@ -24,7 +25,6 @@ namespace
 {
 constexpr const char* BlackFilterFile = "../media/Sprite/gui/gameover/filtre_noir.png";
 constexpr const char* CounterFile = "../media/Sprite/gui/ingame/Compteur.png";
-constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
 /// The emblem badges of the colours: "../media/Sprite/gui/ingame/embleme_<colour>.png".
 constexpr const char* EmblemFolder = "../media/Sprite/gui/ingame/";
 /// Emblems on the plate: their size, and the x of their left edges on the plate's two ends.
@@ -86,7 +86,7 @@ Map::~Map() = default;
 bool Map::LoadCountdown()
 {
     vorn::DataManager* data = vorn::DataManager::Instance();
-    return data->HasAnimation("AnimDebutPartie") || data->LoadAnimation(CountdownFolder);
+    return data->HasAnimation("AnimDebutPartie") || data->LoadAnimation(RulesMedia::CountdownFolder);
 }
 
 void Map::Load(const std::string& backgroundFile)
@@ -167,8 +167,7 @@ void Map::DrawStill(const std::vector<const vorn::Figure*>& figures, const std::
         return;
     if (m_background)
         window->draw(vorn::PlainSprite(*m_background));
-    if (m_scene.size() != figures.size())
-        Arrange(figures);
+    Arrange(figures);
     DrawFigures(onTop);
 }
 

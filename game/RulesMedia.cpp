@@ -6,12 +6,6 @@
 
 #include <utility>
 
-namespace
-{
-/// The countdown's folder ("3 2 1 gulp"), which times the start of every game.
-constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
-} // namespace
-
 std::vector<std::string> RulesMedia::Folders()
 {
     std::vector<std::string> folders(std::begin(LoadingAnimationTable), std::end(LoadingAnimationTable));
@@ -30,7 +24,7 @@ bool RulesMedia::Load(const FolderReader& read, std::string& error)
             Add(std::move(timing));
             continue;
         }
-        if (folder == CountdownFolder)
+        if (folder == std::string(CountdownFolder))
             continue;
         error = "Error while loading animation " + folder + (why.empty() ? "" : ": " + why);
         return false;

@@ -20,6 +20,9 @@ public:
     using FolderReader =
         std::function<bool(const std::string& folder, vorn::AnimationTiming& timing, std::string& error)>;
 
+    /// The "3 2 1 gulp" countdown's folder, which times the start of every game.
+    static constexpr const char* CountdownFolder = "../media/Sprite/gui/ingame/AnimDebutPartie";
+
     /// The folders play reads, as the game names them: the loading table's, then the countdown's.
     static std::vector<std::string> Folders();
 
